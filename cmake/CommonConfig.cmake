@@ -1,0 +1,29 @@
+# One interface target carries the language standard, warnings and Qt defines;
+# every target of the project links it.
+add_library(ostrel_common INTERFACE)
+target_compile_features(ostrel_common INTERFACE cxx_std_17)
+target_compile_definitions(ostrel_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_FOREACH
+    QT_DEPRECATED_WARNINGS
+    OSTREL_LEAGUE_URL="${OSTREL_LEAGUE_URL}"
+    OSTREL_STEAM_URL="${OSTREL_STEAM_URL}")
+
+if(MSVC)
+    target_compile_options(ostrel_common INTERFACE /W4)
+    if(OSTREL_WERROR)
+        target_compile_options(ostrel_common INTERFACE /WX)
+    endif()
+else()
+    target_compile_options(ostrel_common INTERFACE -Wall -Wextra -Wpedantic)
+    if(OSTREL_WERROR)
+        target_compile_options(ostrel_common INTERFACE -Werror)
+    endif()
+endif()
+
+if(OSTREL_SANITIZE)
+    target_compile_options(ostrel_common INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(ostrel_common INTERFACE -fsanitize=address,undefined)
+endif()

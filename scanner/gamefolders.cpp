@@ -1,0 +1,109 @@
+#include "gamefolders.h"
+
+#include "platform.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char logSuffix[] = "\\My Games\\Dawn of War II - Retribution\\logfiles\\warnings.txt";
+const char replaySuffix[] = "\\My Games\\Dawn of War II - Retribution\\playback";
+const char archiveName[] = "OSTREL";
+const char gameReplayName[] = "temp.rec";
+const char gameExecutable[] = "dow2.exe";
+
+QString pathWith(const char *suffix)
+{
+    return GameFolders::documentsPath() + Platform::nativeSuffix(QLatin1String(suffix));
+}
+
+// Milliseconds since midnight of a log time stamp "HH:MM:SS.cc", or -1.
+int timeStampMsecs(const QString &stamp)
+{
+    if (stamp.size() < 8 || stamp.at(2) != QLatin1Char(':') || stamp.at(5) != QLatin1Char(':'))
+        return -1;
+    bool okH = false, okM = false, okS = false;
+    const int h = stamp.midRef(0, 2).toInt(&okH);
+    const int m = stamp.midRef(3, 2).toInt(&okM);
+    const int s = stamp.midRef(6, 2).toInt(&okS);
+    if (!okH || !okM || !okS || h > 23 || m > 59 || s > 59)
+        return -1;
+    int centis = 0;
+    if (stamp.size() >= 11 && stamp.at(8) == QLatin1Char('.'))
+        centis = qMax(0, stamp.midRef(9, 2).toInt());
+    return ((h * 60 + m) * 60 + s) * 1000 + centis * 10;
+}
+
+} // namespace
+
+namespace GameFolders {
+
+QString documentsPath()
+{
+    return Platform::documentsFolder();
+}
+
+QString logFilePath()
+{
+    return pathWith(logSuffix);
+}
+
+QString replayFolderPath()
+{
+    return pathWith(replaySuffix);
+}
+
+QString archiveFolderPath()
+{
+    return replayFolderPath() + QDir::separator() + QLatin1String(archiveName);
+}
+
+bool isGameRunning()
+{
+    return Platform::isProcessRunning(QLatin1String(gameExecutable));
+}
+
+QString replayFileName(const QString &matchKey, const QString &map)
+{
+    return QStringLiteral("%1_%2.rec").arg(matchKey, map);
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp)
+{
+    const int stamp = timeStampMsecs(timeStamp);
+    if (stamp < 0 || !modified.isValid())
+        return false;
+    const int day = 24 * 3600 * 1000;
+    const int file = modified.toLocalTime().time().msecsSinceStartOfDay();
+    const int distance = qAbs(file - stamp);
+    return qMin(distance, day - distance) <= 2 * 60 * 1000;
+}
+
+bool archiveReplay(const QString &name, const QString &timeStamp)
+{
+    const QString replayFolder = replayFolderPath();
+    const QString destination = archiveFolderPath() + QDir::separator() + name;
+    const QString source = replayFolder + QDir::separator() + QLatin1String(gameReplayName);
+
+    QDir folder(replayFolder);
+    if (!folder.exists(QLatin1String(archiveName)))
+        folder.mkdir(QLatin1String(archiveName));
+
+    if (!isPlainFileName(name) || !QFile::exists(source) || QFile::exists(destination))
+        return false;
+    // The game overwrites temp.rec with every match: an older match read
+    // from the log must not take the newest match's replay.
+    if (!replayFitsTimeStamp(QFileInfo(source).lastModified(), timeStamp))
+        return false;
+    return QFile::copy(source, destination);
+}
+
+} // namespace GameFolders

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QDateTime;
+
+// Where the game keeps its log and replays, whether it runs, and the archive
+// of replays that the program keeps beside the game's own.
+namespace GameFolders {
+
+QString documentsPath();
+QString logFilePath();
+QString replayFolderPath();
+QString archiveFolderPath();
+
+bool isGameRunning();
+
+// "%1_%2.rec": the match key, then the map.
+QString replayFileName(const QString &matchKey, const QString &map);
+// A name taken from the log may only name a file directly in the archive.
+bool isPlainFileName(const QString &name);
+
+// Whether a replay last modified at `modified` was written by the match whose
+// end the log stamped with `timeStamp` ("HH:MM:SS.cc", local time of day):
+// within two minutes of it, across midnight too.
+bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp);
+
+// Copies the game's "temp.rec" into the archive as `name`, when it belongs
+// to the match that ended at `timeStamp`. Never overwrites, never writes
+// outside the archive folder. True only when a copy was made.
+bool archiveReplay(const QString &name, const QString &timeStamp);
+
+} // namespace GameFolders

@@ -1,0 +1,55 @@
+#include "match.h"
+
+void Match::reset()
+{
+    id = -1;
+    winner = -1;
+    aborted = false;
+    finished = false;
+    map.clear();
+    computers = 0;
+    humans = 0;
+    players.clear();
+}
+
+QString Match::modeText() const
+{
+    switch (humans) {
+    case 2:
+        return QStringLiteral("1v1");
+    case 4:
+        return QStringLiteral("2v2");
+    case 6:
+        return QStringLiteral("3v3");
+    default:
+        return map.startsWith(QLatin1String("survive")) ? QStringLiteral("laststand") : QString();
+    }
+}
+
+QString Match::durationText() const
+{
+    return durationText(frames);
+}
+
+QString Match::durationText(int frames)
+{
+    const qint64 seconds = qMax(0, frames) / 10;
+    const QChar zero(QLatin1Char('0'));
+    const QString minSec = QStringLiteral("%1:%2")
+                               .arg((seconds / 60) % 60, 2, 10, zero)
+                               .arg(seconds % 60, 2, 10, zero);
+    if (frames < 36000)
+        return minSec;
+    return QStringLiteral("%1:%2").arg(seconds / 3600, 2, 10, zero).arg(minSec);
+}
+
+void Match::addPlayer(const Player &player)
+{
+    if (!players.contains(player))
+        players.append(player);
+}
+
+QString Match::keyFor(int id)
+{
+    return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "player.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class QJsonObject;
+
+// One observed multiplayer match, built by the log scanner and owned by the
+// match table once registered.
+class Match
+{
+public:
+    void reset();
+
+    QString modeText() const;
+    QString durationText() const;
+    QString matchKey() const { return keyFor(id); }
+    bool isPvp() const { return computers == 0; }
+    bool isReported() const { return reported; }
+    void addPlayer(const Player &player);
+
+    // Writes the match members, "players", "observers" and "reporter" of the
+    // result report; "date" is taken from now (UTC).
+    void writeReport(QJsonObject &report,
+                     const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+
+    // A match number as at least eight lower-case hexadecimal digits.
+    static QString keyFor(int id);
+    // Frames (ten a second) as "mm:ss" below an hour, else "hh:mm:ss" with the
+    // hours written in full, so that a total of more than a day stays readable.
+    static QString durationText(int frames);
+
+    int id = -1;
+    int humans = 0;
+    int computers = 0;
+    int frames = 0;
+    int winner = -1;
+    bool reporterWon = false;
+    bool aborted = false;
+    bool finished = false;
+    bool reported = false;
+    QString endedAt;
+    QString map;
+    QList<Player> players;
+};
