@@ -1,1 +1,50 @@
-// placeholder
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class Match;
+
+// What the scanner needs of the world, passed in so that tests can point it
+// at a folder of their own and make it poll faster.
+struct ScanEnvironment
+{
+    ScanEnvironment();
+
+    std::function<QString()> logFilePath;
+    std::function<bool()> isGameRunning;
+    std::function<bool(const QString &name, const QString &timeStamp)> archiveReplay;
+    int idleSleepMs = 5000; // between idle passes and after leaving the log
+    int pollMs = 200;       // between looks at the end of the log
+};
+
+// Follows the game's log in its own thread and hands each finished
+// player-versus-player match to the main window.
+class LogScanner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LogScanner(const ScanEnvironment &environment = ScanEnvironment());
+    ~LogScanner() override;
+
+signals:
+    void requestNewEntry(Match *match);
+    void requestSteamLookup(QString steamId);
+    void error(QString text);
+    void status(int code);
+    void finished();
+
+public slots:
+    void scan();
+    void stop();
+
+private:
+    class Run;
+
+    ScanEnvironment environment;
+    std::atomic<bool> stopRequested{false};
+};

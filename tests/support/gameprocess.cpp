@@ -1,1 +1,59 @@
-// placeholder
+#include "gameprocess.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+GameProcess::GameProcess()
+{
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+GameProcess::~GameProcess()
+{
+    kill();
+}
+
+QString GameProcess::program()
+{
+#ifdef OSTREL_GAMESIM_PATH
+    return QStringLiteral(OSTREL_GAMESIM_PATH);
+#else
+    return QString();
+#endif
+}
+
+bool GameProcess::start(const QString &home, const QStringList &arguments)
+{
+    summaryPath = home + QStringLiteral("/gamesim-summary.json");
+    QStringList all{QStringLiteral("--home"), home, QStringLiteral("--summary"), summaryPath};
+    all += arguments;
+    process.start(program(), all);
+    return process.waitForStarted(10000);
+}
+
+bool GameProcess::waitForFinished(int ms)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+}
+
+void GameProcess::kill()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(10000);
+}
+
+bool GameProcess::isRunning() const
+{
+    return process.state() != QProcess::NotRunning;
+}
+
+QJsonArray GameProcess::summary() const
+{
+    QFile file(summaryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("matches")).toArray();
+}

@@ -1,0 +1,223 @@
+#include "scanner/gamefolders.h"
+#include "temphome.h"
+
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified = QDateTime())
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    if (modified.isValid())
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stand-in for the game's process: a real program started under the name
+// the game has.
+class FakeGame
+{
+public:
+    FakeGame(const QString &folder, const QString &fileName, const QString &shownName = QString())
+    {
+        const QString copy = folder + QLatin1Char('/') + fileName;
+        QFile::copy(QStringLiteral("/bin/sleep"), copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+        if (shownName.isEmpty()) {
+            process.start(copy, {QStringLiteral("60")});
+        } else {
+            // Wine shows a Windows path as the first argument, under another name.
+            process.start(QStringLiteral("/bin/bash"),
+                          {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" sleep 60"), shownName});
+        }
+        process.waitForStarted();
+    }
+    ~FakeGame()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    void end()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+private:
+    QProcess process;
+};
+
+} // namespace
+
+class TestGameFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathsLieUnderDocuments();
+    void replayFileName_data();
+    void replayFileName();
+    void replayFitsTimeStamp_data();
+    void replayFitsTimeStamp();
+    void archiveReplay_data();
+    void archiveReplay();
+    void archiveNeverOverwrites();
+    void gameProcess_data();
+    void gameProcess();
+};
+
+void TestGameFolders::pathsLieUnderDocuments()
+{
+    TempHome home;
+    QCOMPARE(GameFolders::documentsPath(), home.documents());
+    QCOMPARE(GameFolders::logFilePath(), home.logFile());
+    QCOMPARE(GameFolders::replayFolderPath(), home.playbackFolder());
+    QCOMPARE(GameFolders::archiveFolderPath(), home.archiveFolder());
+}
+
+void TestGameFolders::replayFileName_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("usual") << "000000ff" << "2p_mirage" << "000000ff_2p_mirage.rec" << true;
+    QTest::newRow("percent kept") << "0000002a" << "map%1%2" << "0000002a_map%1%2.rec" << true;
+    QTest::newRow("slash") << "0000002a" << "../evil" << "0000002a_../evil.rec" << false;
+    QTest::newRow("backslash") << "0000002a" << "..\\evil" << "0000002a_..\\evil.rec" << false;
+}
+
+void TestGameFolders::replayFileName()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, map);
+    QFETCH(QString, name);
+    QCOMPARE(GameFolders::replayFileName(key, map), name);
+    QTEST(GameFolders::isPlainFileName(name), "plain");
+}
+
+void TestGameFolders::replayFitsTimeStamp_data()
+{
+    QTest::addColumn<QTime>("modified");
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("same second") << QTime(21, 19, 3) << "21:19:03.00" << true;
+    QTest::newRow("written just before") << QTime(21, 18, 58) << "21:19:03.00" << true;
+    QTest::newRow("within two minutes") << QTime(21, 17, 4) << "21:19:03.00" << true;
+    QTest::newRow("older than two minutes") << QTime(21, 16, 0) << "21:19:03.00" << false;
+    QTest::newRow("newer match") << QTime(23, 40, 0) << "21:19:03.00" << false;
+    QTest::newRow("across midnight, line after") << QTime(23, 59, 30) << "00:00:40.10" << true;
+    QTest::newRow("across midnight, file after") << QTime(0, 0, 20) << "23:59:50.99" << true;
+    QTest::newRow("across midnight, too far") << QTime(23, 55, 0) << "00:00:40.10" << false;
+    QTest::newRow("no time stamp") << QTime(21, 19, 3) << "PerformanceRecorder" << false;
+    QTest::newRow("empty") << QTime(21, 19, 3) << "" << false;
+}
+
+void TestGameFolders::replayFitsTimeStamp()
+{
+    QFETCH(QTime, modified);
+    QFETCH(QString, stamp);
+    const QDateTime local(QDate(2026, 12, 17), modified, Qt::LocalTime);
+    QTEST(GameFolders::replayFitsTimeStamp(local, stamp), "fits");
+}
+
+void TestGameFolders::archiveReplay_data()
+{
+    QTest::addColumn<bool>("hasReplay");
+    QTest::addColumn<int>("ageSeconds"); // how long before the line temp.rec was written
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("fresh replay") << true << 5 << "000000ff_2p_mirage.rec" << true;
+    QTest::newRow("no replay") << false << 0 << "000000ff_2p_mirage.rec" << false;
+    QTest::newRow("replay of a later match") << true << -3600 << "000000ff_2p_mirage.rec" << false;
+    QTest::newRow("replay of an earlier match") << true << 1800 << "000000ff_2p_mirage.rec" << false;
+    QTest::newRow("name with a slash") << true << 5 << "000000ff_../escape.rec" << false;
+    QTest::newRow("name with a backslash") << true << 5 << "000000ff_..\\escape.rec" << false;
+}
+
+void TestGameFolders::archiveReplay()
+{
+    QFETCH(bool, hasReplay);
+    QFETCH(int, ageSeconds);
+    QFETCH(QString, name);
+
+    TempHome home;
+    home.createGameFolders();
+    const QDateTime lineTime = QDateTime::currentDateTime().addSecs(-600);
+    const QString stamp = lineTime.toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    const QByteArray replay = QByteArray(700 * 1024, 'r') + QByteArray::number(ageSeconds);
+    if (hasReplay)
+        writeFile(home.playbackFolder() + QStringLiteral("/temp.rec"), replay,
+                  lineTime.addSecs(-ageSeconds));
+
+    QFETCH(bool, copied);
+    QCOMPARE(GameFolders::archiveReplay(name, stamp), copied);
+    // The archive folder is made by every attempt.
+    QVERIFY(QFileInfo(home.archiveFolder()).isDir());
+    const QStringList archived = QDir(home.archiveFolder()).entryList(QDir::Files);
+    QCOMPARE(archived.size(), copied ? 1 : 0);
+    if (copied)
+        QCOMPARE(readFile(home.archiveFolder() + QLatin1Char('/') + name), replay);
+    // Nothing lands outside the archive.
+    QCOMPARE(QDir(home.playbackFolder()).entryList(QDir::Files).size(), hasReplay ? 1 : 0);
+    QVERIFY(!QFile::exists(home.playbackFolder() + QStringLiteral("/escape.rec")));
+}
+
+void TestGameFolders::archiveNeverOverwrites()
+{
+    TempHome home;
+    home.createGameFolders();
+    const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    const QString temp = home.playbackFolder() + QStringLiteral("/temp.rec");
+    const QString name = QStringLiteral("0000002a_2p_mirage.rec");
+    writeFile(temp, "first match");
+    QVERIFY(GameFolders::archiveReplay(name, stamp));
+    writeFile(temp, "second match, same number and map");
+    QVERIFY(!GameFolders::archiveReplay(name, stamp));
+    QCOMPARE(readFile(home.archiveFolder() + QLatin1Char('/') + name), QByteArray("first match"));
+}
+
+void TestGameFolders::gameProcess_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<bool>("isGame");
+
+    QTest::newRow("dow2.exe") << "dow2.exe" << "" << true;
+    QTest::newRow("upper case") << "DOW2.EXE" << "" << true;
+    QTest::newRow("under wine") << "unused" << "C:\\Games\\DOW2\\DOW2.exe" << true;
+    QTest::newRow("another program") << "dow2.exe.bak" << "" << false;
+}
+
+void TestGameFolders::gameProcess()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, shownName);
+
+    QTemporaryDir folder;
+    QVERIFY(!GameFolders::isGameRunning());
+    FakeGame game(folder.path(), fileName, shownName);
+    QFETCH(bool, isGame);
+    if (isGame) {
+        // bash takes a moment to become the program it starts
+        QTRY_VERIFY(GameFolders::isGameRunning());
+        QVERIFY(GameFolders::isGameRunning()); // this look starts at the process found last
+    } else {
+        QVERIFY(!GameFolders::isGameRunning());
+    }
+    game.end();
+    QVERIFY(!GameFolders::isGameRunning());
+}
+
+QTEST_GUILESS_MAIN(TestGameFolders)
+#include "tst_gamefolders.moc"

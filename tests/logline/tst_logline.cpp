@@ -1,0 +1,341 @@
+#include "scanner/logline.h"
+#include "scanner/match.h"
+#include "scanner/scanstatus.h"
+
+#include <QtTest>
+
+namespace {
+
+// A line as the game writes it: an 11-character time stamp and a 15-character
+// prefix before the text.
+QString logLine(const QString &text, const QString &stamp = QStringLiteral("21:05:13.42"))
+{
+    return stamp + QStringLiteral("    ") + text;
+}
+
+struct Recorder
+{
+    QStringList lookups;
+    QStringList archived;
+    QStringList archiveStamps;
+
+    LogLine::Actions actions()
+    {
+        LogLine::Actions a;
+        a.requestSteamLookup = [this](const QString &id) { lookups << id; };
+        a.archiveReplay = [this](const QString &name, const QString &stamp) {
+            archived << name;
+            archiveStamps << stamp;
+        };
+        return a;
+    }
+};
+
+Player participant(const char *relic, const char *steam)
+{
+    return Player(QLatin1String(relic), QLatin1String(steam), QStringLiteral("0"), QStringLiteral("0"));
+}
+
+} // namespace
+
+class TestLogLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completeOneVersusOne();
+    void lineKinds_data();
+    void lineKinds();
+    void laterResultsOverwriteEarlier();
+    void aiResultMarksTheComputer();
+    void recordingEndNamesReplayByCurrentNumber();
+    void initializingLines_data();
+    void initializingLines();
+};
+
+void TestLogLine::completeOneVersusOne()
+{
+    const QStringList head = {
+        logLine(QStringLiteral("MOD -- Initializing mod 'Vantor'")),
+        logLine(QStringLiteral("Found profile: /steam/7")),
+    };
+    QString mod;
+    QVERIFY(LogLine::matchModLine(head.at(0), &mod));
+    QCOMPARE(mod.toLower(), QStringLiteral("vantor"));
+    QByteArray reporter;
+    QVERIFY(!LogLine::matchProfileLine(head.at(0), &reporter));
+    QVERIFY(LogLine::matchProfileLine(head.at(1), &reporter));
+    QCOMPARE(reporter, QByteArray("7"));
+
+    const QList<QPair<QString, int>> lines = {
+        {logLine(QStringLiteral("MMAN -- Created Matchinfo for sessionID 42")), AwaitingMatchStart},
+        {logLine(QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)")),
+         AwaitingMatchStart},
+        {logLine(QStringLiteral("MMAN -- WorldwideAutomatchService::OnStartComplete - detected "
+                                "successful game start")),
+         GameLoading},
+        {logLine(QStringLiteral("MMAN -- Match Started - [00000000:0000000a /steam/7], slot =  0, "
+                                "ranking =   15")),
+         GameLoading},
+        {logLine(QStringLiteral("MMAN -- Match Started - [00000000:0000000b /steam/9], slot =  1, "
+                                "ranking =   -3")),
+         GameLoading},
+        {logLine(QStringLiteral("GAME -- Starting mission...")), GameInProgress},
+        {logLine(QStringLiteral("SIM -- Squad 12 has been killed (frame 900)")), ReportingResult},
+        {logLine(QStringLiteral("MOD -- PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, "
+                                "result:0:PS_WON")),
+         ReportingResult},
+        {logLine(QStringLiteral("MOD -- PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, "
+                                "result:0:PS_KILLED")),
+         ReportingResult},
+        {logLine(QStringLiteral("MOD -- ReportMatchStatsForPVP - reporting game results for match "
+                                "[00000000:000000ff]"),
+                 QStringLiteral("21:19:02.10")),
+         ReportingResult},
+        {logLine(QStringLiteral("GAME -- PerformanceRecorder::EndRecording"),
+                 QStringLiteral("21:19:03.00")),
+         ReportingResult},
+        {logLine(QStringLiteral("GAME -- Ending mission 'Win'")), AwaitingMatchStart},
+    };
+
+    Match match;
+    Recorder recorder;
+    int state = AwaitingMatchStart;
+    for (const auto &line : lines) {
+        state = LogLine::apply(state, line.first, match, reporter, recorder.actions());
+        QCOMPARE(state, line.second);
+    }
+
+    QCOMPARE(match.id, 255);
+    QCOMPARE(match.map, QStringLiteral("2p_mirage"));
+    QCOMPARE(match.humans, 2);
+    QCOMPARE(match.computers, 0);
+    QCOMPARE(match.frames, 900);
+    QCOMPARE(match.winner, 0);
+    QVERIFY(!match.aborted);
+    QVERIFY(match.finished);
+    QVERIFY(match.isPvp());
+    QCOMPARE(match.endedAt, QStringLiteral("21:19:02.10"));
+    QCOMPARE(match.players.size(), 2);
+    const Player &first = match.players.at(0);
+    const Player &second = match.players.at(1);
+    QCOMPARE(first.relicId, 10);
+    QCOMPARE(first.steamId, QByteArray("7"));
+    QCOMPARE(first.slot, 0);
+    QCOMPARE(first.ranking, 15);
+    QVERIFY(first.isReporter);
+    QVERIFY(!first.isObserver);
+    QCOMPARE(first.simId, 1);
+    QCOMPARE(first.race, 3);
+    QCOMPARE(first.team, 0);
+    QCOMPARE(second.relicId, 11);
+    QCOMPARE(second.ranking, -3);
+    QVERIFY(!second.isReporter);
+    QVERIFY(!second.isObserver);
+    QCOMPARE(second.team, 1);
+    QCOMPARE(recorder.lookups, QStringList({QStringLiteral("7"), QStringLiteral("9")}));
+    QCOMPARE(recorder.archived, QStringList{QStringLiteral("000000ff_2p_mirage.rec")});
+    QCOMPARE(recorder.archiveStamps, QStringList{QStringLiteral("21:19:03.00")});
+}
+
+// Each row applies one line to a match that stands at session 42 on
+// 2p_mirage (2 humans) with the participants 0000000a (Steam 7) and
+// 0000000b (Steam 9).
+void TestLogLine::lineKinds_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("newState");
+    QTest::addColumn<QString>("expected"); // the match afterwards, see describe()
+    QTest::addColumn<int>("lookups");
+    QTest::addColumn<QString>("archived");
+
+    const QString before = QStringLiteral("id=42 map=2p_mirage h=2 c=0 frames=0 winner=-1 "
+                                          "players=2 finished=0 aborted=0 ended=");
+    const QString automatch = QStringLiteral(
+        "MMAN -- WorldwideAutomatchService::OnStartComplete - detected successful game start");
+    const QString newParticipant = QStringLiteral(
+        "Match Started - [00000000:0000000c /steam/12], slot =  2, ranking =    7");
+    const QString knownParticipant = QStringLiteral(
+        "Match Started - [00000000:0000000a /steam/7], slot =  0, ranking =   15");
+
+    QTest::newRow("3: session line") << 3 << logLine(QStringLiteral("Created Matchinfo for sessionID 77"))
+                                     << 3 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=77")) << 0 << "";
+    QTest::newRow("3: mission line")
+        << 3 << logLine(QStringLiteral("GAME -- *** Beginning mission 2p_hive_city (4 Humans, 1 Computers)"))
+        << 3 << QStringLiteral("id=42 map=2p_hive_city h=4 c=1 frames=0 winner=-1 players=2 finished=0 aborted=0 ended=")
+        << 0 << "";
+    QTest::newRow("3: automatch start") << 3 << logLine(automatch) << 4 << before << 0 << "";
+    QTest::newRow("3: automatch start, marker at line start") << 3 << automatch << 4 << before << 0 << "";
+    QTest::newRow("3: participant not looked for") << 3 << logLine(newParticipant) << 3 << before << 0 << "";
+    QTest::newRow("3: session without time stamp prefix")
+        << 3 << QStringLiteral("Created Matchinfo for sessionID 77") << 3 << before << 0 << "";
+    QTest::newRow("3: session starting before index 15")
+        << 3 << QStringLiteral("21:05:13.42 Created Matchinfo for sessionID 77") << 3 << before << 0 << "";
+
+    QTest::newRow("4: mission line overwrites")
+        << 4 << logLine(QStringLiteral("GAME -- *** Beginning mission 2p_sector95 (6 Humans, 0 Computers)"))
+        << 4 << QStringLiteral("id=42 map=2p_sector95 h=6 c=0 frames=0 winner=-1 players=2 finished=0 aborted=0 ended=")
+        << 0 << "";
+    QTest::newRow("4: new participant") << 4 << logLine(newParticipant) << 4
+                                        << QString(before).replace(QStringLiteral("players=2"), QStringLiteral("players=3")) << 1 << "";
+    QTest::newRow("4: known participant asks again") << 4 << logLine(knownParticipant) << 4 << before << 1 << "";
+    QTest::newRow("4: mission start") << 4 << logLine(QStringLiteral("GAME -- Starting mission...")) << 5 << before << 0 << "";
+    QTest::newRow("4: kill line too early") << 4 << logLine(QStringLiteral("Squad has been killed (frame 5)")) << 4 << before << 0 << "";
+
+    QTest::newRow("5: late participant") << 5 << logLine(newParticipant) << 5
+                                         << QString(before).replace(QStringLiteral("players=2"), QStringLiteral("players=3")) << 1 << "";
+    QTest::newRow("5: first kill") << 5 << logLine(QStringLiteral("SIM -- Squad 3 has been killed (frame 12345)")) << 6
+                                   << QString(before).replace(QStringLiteral("frames=0"), QStringLiteral("frames=12345")) << 0 << "";
+    QTest::newRow("5: kill before index 15") << 5 << QStringLiteral("has been killed (frame 12345)") << 5 << before << 0 << "";
+
+    QTest::newRow("6: later kill ignored") << 6 << logLine(QStringLiteral("Squad has been killed (frame 99999)")) << 6 << before << 0 << "";
+    QTest::newRow("6: won") << 6 << logLine(QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_WON"))
+                            << 6 << QString(before).replace(QStringLiteral("winner=-1"), QStringLiteral("winner=1")) << 0 << "";
+    QTest::newRow("6: aborted player") << 6 << logLine(QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_ABORTED"))
+                                       << 6 << QString(before).replace(QStringLiteral("aborted=0"), QStringLiteral("aborted=1")) << 0 << "";
+    QTest::newRow("6: result of a stranger") << 6 << logLine(QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:99, result:0:PS_WON"))
+                                             << 6 << before << 0 << "";
+    QTest::newRow("6: result line") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:000000ff]"))
+                                    << 6 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=255")).replace(QStringLiteral("ended="), QStringLiteral("ended=21:05:13.42")) << 0 << "";
+    QTest::newRow("6: match number too big") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:1ffffffff]"))
+                                             << 6 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=0")).replace(QStringLiteral("ended="), QStringLiteral("ended=21:05:13.42")) << 0 << "";
+    QTest::newRow("6: not a network game") << 6 << logLine(QStringLiteral("MOD -- ReportMatchStats - not a network game, nothing to do")) << 6 << before << 0 << "";
+    QTest::newRow("6: no stats") << 6 << logLine(QStringLiteral("MOD -- ReportMatchStats - Failed to read player stats for ranked games. Do not report."))
+                                 << 6 << before << 0 << "";
+    QTest::newRow("6: mission end") << 6 << logLine(QStringLiteral("GAME -- Ending mission 'Win'")) << 3
+                                    << QString(before).replace(QStringLiteral("finished=0"), QStringLiteral("finished=1")) << 0 << "";
+    QTest::newRow("6: mission end with abort") << 6 << logLine(QStringLiteral("GAME -- Ending mission 'Abort'")) << 3
+                                               << QString(before).replace(QStringLiteral("finished=0 aborted=0"), QStringLiteral("finished=1 aborted=1")) << 0 << "";
+    QTest::newRow("6: mission end anywhere") << 6 << QStringLiteral("GAME -- Ending mission") << 3
+                                             << QString(before).replace(QStringLiteral("finished=0"), QStringLiteral("finished=1")) << 0 << "";
+    QTest::newRow("6: abort not at the end") << 6 << logLine(QStringLiteral("GAME -- Ending mission 'Abort' (by host)")) << 3
+                                             << QString(before).replace(QStringLiteral("finished=0"), QStringLiteral("finished=1")) << 0 << "";
+    QTest::newRow("6: recording end") << 6 << logLine(QStringLiteral("GAME -- PerformanceRecorder::EndRecording")) << 6 << before << 0
+                                      << "0000002a_2p_mirage.rec";
+    QTest::newRow("6: participant ignored") << 6 << logLine(newParticipant) << 6 << before << 0 << "";
+}
+
+namespace {
+
+QString describe(const Match &m)
+{
+    return QStringLiteral("id=%1 map=%2 h=%3 c=%4 frames=%5 winner=%6 players=%7 finished=%8 aborted=%9 ended=")
+               .arg(m.id)
+               .arg(m.map)
+               .arg(m.humans)
+               .arg(m.computers)
+               .arg(m.frames)
+               .arg(m.winner)
+               .arg(m.players.size())
+               .arg(int(m.finished))
+               .arg(int(m.aborted))
+           + m.endedAt;
+}
+
+} // namespace
+
+void TestLogLine::lineKinds()
+{
+    QFETCH(int, state);
+    QFETCH(QString, line);
+
+    Match match;
+    match.id = 42;
+    match.map = QStringLiteral("2p_mirage");
+    match.humans = 2;
+    match.addPlayer(participant("0000000a", "7"));
+    match.addPlayer(participant("0000000b", "9"));
+    Recorder recorder;
+
+    QTEST(LogLine::apply(state, line, match, QByteArray("7"), recorder.actions()), "newState");
+    QTEST(describe(match), "expected");
+    QTEST(int(recorder.lookups.size()), "lookups");
+    QTEST(recorder.archived.join(QLatin1Char(',')), "archived");
+}
+
+void TestLogLine::laterResultsOverwriteEarlier()
+{
+    Match match;
+    match.addPlayer(participant("0000000a", "7"));
+    match.addPlayer(participant("0000000b", "9"));
+    Recorder recorder;
+    const QStringList lines = {
+        QStringLiteral("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON"),
+        QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_WON"),
+        QStringLiteral("PlayerInfo - SimID:5, raceID:1, teamID:0, uid:1:11, result:0:PS_KILLED"),
+    };
+    for (const QString &text : lines)
+        LogLine::apply(ReportingResult, logLine(text), match, "7", recorder.actions());
+    QCOMPARE(match.winner, 1);
+    QCOMPARE(match.players.at(1).simId, 5);
+    QCOMPARE(match.players.at(1).race, 1);
+    QCOMPARE(match.players.at(1).team, 0);
+}
+
+void TestLogLine::aiResultMarksTheComputer()
+{
+    Match match;
+    match.addPlayer(participant("0000000a", "7"));
+    match.addPlayer(participant("000000ab", "9"));
+    Recorder recorder;
+    const int state = LogLine::apply(
+        ReportingResult,
+        logLine(QStringLiteral("ReportMatchStatsForPVP - SimID:4, raceID:5, teamID:1, "
+                               "uid:[00000000:000000ab], AI player, ignoring")),
+        match, "7", recorder.actions());
+    QCOMPARE(state, int(ReportingResult));
+    const Player &ai = match.players.at(1);
+    QVERIFY(ai.isAi);
+    QVERIFY(!ai.isObserver);
+    QCOMPARE(ai.simId, 4);
+    QCOMPARE(ai.race, 5);
+    QCOMPARE(ai.team, 1);
+    QVERIFY(match.players.at(0).isObserver);
+    QVERIFY(!match.players.at(0).isAi);
+}
+
+void TestLogLine::recordingEndNamesReplayByCurrentNumber()
+{
+    Match match;
+    match.id = 42; // the session number until the result line comes
+    match.map = QStringLiteral("2p_mirage");
+    Recorder recorder;
+    const QString recording = logLine(QStringLiteral("PerformanceRecorder::EndRecording"));
+    LogLine::apply(ReportingResult, recording, match, "7", recorder.actions());
+    LogLine::apply(ReportingResult,
+                   logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for "
+                                          "match [0:000000ff]")),
+                   match, "7", recorder.actions());
+    LogLine::apply(ReportingResult, recording, match, "7", recorder.actions());
+    QCOMPARE(recorder.archived, QStringList({QStringLiteral("0000002a_2p_mirage.rec"),
+                                             QStringLiteral("000000ff_2p_mirage.rec")}));
+}
+
+void TestLogLine::initializingLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("mod");
+    QTest::addColumn<QByteArray>("profile");
+
+    QTest::newRow("vantor") << logLine(QStringLiteral("MOD -- Initializing mod 'Vantor'")) << "Vantor" << QByteArray();
+    QTest::newRow("unmodded game") << logLine(QStringLiteral("MOD -- Initializing mod 'DOW2'")) << "DOW2" << QByteArray();
+    QTest::newRow("profile") << logLine(QStringLiteral("Found profile: /steam/76561198000000001"))
+                             << "" << QByteArray("76561198000000001");
+    QTest::newRow("noise") << logLine(QStringLiteral("GAME -- Loading textures")) << "" << QByteArray();
+    QTest::newRow("mod before index 15") << QStringLiteral("MOD -- Initializing mod 'DOW2'") << "" << QByteArray();
+}
+
+void TestLogLine::initializingLines()
+{
+    QFETCH(QString, line);
+    QString mod;
+    QByteArray profile;
+    LogLine::matchModLine(line, &mod);
+    LogLine::matchProfileLine(line, &profile);
+    QTEST(mod, "mod");
+    QTEST(profile, "profile");
+}
+
+QTEST_APPLESS_MAIN(TestLogLine)
+#include "tst_logline.moc"
