@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 class QJsonObject;
@@ -46,3 +47,5 @@ public:
     QString map;
     QList<Player> players;
 };
+
+Q_DECLARE_METATYPE(Match *)

@@ -1,9 +1,8 @@
 // Windows form of the platform layer.
 
 #include "platform.h"
+#include "logging.h"
 #include "win32services.h"
-
-#include <QDebug>
 
 #include <string>
 
@@ -14,7 +13,7 @@ QString documentsFolder()
     std::wstring path;
     const long result = Win32Services::documentsFolder(path);
     if (result != 0) {
-        qDebug().nospace() << "Error: " << result;
+        qCDebug(lcScanner).nospace() << "Error: " << result;
         return QString();
     }
     return QString::fromStdWString(path);

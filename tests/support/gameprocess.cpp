@@ -50,6 +50,11 @@ bool GameProcess::isRunning() const
     return process.state() != QProcess::NotRunning;
 }
 
+bool GameProcess::hasStarted() const
+{
+    return QFile::exists(summaryPath);
+}
+
 QJsonArray GameProcess::summary() const
 {
     QFile file(summaryPath);

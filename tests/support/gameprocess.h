@@ -23,6 +23,8 @@ public:
     bool isRunning() const;
     qint64 processId() const { return process.processId(); }
 
+    // Whether the simulator has written the head of the log (and its summary).
+    bool hasStarted() const;
     // The matches written so far, as the simulator describes them.
     QJsonArray summary() const;
 

@@ -34,27 +34,27 @@
 
 namespace {
 
-const char usageText[] =
-    "usage: dow2.exe --home DIR [options] KIND...\n"
-    "Writes DIR/Documents/My Games/Dawn of War II - Retribution/logfiles/warnings.txt\n"
-    "and playback/temp.rec the way the game does.\n"
-    "\n"
-    "KIND: 1v1, 2v2, 3v3, laststand, ai, observers, aborted, quit, vanish,\n"
-    "      optionally suffixed with :won or :lost (the reporter's side) and,\n"
-    "      for 1v1/2v2/3v3/observers/aborted, :absent (reporter not playing).\n"
-    "      quit and vanish end the log and must come last.\n"
-    "\n"
-    "options:\n"
-    "  --mod NAME        mod name in the log (default Vantor)\n"
-    "  --steam-id N      the profile's Steam id (default 76561198000000001)\n"
-    "  --seed N          seed for everything random (default 1)\n"
-    "  --first-id N      first match number, decimal or 0x-hex (default 0x1000)\n"
-    "  --pace MS         pause after each line; 0 writes at once with simulated\n"
-    "                    time stamps ending now (default 0)\n"
-    "  --append          append to the existing log, without a new header\n"
-    "  --hold MS         keep running this long after writing; -1 until stdin\n"
-    "                    closes or SIGTERM (default 0)\n"
-    "  --summary FILE    write a JSON description of the matches written\n";
+const char usageText[]
+    = "usage: dow2.exe --home DIR [options] KIND...\n"
+      "Writes DIR/Documents/My Games/Dawn of War II - Retribution/logfiles/warnings.txt\n"
+      "and playback/temp.rec the way the game does.\n"
+      "\n"
+      "KIND: 1v1, 2v2, 3v3, laststand, ai, observers, aborted, quit, vanish,\n"
+      "      optionally suffixed with :won or :lost (the reporter's side) and,\n"
+      "      for 1v1/2v2/3v3/observers/aborted, :absent (reporter not playing).\n"
+      "      quit and vanish end the log and must come last.\n"
+      "\n"
+      "options:\n"
+      "  --mod NAME        mod name in the log (default Vantor)\n"
+      "  --steam-id N      the profile's Steam id (default 76561198000000001)\n"
+      "  --seed N          seed for everything random (default 1)\n"
+      "  --first-id N      first match number, decimal or 0x-hex (default 0x1000)\n"
+      "  --pace MS         pause after each line; 0 writes at once with simulated\n"
+      "                    time stamps ending now (default 0)\n"
+      "  --append          append to the existing log, without a new header\n"
+      "  --hold MS         keep running this long after writing; -1 until stdin\n"
+      "                    closes or SIGTERM (default 0)\n"
+      "  --summary FILE    write a JSON description of the matches written\n";
 
 enum class Kind { Duel, Team2, Team3, LastStand, Ai, Observers, Aborted, Quit, Vanish };
 
@@ -129,7 +129,10 @@ struct Action
 class Random
 {
 public:
-    explicit Random(quint64 seed) : engine(seed) {}
+    explicit Random(quint64 seed)
+        : engine(seed)
+    {
+    }
     quint64 next() { return engine(); }
     qint64 between(qint64 low, qint64 high)
     {
@@ -184,9 +187,9 @@ const NoiseTemplate playNoise[] = {
     {"SIM -- Requisition income tick %1", 1, 2000},
 };
 
-const char *const maps[] = {"2p_mirage",   "2p_typhonswamp",    "2p_calderisrefinery",
-                            "2p_hive_city", "2p_sector95",       "1v1typhonlowlands",
-                            "2p_leviathanhive", "jarilosforge"};
+const char *const maps[]
+    = {"2p_mirage",   "2p_typhonswamp",    "2p_calderisrefinery", "2p_hive_city",
+       "2p_sector95", "1v1typhonlowlands", "2p_leviathanhive",    "jarilosforge"};
 const char *const survivalMaps[] = {"survive_arena", "survive_redmoon", "survive_hive"};
 
 QString hex8(qint64 value)
@@ -197,7 +200,9 @@ QString hex8(qint64 value)
 class Planner
 {
 public:
-    Planner(const Options &options) : options(options), random(options.seed)
+    explicit Planner(const Options &options)
+        : options(options)
+        , random(options.seed)
     {
         nextMatchNumber = options.firstId;
         nextSession = random.between(1000000, 8000000);
@@ -214,8 +219,7 @@ public:
 
 private:
     void line(qint64 gap, const QString &text, bool resultLine = false);
-    template<size_t N>
-    void noise(const NoiseTemplate (&pool)[N], int count, qint64 span);
+    template<size_t N> void noise(const NoiseTemplate (&pool)[N], int count, qint64 span);
     Action &push(Action::Type type, int match);
     Player newPlayer(int slot, int team);
     quint32 newRelicId();
@@ -249,8 +253,7 @@ void Planner::line(qint64 gap, const QString &text, bool resultLine)
 
 // Spreads count noise lines over the next span milliseconds, strictly before
 // its end, so that a line planned with no gap afterwards lands on the end.
-template<size_t N>
-void Planner::noise(const NoiseTemplate (&pool)[N], int count, qint64 span)
+template<size_t N> void Planner::noise(const NoiseTemplate (&pool)[N], int count, qint64 span)
 {
     const qint64 start = now;
     std::vector<qint64> offsets;
@@ -272,7 +275,8 @@ void Planner::header()
     static const char *const startup[] = {
         "GAME -- Dawn of War II - Retribution, build 3.19.2.11811",
         "GAME -- Command line: -novsync -nomovies",
-        "GAME -- Working directory: C:\\Program Files (x86)\\Steam\\steamapps\\common\\Dawn of War II - Retribution",
+        "GAME -- Working directory: C:\\Program Files (x86)\\Steam\\steamapps\\common\\Dawn of War "
+        "II - Retribution",
         "SYS -- Processor: 8 logical cores, 16384 MB physical memory",
         "FS -- Mounting archive 'GameAssets\\Archives\\GameArt.sga'",
         "FS -- Mounting archive 'GameAssets\\Archives\\GameAttrib.sga'",
@@ -287,14 +291,16 @@ void Planner::header()
     };
     for (const char *text : startup)
         line(random.ms(0, 300), QLatin1String(text));
-    line(random.ms(100, 900), QStringLiteral("RENDER -- Shader cache loaded, %1 entries")
-                                  .arg(random.between(500, 4000)));
+    line(
+        random.ms(100, 900),
+        QStringLiteral("RENDER -- Shader cache loaded, %1 entries").arg(random.between(500, 4000)));
     line(random.ms(100, 900), QStringLiteral("MOD -- Initializing mod '%1'").arg(options.mod));
-    line(random.ms(200, 1500), QStringLiteral("FS -- Mod archives mounted in %1 ms")
-                                   .arg(random.between(40, 900)));
-    line(random.ms(500, 3000), QStringLiteral("GAME -- Found profile: /steam/%1").arg(options.steamId));
-    line(random.ms(200, 2000), QStringLiteral("UI -- Front end loaded in %1 ms")
-                                   .arg(random.between(800, 5000)));
+    line(random.ms(200, 1500),
+         QStringLiteral("FS -- Mod archives mounted in %1 ms").arg(random.between(40, 900)));
+    line(random.ms(500, 3000),
+         QStringLiteral("GAME -- Found profile: /steam/%1").arg(options.steamId));
+    line(random.ms(200, 2000),
+         QStringLiteral("UI -- Front end loaded in %1 ms").arg(random.between(800, 5000)));
     line(random.ms(200, 2000), QStringLiteral("NET -- Matchmaking server connected, latency %1 ms")
                                    .arg(random.between(20, 200)));
     noise(menuNoise, int(random.between(4, 10)), random.ms(15000, 60000));
@@ -416,11 +422,13 @@ void Planner::match(const MatchRequest &request)
         m.frames = random.between(3600, 18000);
     matches.back() = m;
 
-    line(random.ms(1000, 5000), QStringLiteral("MMAN -- Created Matchinfo for sessionID %1").arg(session));
-    line(random.ms(300, 2000), QStringLiteral("GAME -- *** Beginning mission %1 (%2 Humans, %3 Computers)")
-                                   .arg(m.map)
-                                   .arg(m.humans)
-                                   .arg(m.computers));
+    line(random.ms(1000, 5000),
+         QStringLiteral("MMAN -- Created Matchinfo for sessionID %1").arg(session));
+    line(random.ms(300, 2000),
+         QStringLiteral("GAME -- *** Beginning mission %1 (%2 Humans, %3 Computers)")
+             .arg(m.map)
+             .arg(m.humans)
+             .arg(m.computers));
     line(random.ms(100, 800), QStringLiteral("MMAN -- WorldwideAutomatchService::OnStartComplete - "
                                              "detected successful game start"));
     for (const Player &player : qAsConst(m.players)) {
@@ -475,47 +483,52 @@ void Planner::match(const MatchRequest &request)
         static const QStringList codes{QStringLiteral("PLAYING"), QStringLiteral("WON"),
                                        QStringLiteral("KILLED"), QStringLiteral("CONCEDED"),
                                        QStringLiteral("ABORTED")};
-        line(first ? random.ms(200, 1000) : random.ms(0, 30),
-             QStringLiteral("MOD -- ReportMatchStats - PlayerInfo - SimID:%1, raceID:%2, teamID:%3, "
-                            "uid:0:%4, result:%5:PS_%6")
-                 .arg(player.simId)
-                 .arg(player.race)
-                 .arg(player.team)
-                 .arg(player.relicId)
-                 .arg(codes.indexOf(player.result))
-                 .arg(player.result));
+        line(
+            first ? random.ms(200, 1000) : random.ms(0, 30),
+            QStringLiteral("MOD -- ReportMatchStats - PlayerInfo - SimID:%1, raceID:%2, teamID:%3, "
+                           "uid:0:%4, result:%5:PS_%6")
+                .arg(player.simId)
+                .arg(player.race)
+                .arg(player.team)
+                .arg(player.relicId)
+                .arg(codes.indexOf(player.result))
+                .arg(player.result));
         first = false;
     }
     for (const Player &player : qAsConst(m.players)) {
         if (!player.ai)
             continue;
-        line(random.ms(0, 30), QStringLiteral("MOD -- ReportMatchStatsForPVP - SimID:%1, raceID:%2, "
-                                              "teamID:%3, uid:[00000000:%4], AI player, ignoring")
-                                   .arg(player.simId)
-                                   .arg(player.race)
-                                   .arg(player.team)
-                                   .arg(hex8(player.relicId)));
+        line(random.ms(0, 30),
+             QStringLiteral("MOD -- ReportMatchStatsForPVP - SimID:%1, raceID:%2, "
+                            "teamID:%3, uid:[00000000:%4], AI player, ignoring")
+                 .arg(player.simId)
+                 .arg(player.race)
+                 .arg(player.team)
+                 .arg(hex8(player.relicId)));
     }
     if (hasResult)
-        line(random.ms(0, 50), QStringLiteral("MOD -- ReportMatchStatsForPVP - reporting game results "
-                                              "for match [00000000:%1]")
-                                   .arg(hex8(m.id)),
+        line(random.ms(0, 50),
+             QStringLiteral("MOD -- ReportMatchStatsForPVP - reporting game results "
+                            "for match [00000000:%1]")
+                 .arg(hex8(m.id)),
              true);
     else
-        line(random.ms(0, 50), QStringLiteral("MOD -- ReportMatchStats - not a network game, nothing to do"));
+        line(random.ms(0, 50),
+             QStringLiteral("MOD -- ReportMatchStats - not a network game, nothing to do"));
 
     const size_t replay = actions.size();
     push(Action::Replay, index);
     actions[replay].replaySeed = random.next();
     actions[replay].replaySize = int(random.between(512 * 1024, 3 * 1024 * 1024));
-    line(random.ms(100, 600), QStringLiteral("GAME -- PerformanceRecorder::EndRecording - %1 frames written")
-                                  .arg(frame));
+    line(
+        random.ms(100, 600),
+        QStringLiteral("GAME -- PerformanceRecorder::EndRecording - %1 frames written").arg(frame));
     // The replay's modification time is that of the line announcing it.
     actions[replay].at = now;
     line(random.ms(100, 800), QStringLiteral("GAME -- Ending mission '%1'")
-                                  .arg(m.aborted ? QStringLiteral("Abort")
-                                                 : m.reporterWon ? QStringLiteral("Win")
-                                                                 : QStringLiteral("Loss")));
+                                  .arg(m.aborted       ? QStringLiteral("Abort")
+                                       : m.reporterWon ? QStringLiteral("Win")
+                                                       : QStringLiteral("Loss")));
     summary();
     noise(menuNoise, int(random.between(6, 16)), random.ms(20000, 90000));
 }
@@ -526,9 +539,11 @@ bool parseKind(const QString &argument, MatchRequest *request)
     {
         const char *word;
         Kind kind;
-    } kinds[] = {{"1v1", Kind::Duel},           {"2v2", Kind::Team2},   {"3v3", Kind::Team3},
-                 {"laststand", Kind::LastStand}, {"ai", Kind::Ai},       {"observers", Kind::Observers},
-                 {"aborted", Kind::Aborted},     {"quit", Kind::Quit},   {"vanish", Kind::Vanish}};
+    } kinds[] = {{"1v1", Kind::Duel},        {"2v2", Kind::Team2},
+                 {"3v3", Kind::Team3},       {"laststand", Kind::LastStand},
+                 {"ai", Kind::Ai},           {"observers", Kind::Observers},
+                 {"aborted", Kind::Aborted}, {"quit", Kind::Quit},
+                 {"vanish", Kind::Vanish}};
     const QStringList parts = argument.split(QLatin1Char(':'));
     bool known = false;
     for (const auto &k : kinds) {
@@ -605,10 +620,10 @@ int parseArguments(const QStringList &arguments, Options *options)
             options->append = true;
             continue;
         }
-        static const QStringList valued{QStringLiteral("--home"), QStringLiteral("--mod"),
+        static const QStringList valued{QStringLiteral("--home"),     QStringLiteral("--mod"),
                                         QStringLiteral("--steam-id"), QStringLiteral("--seed"),
                                         QStringLiteral("--first-id"), QStringLiteral("--pace"),
-                                        QStringLiteral("--hold"), QStringLiteral("--summary")};
+                                        QStringLiteral("--hold"),     QStringLiteral("--summary")};
         if (!valued.contains(name))
             return fail(QStringLiteral("unknown option '%1'").arg(name));
         if (!hasValue) {
@@ -622,7 +637,8 @@ int parseArguments(const QStringList &arguments, Options *options)
             ok = !value.isEmpty();
         } else if (name == QLatin1String("--mod")) {
             options->mod = value;
-            ok = !value.isEmpty() && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+            ok = !value.isEmpty() && !value.contains(QLatin1Char('\n'))
+                 && !value.contains(QLatin1Char('\r'));
         } else if (name == QLatin1String("--steam-id")) {
             options->steamId = value;
             ok = isDecimal(value);
@@ -737,7 +753,8 @@ void hold(int ms)
 
 int run(const Options &options)
 {
-    const QString gameDir = options.home + QStringLiteral("/Documents/My Games/Dawn of War II - Retribution");
+    const QString gameDir
+        = options.home + QStringLiteral("/Documents/My Games/Dawn of War II - Retribution");
     const QString logDir = gameDir + QStringLiteral("/logfiles");
     const QString playbackDir = gameDir + QStringLiteral("/playback");
     if (!QDir().mkpath(logDir) || !QDir().mkpath(playbackDir))
@@ -750,30 +767,38 @@ int run(const Options &options)
     if (!continuing)
         plan.header();
     plan.summary();
-    std::vector<MatchInfo> &written = plan.matches;
     for (const MatchRequest &request : options.matches)
         plan.match(request);
 
     QFile log(logPath);
-    if (!log.open(QIODevice::WriteOnly | (options.append ? QIODevice::Append : QIODevice::Truncate)))
+    if (!log.open(QIODevice::WriteOnly
+                  | (options.append ? QIODevice::Append : QIODevice::Truncate)))
         return fail(QStringLiteral("cannot open %1: %2").arg(logPath, log.errorString()));
 
     // Unpaced, the simulated clock is placed so the last line is stamped now.
     const qint64 current = QDateTime::currentMSecsSinceEpoch();
-    const qint64 base = current - current % 10 - plan.now;
+    qint64 lastLine = 0;
+    for (const Action &action : plan.actions) {
+        if (action.type == Action::Line)
+            lastLine = action.at;
+    }
+    const qint64 base = current - current % 10 - lastLine;
     const auto stampTime = [&](qint64 at) {
-        return options.pace > 0 ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(base + at);
+        return options.pace > 0 ? QDateTime::currentDateTime()
+                                : QDateTime::fromMSecsSinceEpoch(base + at);
     };
 
     for (const Action &action : plan.actions) {
         switch (action.type) {
         case Action::Line: {
-            const QString stamp = stampTime(action.at).toString(QStringLiteral("hh:mm:ss.zzz")).left(11);
-            const QByteArray bytes = (stamp + QStringLiteral("    ") + action.text + QStringLiteral("\r\n")).toUtf8();
+            const QString stamp
+                = stampTime(action.at).toString(QStringLiteral("hh:mm:ss.zzz")).left(11);
+            const QByteArray bytes
+                = (stamp + QStringLiteral("    ") + action.text + QStringLiteral("\r\n")).toUtf8();
             if (log.write(bytes) != bytes.size() || !log.flush())
                 return fail(QStringLiteral("cannot write %1: %2").arg(logPath, log.errorString()));
             if (action.resultLine)
-                written[size_t(action.match)].endedAt = stamp;
+                plan.matches[size_t(action.match)].endedAt = stamp;
             if (options.pace > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(options.pace));
             break;
@@ -784,12 +809,13 @@ int run(const Options &options)
             const QString path = playbackDir + QStringLiteral("/temp.rec");
             if (!writeReplay(path, data, modified))
                 return fail(QStringLiteral("cannot write %1").arg(path));
-            written[size_t(action.match)].replaySha256 =
-                QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+            plan.matches[size_t(action.match)].replaySha256 = QString::fromLatin1(
+                QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
             break;
         }
         case Action::Summary:
-            if (!options.summary.isEmpty() && !writeSummary(options.summary, written, action.match))
+            if (!options.summary.isEmpty()
+                && !writeSummary(options.summary, plan.matches, action.match))
                 return fail(QStringLiteral("cannot write %1").arg(options.summary));
             break;
         case Action::Vanish:

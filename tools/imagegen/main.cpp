@@ -581,17 +581,17 @@ Emblem eldarEmblem()
 Emblem imperialEmblem()
 {
     // Two-headed eagle: the wings' feathers step down towards the body.
-    const QPainterPath wing = polygon({{64, 50}, {40, 30}, {4, 16}, {14, 38}, {4, 44}, {18, 58}, {8, 66},
-                                       {26, 76}, {20, 86}, {44, 90}, {62, 80}});
+    const QPainterPath wing = polygon({{64, 58}, {40, 42}, {4, 30}, {14, 50}, {4, 56}, {18, 70}, {8, 78},
+                                       {26, 88}, {20, 98}, {44, 100}, {62, 90}});
     QPainterPath head;
-    head.addEllipse(QPointF(50, 24), 10, 10);
-    const QPainterPath beak = polygon({{44, 17}, {30, 26}, {44, 30}});
-    const QPainterPath neck = polygon({{44, 28}, {54, 18}, {72, 40}, {72, 50}, {62, 50}});
-    const QPainterPath body = polygon({{58, 42}, {82, 42}, {84, 84}, {70, 114}, {56, 84}});
+    head.addEllipse(QPointF(48, 22), 10, 10);
+    const QPainterPath beak = polygon({{40, 15}, {24, 23}, {40, 29}});
+    const QPainterPath neck = polygon({{46, 28}, {54, 16}, {72, 44}, {72, 54}, {64, 54}});
+    const QPainterPath body = polygon({{58, 46}, {82, 46}, {84, 92}, {70, 126}, {56, 92}});
     QPainterPath bands;
-    for (qreal y : {58.0, 70.0, 82.0})
+    for (qreal y : {66.0, 78.0, 90.0})
         bands.addRect(62, y, 16, 4);
-    const QPainterPath feather = polygon({{58, 56}, {18, 34}, {20, 31}, {60, 52}});
+    const QPainterPath feather = polygon({{58, 66}, {18, 47}, {20, 44}, {60, 62}});
     bands.addPath(feather);
     bands.addPath(mirrored(feather));
     const QPainterPath half = wing.united(head).united(beak).united(neck);
@@ -635,7 +635,7 @@ Emblem tyranidEmblem()
     claw.cubicTo(-15, -40, -6, -80, 16, -100);
     claw.cubicTo(4, -74, 12, -40, 13, 0);
     claw.closeSubpath();
-    const QPainterPath right = QTransform::fromTranslate(70, 120).rotate(26).map(claw);
+    const QPainterPath right = QTransform::fromTranslate(70, 120).rotate(40).scale(-1, 1).map(claw);
     QPainterPath middle(QPointF(58, 120));
     middle.quadTo(62, 60, 70, 20);
     middle.quadTo(78, 60, 82, 120);

@@ -15,6 +15,8 @@
 #endif
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,29 @@ void checkDocumentsFolder()
                                           : GetFileAttributesW(path.c_str());
     check(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY),
           "Documents folder exists", path);
+
+    // The newer shell call must name the same folder.
+    PWSTR known = nullptr;
+    std::wstring knownPath;
+    if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &known) == S_OK && known)
+        knownPath = known;
+    CoTaskMemFree(known);
+    check(!path.empty() && CompareStringOrdinal(path.c_str(), -1, knownPath.c_str(), -1, TRUE)
+                               == CSTR_EQUAL,
+          "Documents folder is the known Documents folder", knownPath);
+}
+
+// A handle that a check forgets to close takes the slot that the next new
+// handle would get, so the next handle's value moves.
+void checkHandlesClosed()
+{
+    const HANDLE before = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(before);
+    for (int i = 0; i < 20; ++i)
+        Win32Services::processRunning(L"nosuchgame.exe");
+    const HANDLE after = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(after);
+    check(before != nullptr && before == after, "process checks leave no handle open");
 }
 
 std::wstring ownPath()
@@ -143,7 +168,8 @@ void checkGameProcess()
     PROCESS_INFORMATION child = {};
     const bool started = CreateProcessW(game.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
                                         0, nullptr, folder.c_str(), &startup, &child) != 0;
-    check(started, "DOW2.exe started", L"error " + std::to_wstring(started ? 0 : GetLastError()));
+    const DWORD error = started ? 0 : GetLastError();
+    check(started, "DOW2.exe started", started ? std::wstring() : L"error " + std::to_wstring(error));
     if (!started) {
         removeWithRetry(game, folder);
         return;
@@ -180,6 +206,7 @@ int main(int argc, char **argv)
 
     checkDocumentsFolder();
     check(!Win32Services::processRunning(L"nosuchgame.exe"), "nosuchgame.exe is not found");
+    checkHandlesClosed();
     checkGameProcess();
 
     std::printf("%d passed, %d failed\n", passed, failed);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Appends the bytes of the archived replay `name` to `data`. False when there
+// is no such replay (a name that is no plain file name never names one).
+bool readArchivedReplay(const QString &name, QByteArray &data);

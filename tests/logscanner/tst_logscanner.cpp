@@ -1,0 +1,427 @@
+#include "gameprocess.h"
+#include "scanner/gamefolders.h"
+#include "scanner/logscanner.h"
+#include "scanner/match.h"
+#include "scanner/scanstatus.h"
+#include "temphome.h"
+
+#include <QCryptographicHash>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Collects what the scanner says, on the test's thread.
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<int> statuses;
+    QStringList errors;
+    QStringList lookups;
+    std::vector<std::unique_ptr<Match>> matches;
+    bool finished = false;
+
+public slots:
+    void onStatus(int code) { statuses << code; }
+    void onError(QString text) { errors << text; }
+    void onLookup(QString steamId) { lookups << steamId; }
+    void onEntry(Match *match) { matches.emplace_back(match); }
+    void onFinished() { finished = true; }
+};
+
+// The scanner in a thread of its own, wired as the main window wires it.
+class ScannerRun
+{
+public:
+    explicit ScannerRun(const ScanEnvironment &environment)
+        : scanner(new LogScanner(environment))
+    {
+        QObject::connect(scanner, &LogScanner::status, &receiver, &Receiver::onStatus);
+        QObject::connect(scanner, &LogScanner::error, &receiver, &Receiver::onError);
+        QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::onLookup,
+                         Qt::BlockingQueuedConnection);
+        QObject::connect(scanner, &LogScanner::requestNewEntry, &receiver, &Receiver::onEntry,
+                         Qt::BlockingQueuedConnection);
+        QObject::connect(scanner, &LogScanner::finished, &receiver, &Receiver::onFinished);
+        QObject::connect(scanner, &LogScanner::finished, &thread, &QThread::quit);
+        QObject::connect(scanner, &LogScanner::finished, scanner, &QObject::deleteLater);
+        scanner->moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
+    }
+
+    ~ScannerRun() { stop(); }
+
+    // Asks the scanner to stop and waits for its thread; returns how long
+    // that took.
+    qint64 stop()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (!stopped) {
+            stopped = true;
+            scanner->stop();
+            while (!thread.wait(10))
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+        return timer.elapsed();
+    }
+
+    Receiver receiver;
+
+private:
+    QThread thread;
+    LogScanner *scanner;
+    bool stopped = false;
+};
+
+ScanEnvironment fastEnvironment(const QString &logFile)
+{
+    ScanEnvironment environment;
+    environment.logFilePath = [logFile] { return logFile; };
+    environment.idleSleepMs = 300;
+    environment.pollMs = 20;
+    return environment;
+}
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void appendToLog(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(data), qint64(data.size()));
+}
+
+QByteArray line(const char *text)
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11).toLatin1()
+           + "    " + text + "\r\n";
+}
+
+// The statuses with repeats of the same code folded into one.
+QList<int> folded(const QList<int> &statuses)
+{
+    QList<int> result;
+    for (int code : statuses) {
+        if (result.isEmpty() || result.last() != code)
+            result << code;
+    }
+    return result;
+}
+
+const char participantA[] = "Match Started - [00000000:0000000a /steam/76561198000000001], slot =  0, ranking =   15";
+const char participantB[] = "Match Started - [00000000:0000000b /steam/76561198000000009], slot =  1, ranking =   -3";
+
+} // namespace
+
+class TestLogScanner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completeMatch_data();
+    void completeMatch();
+    void sessionHandsOnEveryFinishedMatch();
+    void quitLineEndsTheMatch();
+    void vanishedGameEndsTheMatch();
+    void otherModIsLeftAlone();
+    void halfWrittenLineWaitsForItsEnd();
+    void reopensAfterTheGameRestarts();
+    void logThatCannotBeOpened();
+    void stopEndsPromptly_data();
+    void stopEndsPromptly();
+};
+
+void TestLogScanner::completeMatch_data()
+{
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<QList<int>>("announced"); // the folded status sequence after opening
+
+    // Written line by line, each state is announced as it is reached; written
+    // at once, the whole match is read in one pass.
+    QTest::newRow("line by line") << 60 << QList<int>{Initializing, AwaitingMatchStart, GameLoading, GameInProgress, ReportingResult, AwaitingMatchStart};
+    QTest::newRow("all at once") << 0 << QList<int>{Initializing, AwaitingMatchStart};
+}
+
+void TestLogScanner::completeMatch()
+{
+    QFETCH(int, pace);
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--pace"), QString::number(pace),
+                                     QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1:won")}));
+    if (pace == 0)
+        QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+
+    const QJsonObject expected = game.summary().at(0).toObject();
+    const Match &match = *run.receiver.matches.at(0);
+    QCOMPARE(match.id, expected.value(QStringLiteral("id")).toInt());
+    QCOMPARE(match.map, expected.value(QStringLiteral("map")).toString());
+    QCOMPARE(match.humans, 2);
+    QCOMPARE(match.computers, 0);
+    QCOMPARE(match.frames, expected.value(QStringLiteral("frames")).toInt());
+    QCOMPARE(match.winner, expected.value(QStringLiteral("winner")).toInt());
+    QCOMPARE(match.endedAt, expected.value(QStringLiteral("ended_at")).toString());
+    QVERIFY(match.finished);
+    QVERIFY(!match.aborted);
+    QCOMPARE(match.players.size(), 2);
+    QStringList steamIds;
+    for (const Player &player : match.players) {
+        QVERIFY(!player.isObserver);
+        steamIds << QString::fromLatin1(player.steamId);
+    }
+    QVERIFY(match.players.at(0).isReporter != match.players.at(1).isReporter);
+    QCOMPARE(run.receiver.lookups, steamIds);
+
+    // The replay of the match lies in the archive under its name.
+    const QString archived = home.archiveFolder() + QLatin1Char('/')
+                             + GameFolders::replayFileName(match.matchKey(), match.map);
+    QCOMPARE(sha256Of(archived), expected.value(QStringLiteral("replay_sha256")).toString().toLatin1());
+
+    QList<int> seen = folded(run.receiver.statuses);
+    QCOMPARE(seen.takeFirst(), int(Idle));
+    QFETCH(QList<int>, announced);
+    QCOMPARE(seen, announced);
+    QVERIFY(!run.receiver.statuses.contains(2));
+}
+
+void TestLogScanner::sessionHandsOnEveryFinishedMatch()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1"), QStringLiteral("2v2"),
+                                     QStringLiteral("3v3"), QStringLiteral("laststand"),
+                                     QStringLiteral("ai"), QStringLiteral("observers"),
+                                     QStringLiteral("aborted")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 7, 15000);
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 5, 30000);
+    QTest::qWait(300); // nothing further comes: the last-stand and computer matches are not handed on
+
+    QStringList expectedKeys;
+    for (const QJsonValue &value : game.summary()) {
+        if (value.toObject().value(QStringLiteral("pvp_finished")).toBool())
+            expectedKeys << value.toObject().value(QStringLiteral("key")).toString();
+    }
+    QStringList keys;
+    for (const auto &match : run.receiver.matches)
+        keys << match->matchKey();
+    QCOMPARE(keys, expectedKeys);
+    QCOMPARE(int(run.receiver.matches.size()), 5);
+
+    const Match &observed = *run.receiver.matches.at(3);
+    QCOMPARE(observed.players.size(), 3);
+    QVERIFY(observed.players.at(2).isObserver);
+    QVERIFY(run.receiver.matches.at(4)->aborted);
+
+    // Read after the fact, only the last match's replay is still the game's
+    // temp.rec: the earlier matches keep none rather than a wrong one.
+    const QStringList archive = QDir(home.archiveFolder()).entryList(QDir::Files);
+    const Match &last = *run.receiver.matches.back();
+    QCOMPARE(archive, QStringList{GameFolders::replayFileName(last.matchKey(), last.map)});
+}
+
+void TestLogScanner::quitLineEndsTheMatch()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1"), QStringLiteral("quit")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 2, 10000);
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 30000);
+    const Match &quit = *run.receiver.matches.at(1);
+    QVERIFY(quit.aborted);
+    QVERIFY(quit.finished);
+    QCOMPARE(quit.id, game.summary().at(1).toObject().value(QStringLiteral("id")).toInt());
+    // The log is left and, unchanged, not read again.
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
+    QTest::qWait(1000);
+    QCOMPARE(run.receiver.statuses.count(Initializing), 1);
+    QCOMPARE(int(run.receiver.matches.size()), 2);
+}
+
+void TestLogScanner::vanishedGameEndsTheMatch()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--pace"), QStringLiteral("15"),
+                                     QStringLiteral("1v1"), QStringLiteral("vanish")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    // (waiting without serving events would hold up the scanner's lookups)
+    QTRY_VERIFY_WITH_TIMEOUT(!game.isRunning(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
+    const Match &vanished = *run.receiver.matches.at(1);
+    QVERIFY(!vanished.finished);
+    QVERIFY(!vanished.aborted);
+    QCOMPARE(vanished.players.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
+}
+
+void TestLogScanner::otherModIsLeftAlone()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--mod"), QStringLiteral("DOW2"),
+                                     QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Stopped), 10000);
+    QTest::qWait(1500);
+    QCOMPARE(folded(run.receiver.statuses), (QList<int>{Idle, Initializing, Stopped, Idle}));
+    QVERIFY(run.receiver.matches.empty());
+    QVERIFY(run.receiver.lookups.isEmpty());
+}
+
+void TestLogScanner::halfWrittenLineWaitsForItsEnd()
+{
+    TempHome home;
+    GameProcess game; // writes the head of the log, then idles as the running game
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(AwaitingMatchStart), 10000);
+
+    const QString log = home.logFile();
+    const QByteArray mission = line("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)");
+    const QByteArray first = line(participantA);
+    appendToLog(log, line("Created Matchinfo for sessionID 42"));
+    // The game flushes in the middle of lines; the rest comes later.
+    appendToLog(log, mission.left(50));
+    QTest::qWait(150);
+    appendToLog(log, mission.mid(50, 15));
+    QTest::qWait(150);
+    appendToLog(log, mission.mid(65) + line("WorldwideAutomatchService::OnStartComplete - detected successful game start")
+                         + first.left(40));
+    QTest::qWait(150);
+    appendToLog(log, first.mid(40, first.size() - 41)); // all but the line feed
+    QTest::qWait(150);
+    appendToLog(log, first.right(1) + line(participantB) + line("GAME -- Starting mission...")
+                         + line("Squad has been killed (frame 4200)")
+                         + line("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON")
+                         + line("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_KILLED")
+                         + line("ReportMatchStatsForPVP - reporting game results for match [0:000000ff]")
+                         + line("GAME -- Ending mission 'Win'"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+    const Match &match = *run.receiver.matches.at(0);
+    QCOMPARE(match.id, 255);
+    QCOMPARE(match.map, QStringLiteral("2p_mirage"));
+    QCOMPARE(match.humans, 2);
+    QCOMPARE(match.frames, 4200);
+    QCOMPARE(match.winner, 0);
+    QCOMPARE(match.players.size(), 2);
+    QCOMPARE(match.players.at(0).ranking, 15);
+    QVERIFY(match.players.at(0).isReporter);
+    QCOMPARE(run.receiver.lookups, QStringList({QStringLiteral("76561198000000001"),
+                                                QStringLiteral("76561198000000009")}));
+}
+
+void TestLogScanner::reopensAfterTheGameRestarts()
+{
+    TempHome home;
+    GameProcess first;
+    QVERIFY(first.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("1500"),
+                                      QStringLiteral("1v1")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 10000);
+
+    // The game starts again and writes a fresh log.
+    GameProcess second;
+    QVERIFY(second.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                       QStringLiteral("--first-id"), QStringLiteral("0x2000"),
+                                       QStringLiteral("2v2")}));
+    // (the wait for a match that was cut short by the game's end hands on an
+    // empty record, which registration drops)
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.matches.back()->id == 0x2000, 15000);
+    QCOMPARE(run.receiver.matches.back()->humans, 4);
+    QCOMPARE(run.receiver.statuses.count(Initializing), 2);
+}
+
+void TestLogScanner::logThatCannotBeOpened()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1")}));
+    ScannerRun run(fastEnvironment(home.path() + QStringLiteral("/no/such/warnings.txt")));
+    // While the game runs, every idle pass tries again.
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.errors.size() >= 2, 10000);
+    QVERIFY(run.receiver.errors.at(0).startsWith(QStringLiteral("Cannot open log file: ")));
+    QVERIFY(run.receiver.errors.at(0).size() > int(qstrlen("Cannot open log file: ")));
+    QVERIFY(!run.receiver.statuses.contains(Initializing));
+}
+
+void TestLogScanner::stopEndsPromptly_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("idle, no game") << "idle";
+    QTest::newRow("at the end of the log head") << "head";
+    QTest::newRow("during a match") << "match";
+}
+
+void TestLogScanner::stopEndsPromptly()
+{
+    QFETCH(QString, where);
+    TempHome home;
+    home.createGameFolders();
+    ScanEnvironment environment; // the real pauses of 5 s and 200 ms
+    environment.logFilePath = [&home] { return home.logFile(); };
+
+    GameProcess game;
+    if (where != QLatin1String("idle")) {
+        QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
+    }
+    if (where == QLatin1String("head")) {
+        // A log still without the profile line.
+        QFile log(home.logFile());
+        QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        log.write(line("GAME -- Starting up"));
+    } else if (where == QLatin1String("match")) {
+        appendToLog(home.logFile(), line("Created Matchinfo for sessionID 42")
+                                        + line("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)")
+                                        + line("WorldwideAutomatchService::OnStartComplete - detected successful game start")
+                                        + line(participantA));
+    }
+
+    ScannerRun run(environment);
+    const int reached = where == QLatin1String("idle") ? Idle
+                        : where == QLatin1String("head") ? Initializing
+                                                         : GameLoading;
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(reached), 15000);
+    QTest::qWait(100);
+    QVERIFY2(run.stop() < 1000, "the scanner took too long to stop");
+    QVERIFY(run.receiver.finished || QTest::qWaitFor([&] { return run.receiver.finished; }, 1000));
+    // A match cut short by the stop is not handed on to a closing window.
+    QVERIFY(run.receiver.matches.empty());
+}
+
+QTEST_GUILESS_MAIN(TestLogScanner)
+#include "tst_logscanner.moc"
