@@ -87,10 +87,9 @@ MainWindow::~MainWindow()
     scannerThread.quit();
     // The scanner may be waiting for this thread in one of its blocking calls:
     // keep delivering them until it has finished.
-    QPointer<LogScanner> remaining(scanner);
     while (!scannerThread.wait(20))
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    delete remaining.data(); // only when scan() never ran
+    delete scanner.data(); // only when scan() never ran
     delete ui;
     pendingReplies.clear();
 }

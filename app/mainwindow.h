@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QThread>
 #include <QUrl>
 
@@ -87,7 +88,7 @@ private:
     Services services;
     QNetworkAccessManager *network = nullptr; // Steam lookups and the version check
     QNetworkAccessManager *uploads = nullptr; // reports
-    LogScanner *scanner = nullptr;
+    QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
     bool closing = false;
 

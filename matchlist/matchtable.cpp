@@ -61,6 +61,13 @@ void MatchTable::setSteamService(QNetworkAccessManager *manager, const QUrl &bas
     steamTimeoutMs = timeoutMs;
 }
 
+void MatchTable::setLookupsEnabled(bool enabled)
+{
+    lookupsEnabled = enabled;
+    if (!enabled && lookupReply)
+        lookupReply->abort();
+}
+
 QString MatchTable::playersText(const QStringList &firstSide, const QStringList &secondSide)
 {
     if (firstSide.isEmpty() || secondSide.isEmpty())
@@ -136,6 +143,7 @@ void MatchTable::sendSteamRequest(QString steamId)
 
     // The scanner waits for this lookup: it must end, whatever Steam does.
     QNetworkReply *reply = network->get(request);
+    lookupReply = reply;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);

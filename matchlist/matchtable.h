@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 #include <QUrl>
 
 class Match;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QStandardItemModel;
 
 // The list of recent matches. Owns every registered match, and the names and
@@ -25,8 +27,9 @@ public:
     void setupModel();
     // Where and how Steam profiles are looked up.
     void setSteamService(QNetworkAccessManager *network, const QUrl &baseUrl, int timeoutMs);
-    // Once the window closes, lookups answer at once without asking Steam.
-    void setLookupsEnabled(bool enabled) { lookupsEnabled = enabled; }
+    // Once the window closes, lookups answer at once without asking Steam,
+    // and one under way gives up.
+    void setLookupsEnabled(bool enabled);
 
     QMap<QString, Match *> *matches() { return &matchMap; }
     const QMap<QString, QString> &names() const { return steamNames; }
@@ -55,4 +58,5 @@ private:
     QUrl steamUrl;
     int steamTimeoutMs = 10000;
     bool lookupsEnabled = true;
+    QPointer<QNetworkReply> lookupReply;
 };

@@ -1,0 +1,325 @@
+#include "app/mainwindow.h"
+#include "gameprocess.h"
+#include "httpserver.h"
+#include "matchlist/matchtable.h"
+#include "scanner/scanstatus.h"
+#include "temphome.h"
+#include "testservices.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class KeyCounter : public QLineEdit
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys << event->key();
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+QMessageBox *visibleMessageBox()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formAndMenus();
+    void statusTexts_data();
+    void statusTexts();
+    void errorShownOnce();
+    void scannerErrorShownOncePerRun();
+    void f5IsConsumedOtherKeysPassOn();
+    void exitActionClosesTheWindow();
+    void statusFollowsTheGame();
+    void shutdownIsPrompt_data();
+    void shutdownIsPrompt();
+    void shutdownWithErrorBoxOpen();
+
+private:
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<HttpServer> server;
+    TestSeams seams;
+};
+
+void TestMainWindow::init()
+{
+    home = std::make_unique<TempHome>();
+    home->createGameFolders();
+    server = std::make_unique<HttpServer>();
+    QVERIFY(server->start());
+    serveCurrentVersion(*server);
+    server->setResponse(QByteArrayLiteral("/ostrel/ostrel-report.php"), HttpResponse());
+    seams = TestSeams();
+}
+
+void TestMainWindow::cleanup()
+{
+    server.reset();
+    home.reset();
+}
+
+void TestMainWindow::formAndMenus()
+{
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Fraymark"));
+    QCOMPARE(window.size(), QSize(725, 240));
+    QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
+    QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
+    QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
+    MatchTable *table = window.findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    QVERIFY(table);
+    QCOMPARE(table->parentWidget(), window.centralWidget());
+    QVERIFY(table->isSortingEnabled());
+    QVERIFY(!table->showGrid());
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QList<QMenu *> menus;
+    for (QAction *action : window.menuBar()->actions())
+        menus << action->menu();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.at(0)->title(), QStringLiteral("File"));
+    QCOMPARE(menus.at(0)->actions().size(), 1);
+    QCOMPARE(menus.at(0)->actions().at(0)->text(), QStringLiteral("Exit"));
+    QCOMPARE(menus.at(0)->actions().at(0)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
+    const QList<QAction *> popup = window.popupMenu()->actions();
+    QCOMPARE(popup.size(), 2);
+    QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
+    QCOMPARE(popup.at(1)->text(), QStringLiteral("Show replay in folder"));
+
+    QCOMPARE(window.statusText()->text(), QStringLiteral("Idle"));
+    QVERIFY(window.statisticsLabel()->text().isEmpty());
+    QCOMPARE(window.statisticsLabel()->alignment(), Qt::AlignRight);
+    QCOMPARE(seams.updateQuestions, 0);
+}
+
+void TestMainWindow::statusTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0") << 0 << "Idle";
+    QTest::newRow("1") << 1 << "Initializing";
+    QTest::newRow("2 changes nothing") << 2 << "Game loading...";
+    QTest::newRow("3") << 3 << "Awaiting match start...";
+    QTest::newRow("4") << 4 << "Game loading...";
+    QTest::newRow("5") << 5 << "Game in progress...";
+    QTest::newRow("6") << 6 << "Reporting result...";
+    QTest::newRow("7") << 7 << "Stopped";
+    QTest::newRow("8 changes nothing") << 8 << "Game loading...";
+    QTest::newRow("-1 changes nothing") << -1 << "Game loading...";
+}
+
+void TestMainWindow::statusTexts()
+{
+    QFETCH(int, code);
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    window.statusCode(GameLoading);
+    window.statusCode(code);
+    QTEST(window.statusText()->text(), "text");
+}
+
+void TestMainWindow::errorShownOnce()
+{
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    window.errorString(QStringLiteral("Cannot open log file: first"));
+    window.errorString(QStringLiteral("Cannot open log file: second"));
+    QCOMPARE(seams.errors, QStringList{QStringLiteral("Cannot open log file: first")});
+}
+
+void TestMainWindow::scannerErrorShownOncePerRun()
+{
+    MainWindow::Services services = testServices(server->url(),
+                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
+                                                 &seams);
+    int tries = 0;
+    services.scan.isGameRunning = [&tries] {
+        ++tries;
+        return true;
+    };
+    MainWindow window(services);
+    QTRY_VERIFY_WITH_TIMEOUT(tries >= 4, 10000); // the scanner has failed to open the log more than once
+    QTest::qWait(50);
+    QCOMPARE(seams.errors.size(), 1);
+    QVERIFY(seams.errors.at(0).startsWith(QStringLiteral("Cannot open log file: ")));
+}
+
+void TestMainWindow::f5IsConsumedOtherKeysPassOn()
+{
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    KeyCounter edit;
+    edit.show();
+    QTest::ignoreMessage(QtDebugMsg, "Ate key press 65");
+    QTest::keyClick(&edit, Qt::Key_A);
+    QTest::ignoreMessage(QtDebugMsg, "Ate key press 16777268");
+    QTest::ignoreMessage(QtDebugMsg, "refresh");
+    QTest::keyClick(&edit, Qt::Key_F5);
+    QCOMPARE(edit.keys, QList<int>{Qt::Key_A});
+    QCOMPARE(edit.text(), QStringLiteral("a"));
+    QCOMPARE(server->requestCount(QByteArrayLiteral("/ostrel/ostrel-report.php")), 0);
+}
+
+void TestMainWindow::exitActionClosesTheWindow()
+{
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenu *file = window.menuBar()->actions().at(0)->menu();
+    QTest::ignoreMessage(QtDebugMsg, "exit triggered");
+    QTest::ignoreMessage(QtDebugMsg, "close event called");
+    file->actions().at(0)->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::statusFollowsTheGame()
+{
+    GameProcess game;
+    QVERIFY(game.start(home->path(), {QStringLiteral("--pace"), QStringLiteral("40"),
+                                      QStringLiteral("--hold"), QStringLiteral("-1"),
+                                      QStringLiteral("1v1")}));
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.scan = ScanEnvironment();
+    services.scan.logFilePath = [this] { return home->logFile(); };
+    services.scan.idleSleepMs = 300;
+    MainWindow window(services);
+    window.show();
+
+    QStringList seen;
+    auto follow = [&] {
+        const QString text = window.statusText()->text();
+        if (seen.isEmpty() || seen.last() != text)
+            seen << text;
+        return window.matchTable()->itemModel()->rowCount() == 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(follow(), 30000);
+    QVERIFY2(seen.contains(QStringLiteral("Game loading...")), qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY2(seen.contains(QStringLiteral("Game in progress...")), qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY2(seen.contains(QStringLiteral("Reporting result...")), qPrintable(seen.join(QLatin1Char('|'))));
+    QTRY_COMPARE(window.statusText()->text(), QStringLiteral("Awaiting match start..."));
+}
+
+void TestMainWindow::shutdownIsPrompt_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("idle") << "idle";
+    QTest::newRow("during a match") << "match";
+    QTest::newRow("during a Steam lookup that gets no answer") << "lookup";
+}
+
+void TestMainWindow::shutdownIsPrompt()
+{
+    QFETCH(QString, where);
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.scan = ScanEnvironment(); // the real pauses
+    services.scan.logFilePath = [this] { return home->logFile(); };
+    services.lookupTimeoutMs = 10000;
+    if (where != QLatin1String("idle"))
+        services.scan.idleSleepMs = 300;
+    HttpResponse silent;
+    silent.silent = true;
+    server->setHandler([silent](const HttpRequest &request) -> std::optional<HttpResponse> {
+        if (request.path.startsWith("/profiles/"))
+            return silent;
+        return std::nullopt;
+    });
+
+    GameProcess game;
+    if (where != QLatin1String("idle"))
+        QVERIFY(game.start(home->path(), {QStringLiteral("--pace"), QStringLiteral("30"),
+                                          QStringLiteral("--hold"), QStringLiteral("-1"),
+                                          QStringLiteral("1v1"), QStringLiteral("1v1")}));
+    if (where == QLatin1String("match"))
+        services.steamUrl = QUrl(QStringLiteral("http://127.0.0.1:1")); // refused at once
+
+    auto window = std::make_unique<MainWindow>(services);
+    window->show();
+    if (where == QLatin1String("idle"))
+        QTRY_COMPARE(window->statusText()->text(), QStringLiteral("Idle"));
+    else if (where == QLatin1String("match"))
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusText()->text() == QStringLiteral("Game in progress..."), 30000);
+
+    QElapsedTimer timer;
+    if (where == QLatin1String("lookup")) {
+        // The lookup waits in a nested event loop: close from within it, as
+        // a user's click would.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (server->requests().last().path.startsWith("/profiles/")) {
+                closer.stop();
+                timer.start();
+                window->close();
+            }
+        });
+        closer.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(timer.isValid() && !window->isVisible(), 30000);
+    } else {
+        timer.start();
+        window->close();
+    }
+    window.reset();
+    QVERIFY2(timer.elapsed() < 5500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestMainWindow::shutdownWithErrorBoxOpen()
+{
+    MainWindow::Services services = testServices(server->url(),
+                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
+                                                 &seams);
+    services.showError = nullptr; // the real box
+    services.scan.isGameRunning = [] { return true; };
+    auto window = std::make_unique<MainWindow>(services);
+    window->show();
+
+    bool boxSeen = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (visibleMessageBox()) {
+            boxSeen = true;
+            QCOMPARE(visibleMessageBox()->windowTitle(), QStringLiteral("Error"));
+            window->close();
+            closer.stop();
+        }
+    });
+    closer.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(boxSeen, 10000);
+    QTRY_VERIFY(!visibleMessageBox());
+    QElapsedTimer timer;
+    timer.start();
+    window.reset();
+    QVERIFY(timer.elapsed() < 5500);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
