@@ -73,7 +73,7 @@ void MainWindow::sendReport(Match *match)
 
     QJsonObject report;
     match->writeReport(report);
-    qCDebug(lcApp) << "match json: " << report;
+    qCDebug(lcApp).nospace() << "match json: " << report;
 
     QByteArray replay;
     if (readArchivedReplay(GameFolders::replayFileName(key, match->map), replay))
@@ -102,7 +102,7 @@ void MainWindow::registerMatchRequestFinished(QNetworkReply *reply)
     // error leaves it to be sent again.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        qCDebug(lcApp) << "json reply: " << reply->readAll();
+        qCDebug(lcApp).noquote().nospace() << "json reply: " << QString::fromUtf8(reply->readAll());
         if (Match *match = matchTable()->matches()->value(key))
             match->reported = true;
         matchTable()->setStatus(key, QStringLiteral("OK"));

@@ -105,6 +105,15 @@ void MatchTable::addEntry(Match *match)
     for (const QString &text : texts)
         row.append(new QStandardItem(text));
     model->appendRow(row);
+    if (model->rowCount() == 1) {
+        // The columns start at their header widths; let the first match's
+        // key, duration and status show in full.
+        for (int column : {IdColumn, ModeColumn, DurationColumn, StatusColumn}) {
+            const int wanted = sizeHintForColumn(column);
+            if (wanted > columnWidth(column))
+                setColumnWidth(column, wanted);
+        }
+    }
 
     if (result != None) {
         const QBrush brush(result == Won ? wonColor : lostColor);

@@ -120,6 +120,11 @@ private:
     // Sleeps, waking early for a stop request.
     void sleep(int ms) const;
 
+    // The game has ended and everything it wrote has been read: a scanner that
+    // fell behind (waiting for a slow Steam lookup, say) still reads the
+    // matches the game logged before it quit.
+    bool gameGone() { return !reader.hasLine() && !env.isGameRunning(); }
+
     void idle();
     void initialize();
     void leaveLog();
@@ -150,7 +155,7 @@ void LogScanner::Run::exec()
             initialize();
             break;
         case AwaitingMatchStart:
-            if (!env.isGameRunning())
+            if (gameGone())
                 state = Stopped;
             else
                 runMatch();
@@ -236,7 +241,7 @@ void LogScanner::Run::runMatch()
     for (;;) {
         if (stopped())
             break;
-        if (!env.isGameRunning()) {
+        if (gameGone()) {
             state = Stopped;
             break;
         }

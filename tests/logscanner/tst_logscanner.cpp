@@ -25,11 +25,16 @@ public:
     QStringList lookups;
     std::vector<std::unique_ptr<Match>> matches;
     bool finished = false;
+    int lookupMs = 0; // how long a lookup keeps the scanner waiting
 
 public slots:
     void onStatus(int code) { statuses << code; }
     void onError(QString text) { errors << text; }
-    void onLookup(QString steamId) { lookups << steamId; }
+    void onLookup(QString steamId)
+    {
+        lookups << steamId;
+        QThread::msleep(unsigned(lookupMs));
+    }
     void onEntry(Match *match) { matches.emplace_back(match); }
     void onFinished() { finished = true; }
 };
@@ -137,6 +142,7 @@ private slots:
     void sessionHandsOnEveryFinishedMatch();
     void quitLineEndsTheMatch();
     void vanishedGameEndsTheMatch();
+    void readsOnAfterTheGameQuits();
     void otherModIsLeftAlone();
     void halfWrittenLineWaitsForItsEnd();
     void reopensAfterTheGameRestarts();
@@ -278,6 +284,24 @@ void TestLogScanner::vanishedGameEndsTheMatch()
     QVERIFY(!vanished.aborted);
     QCOMPARE(vanished.players.size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
+}
+
+void TestLogScanner::readsOnAfterTheGameQuits()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("1000"),
+                                     QStringLiteral("1v1"), QStringLiteral("1v1"),
+                                     QStringLiteral("1v1")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    // Slow lookups hold the scanner back until long after the game has gone.
+    run.receiver.lookupMs = 400;
+    QTRY_VERIFY_WITH_TIMEOUT(!game.isRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Stopped), 20000);
+    QCOMPARE(int(run.receiver.matches.size()), 3);
+    for (const auto &match : run.receiver.matches)
+        QVERIFY(match->finished);
+    QCOMPARE(run.receiver.lookups.size(), 6);
 }
 
 void TestLogScanner::otherModIsLeftAlone()

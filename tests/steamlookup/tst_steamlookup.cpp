@@ -1,0 +1,306 @@
+#include "httpserver.h"
+#include "matchlist/matchtable.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(HttpResponse)
+
+namespace {
+
+// Every message while it lives, in order.
+class MessageLog
+{
+public:
+    MessageLog()
+    {
+        lines().clear();
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+                lines() << text;
+            });
+    }
+    ~MessageLog() { qInstallMessageHandler(previous); }
+
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    QtMessageHandler previous = nullptr;
+};
+
+HttpResponse answer(int status, const QByteArray &body)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.contentType = "text/xml; charset=utf-8";
+    return response;
+}
+
+QByteArray profile(const QByteArray &name, const QByteArray &avatar)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<profile>\n"
+           "\t<steamID64>76561197960287930</steamID64>\n"
+           "\t<steamID><![CDATA[" + name + "]]></steamID>\n"
+           "\t<avatarIcon><![CDATA[" + avatar + "]]></avatarIcon>\n"
+           "</profile>";
+}
+
+const QString steamId = QStringLiteral("76561197960287930");
+const QByteArray profilePath = "/profiles/76561197960287930";
+
+// The program's debug lines are part of what is tested: keep them on whatever
+// the environment's logging rules say.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+void enableProgramDebug(QLoggingCategory *category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrncmp(category->categoryName(), "ostrel.", 7) == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
+} // namespace
+
+class TestSteamLookup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lookup_data();
+    void lookup();
+    void foundNameIsNotFetchedAgain();
+    void missingNameIsFetchedAgain_data();
+    void missingNameIsFetchedAgain();
+    void redirectIsFollowed();
+    void silentServerEndsWithinTimeLimit();
+    void otherEventsRunWhileWaiting();
+    void noLookupOnceDisabled();
+
+private:
+    std::unique_ptr<HttpServer> server;
+    std::unique_ptr<QNetworkAccessManager> network;
+    std::unique_ptr<MatchTable> table;
+};
+
+void TestSteamLookup::initTestCase()
+{
+    previousFilter = QLoggingCategory::installFilter(enableProgramDebug);
+}
+
+void TestSteamLookup::init()
+{
+    server = std::make_unique<HttpServer>();
+    QVERIFY(server->start());
+    network = std::make_unique<QNetworkAccessManager>();
+    table = std::make_unique<MatchTable>();
+    table->setSteamService(network.get(), server->url(), 1500);
+    table->setupModel();
+}
+
+void TestSteamLookup::cleanup()
+{
+    table.reset();
+    network.reset();
+    server.reset();
+}
+
+void TestSteamLookup::lookup_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("name");    // null: none stored
+    QTest::addColumn<QString>("avatar");  // null: none stored
+    QTest::addColumn<bool>("noMatchLine");
+
+    const QByteArray icon = "https://avatars.test/fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb.jpg";
+    const QString iconText = QString::fromLatin1(icon);
+    QTest::newRow("name and avatar") << 200 << profile("Gabe", icon) << QStringLiteral("Gabe")
+                                     << iconText << false;
+    QTest::newRow("name without avatar")
+        << 200 << QByteArray("<profile>\n<steamID><![CDATA[Gabe]]></steamID>\n</profile>")
+        << QStringLiteral("Gabe") << QString() << true;
+    QTest::newRow("avatar without name")
+        << 200 << QByteArray("<avatarIcon><![CDATA[http://a/b.jpg]]></avatarIcon>") << QString()
+        << QStringLiteral("http://a/b.jpg") << false;
+    QTest::newRow("error document")
+        << 200
+        << QByteArray("<?xml version=\"1.0\"?>\n<response><error><![CDATA[The specified "
+                      "profile could not be found.]]></error></response>")
+        << QString() << QString() << true;
+    QTest::newRow("two names on one line, greedy")
+        << 200
+        << QByteArray("<steamID><![CDATA[A]]></steamID><steamID><![CDATA[B]]></steamID>\n"
+                      "<avatarIcon><![CDATA[i]]></avatarIcon>")
+        << QStringLiteral("A]]></steamID><steamID><![CDATA[B") << QStringLiteral("i") << false;
+    QTest::newRow("text kept as it is")
+        << 200 << profile(" a &amp; <b>b</b> ", icon) << QStringLiteral(" a &amp; <b>b</b> ")
+        << iconText << false;
+    QTest::newRow("UTF-8 name")
+        << 200 << profile("Zo\xc3\xab \xce\xa9mega \xe6\x97\xa5\xe6\x9c\xac", icon)
+        << QStringLiteral("Zo\u00eb \u03a9mega \u65e5\u672c") << iconText << false;
+    QTest::newRow("name split over lines")
+        << 200 << QByteArray("<steamID><![CDATA[A\nB]]></steamID>") << QString() << QString()
+        << true;
+    QTest::newRow("404 with a profile") << 404 << profile("Gabe", icon) << QString() << QString()
+                                        << false;
+    QTest::newRow("500") << 500 << profile("Gabe", icon) << QString() << QString() << false;
+}
+
+void TestSteamLookup::lookup()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, name);
+    QFETCH(QString, avatar);
+    QFETCH(bool, noMatchLine);
+
+    server->setResponse(profilePath, answer(status, body));
+    {
+        MessageLog log;
+        table->sendSteamRequest(steamId);
+        QCOMPARE(MessageLog::lines().contains(QStringLiteral("no match")), noMatchLine);
+        if (status != 200)
+            QCOMPARE(MessageLog::lines(), QStringList());
+    }
+
+    const QList<HttpRequest> requests = server->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, QByteArray("GET"));
+    QCOMPARE(requests.first().path, profilePath);
+    QCOMPARE(requests.first().query, QByteArray("xml=1"));
+
+    QCOMPARE(table->names().contains(steamId), !name.isNull());
+    QCOMPARE(table->names().value(steamId), name);
+    QCOMPARE(table->avatars().contains(steamId), !avatar.isNull());
+    QCOMPARE(table->avatars().value(steamId), avatar);
+    QCOMPARE(table->names().size(), name.isNull() ? 0 : 1);
+}
+
+void TestSteamLookup::foundNameIsNotFetchedAgain()
+{
+    server->setResponse(profilePath, answer(200, profile("Gabe", "x")));
+    table->sendSteamRequest(steamId);
+    server->setResponse(profilePath, answer(200, profile("Other", "y")));
+    table->sendSteamRequest(steamId);
+    QCOMPARE(server->requestCount(), 1);
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatars().value(steamId), QStringLiteral("x"));
+
+    // Another id is asked for.
+    server->setResponse("/profiles/2", answer(200, profile("Two", "z")));
+    table->sendSteamRequest(QStringLiteral("2"));
+    QCOMPARE(server->requestCount(), 2);
+    QCOMPARE(table->names().value(QStringLiteral("2")), QStringLiteral("Two"));
+}
+
+void TestSteamLookup::missingNameIsFetchedAgain_data()
+{
+    QTest::addColumn<HttpResponse>("first");
+
+    HttpResponse silent;
+    silent.silent = true;
+    HttpResponse dropped;
+    dropped.drop = true;
+    QTest::newRow("404") << answer(404, "not here");
+    QTest::newRow("503") << answer(503, profile("Gabe", "old"));
+    QTest::newRow("no name in the body")
+        << answer(200, "<avatarIcon><![CDATA[old]]></avatarIcon>");
+    QTest::newRow("connection dropped") << dropped;
+    HttpResponse loop = answer(302, profile("Loop", "loop"));
+    loop.location = profilePath + "?xml=1";
+    QTest::newRow("endless redirect") << loop;
+    QTest::newRow("no answer") << silent;
+}
+
+void TestSteamLookup::missingNameIsFetchedAgain()
+{
+    QFETCH(HttpResponse, first);
+
+    server->setResponse(profilePath, first);
+    table->sendSteamRequest(steamId);
+    QVERIFY(!table->names().contains(steamId));
+    // Qt itself may try a dropped request again.
+    const int asked = server->requestCount(profilePath);
+    QVERIFY(asked >= 1);
+
+    server->setResponse(profilePath, answer(200, profile("Gabe", "new")));
+    table->sendSteamRequest(steamId);
+    QCOMPARE(server->requestCount(profilePath), asked + 1);
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatars().value(steamId), QStringLiteral("new"));
+}
+
+void TestSteamLookup::redirectIsFollowed()
+{
+    HttpResponse moved;
+    moved.status = 301;
+    moved.location = server->url(QStringLiteral("/id/gabe/?xml=1")).toEncoded();
+    moved.body = "<steamID><![CDATA[Wrong]]></steamID>";
+    server->setResponse(profilePath, moved);
+    server->setResponse("/id/gabe/", answer(200, profile("Gabe", "icon")));
+
+    table->sendSteamRequest(steamId);
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatars().value(steamId), QStringLiteral("icon"));
+    QVERIFY(server->requestCount("/id/gabe/") >= 1);
+}
+
+void TestSteamLookup::silentServerEndsWithinTimeLimit()
+{
+    HttpResponse silent;
+    silent.silent = true;
+    server->setResponse(profilePath, silent);
+
+    MessageLog log;
+    QElapsedTimer timer;
+    timer.start();
+    table->sendSteamRequest(steamId);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 8000, QByteArray::number(elapsed));
+    QVERIFY(table->names().isEmpty());
+    QVERIFY(table->avatars().isEmpty());
+    QVERIFY(!MessageLog::lines().contains(QStringLiteral("no match")));
+}
+
+void TestSteamLookup::otherEventsRunWhileWaiting()
+{
+    HttpResponse slow = answer(200, profile("Gabe", "icon"));
+    slow.delayMs = 300;
+    server->setResponse(profilePath, slow);
+
+    bool served = false;
+    QTimer::singleShot(0, this, [&served] { served = true; });
+    table->sendSteamRequest(steamId);
+    QVERIFY(served);
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+}
+
+void TestSteamLookup::noLookupOnceDisabled()
+{
+    server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
+    table->setLookupsEnabled(false);
+    table->sendSteamRequest(steamId);
+    QVERIFY(table->names().isEmpty());
+    table->setLookupsEnabled(true);
+    table->sendSteamRequest(steamId);
+    QCOMPARE(server->requestCount(), 1);
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+}
+
+
+QTEST_MAIN(TestSteamLookup)
+#include "tst_steamlookup.moc"
