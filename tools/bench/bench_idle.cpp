@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     const double before = threadCpuSeconds();
     scanner.scan();
     const double used = threadCpuSeconds() - before;
+    stopper.quit();
     stopper.wait();
     game.kill();
     game.waitForFinished();
