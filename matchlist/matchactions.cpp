@@ -1,5 +1,6 @@
 #include "matchactions.h"
 
+#include "infowindow/infowindow.h"
 #include "logging.h"
 
 namespace MatchActions {
@@ -7,8 +8,12 @@ namespace MatchActions {
 void showInfo(Match *match, QWidget *parent)
 {
     qCDebug(lcMatchList) << "show info action";
-    Q_UNUSED(match)
-    Q_UNUSED(parent)
+    if (!match)
+        return;
+    // Not tracked: the window lives until its parent goes.
+    auto *window = new InfoWindow(match, parent);
+    window->setWindowFlags(Qt::Window);
+    window->show();
 }
 
 } // namespace MatchActions

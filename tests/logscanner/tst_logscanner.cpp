@@ -298,9 +298,16 @@ void TestLogScanner::readsOnAfterTheGameQuits()
     run.receiver.lookupMs = 400;
     QTRY_VERIFY_WITH_TIMEOUT(!game.isRunning(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Stopped), 20000);
-    QCOMPARE(int(run.receiver.matches.size()), 3);
-    for (const auto &match : run.receiver.matches)
-        QVERIFY(match->finished);
+    // (a wait for a next match that the game's end cuts short hands on an
+    // empty record, which registration drops)
+    int finished = 0;
+    for (const auto &match : run.receiver.matches) {
+        if (match->id != -1) {
+            QVERIFY(match->finished);
+            ++finished;
+        }
+    }
+    QCOMPARE(finished, 3);
     QCOMPARE(run.receiver.lookups.size(), 6);
 }
 

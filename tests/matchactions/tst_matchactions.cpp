@@ -1,0 +1,329 @@
+#include "app/mainwindow.h"
+#include "infowindow/infowindow.h"
+#include "matchlist/matchactions.h"
+#include "matchlist/matchtable.h"
+#include "scanner/match.h"
+
+#include "httpserver.h"
+#include "temphome.h"
+#include "testservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Match *makeMatch(int id, const QString &map)
+{
+    auto *match = new Match;
+    match->id = id;
+    match->map = map;
+    match->humans = 2;
+    match->frames = 6000;
+    match->winner = 0;
+    match->endedAt = QStringLiteral("2024-05-01 20:15");
+    for (int slot = 0; slot < 2; ++slot) {
+        Player player(QString::number(0x2000 + slot, 16),
+                      QStringLiteral("7656119800000%1").arg(slot), QString::number(slot),
+                      QStringLiteral("1500"));
+        player.team = slot;
+        player.race = 3 + slot;
+        player.isObserver = false;
+        player.isReporter = slot == 0;
+        match->players.append(player);
+    }
+    return match;
+}
+
+QString mapShownBy(const InfoWindow *window)
+{
+    return window->findChild<QLabel *>(QStringLiteral("mapNameLabel"))->text();
+}
+
+// Answers the next popup menu: triggers the action with the given text, or
+// dismisses the menu when the text is empty.
+class MenuDriver : public QObject
+{
+public:
+    explicit MenuDriver(const QString &choice)
+        : choice(choice)
+    {
+        connect(&timer, &QTimer::timeout, this, &MenuDriver::poll);
+        timer.start(10);
+    }
+
+    bool menuSeen = false;
+    QStringList actionTexts;
+
+private:
+    void poll()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        menuSeen = true;
+        QAction *chosen = nullptr;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            actionTexts << action->text();
+            if (action->text() == choice)
+                chosen = action;
+        }
+        if (!chosen) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    QString choice;
+    QTimer timer;
+};
+
+} // namespace
+
+class TestMatchActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void showInfo();
+    void showInfoWithoutMatch();
+    void contextMenu_data();
+    void contextMenu();
+    void doubleClick_data();
+    void doubleClick();
+
+private:
+    QPoint cellCenter(const QString &key) const;
+    QPoint belowLastRow() const;
+    QList<InfoWindow *> infoWindows() const;
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<HttpServer> server;
+    std::unique_ptr<TestSeams> seams;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestMatchActions::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("ostrel.*.debug=true"));
+}
+
+void TestMatchActions::init()
+{
+    home = std::make_unique<TempHome>();
+    QVERIFY(home->isValid());
+    home->createGameFolders();
+    server = std::make_unique<HttpServer>();
+    QVERIFY(server->start());
+    serveCurrentVersion(*server);
+    HttpResponse accepted;
+    accepted.contentType = "application/json";
+    accepted.body = "{}";
+    server->setResponse("/ostrel/ostrel-report.php", accepted);
+
+    seams = std::make_unique<TestSeams>();
+    window
+        = std::make_unique<MainWindow>(testServices(server->url(), home->logFile(), seams.get()));
+    window->registerMatch(makeMatch(0xff, QStringLiteral("6p_calderis")));
+    window->registerMatch(makeMatch(0x100, QStringLiteral("2p_mirage")));
+    window->registerMatch(makeMatch(0x101, QStringLiteral("maps/2p_mirage")));
+    window->registerMatch(makeMatch(0x102, QStringLiteral("maps\\2p_mirage")));
+    QCOMPARE(window->matchTable()->itemModel()->rowCount(), 4);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestMatchActions::cleanup()
+{
+    window.reset();
+    seams.reset();
+    server.reset();
+    home.reset();
+}
+
+QPoint TestMatchActions::cellCenter(const QString &key) const
+{
+    const MatchTable *table = window->matchTable();
+    const QList<QStandardItem *> found
+        = table->itemModel()->findItems(key, Qt::MatchExactly, MatchTable::IdColumn);
+    if (found.size() != 1)
+        return QPoint(-1, -1);
+    // The map's cell: any cell of the row stands for the row.
+    const QModelIndex cell = table->itemModel()->index(found.first()->row(), MatchTable::MapColumn);
+    return table->visualRect(cell).center();
+}
+
+QPoint TestMatchActions::belowLastRow() const
+{
+    const MatchTable *table = window->matchTable();
+    const QStandardItemModel *model = table->itemModel();
+    const QRect last = table->visualRect(model->index(model->rowCount() - 1, 0));
+    const QPoint point(last.center().x(), last.bottom() + 10);
+    return table->viewport()->rect().contains(point) ? point : QPoint(-1, -1);
+}
+
+QList<InfoWindow *> TestMatchActions::infoWindows() const
+{
+    return window->findChildren<InfoWindow *>();
+}
+
+void TestMatchActions::showInfo()
+{
+    QWidget parent;
+    std::unique_ptr<Match> match(makeMatch(0x42, QStringLiteral("2p_mirage")));
+    MatchActions::showInfo(match.get(), &parent);
+    MatchActions::showInfo(match.get(), &parent);
+    match.reset();
+
+    // Each call makes a window of its own that belongs to the parent.
+    const QList<InfoWindow *> windows = parent.findChildren<InfoWindow *>();
+    QCOMPARE(windows.size(), 2);
+    for (InfoWindow *info : windows) {
+        QCOMPARE(info->parentWidget(), &parent);
+        QVERIFY(info->isWindow());
+        QCOMPARE(info->windowType(), Qt::Window);
+        QVERIFY(info->isVisible());
+        QVERIFY(!info->isModal());
+        QCOMPARE(mapShownBy(info), QStringLiteral("2p_mirage"));
+    }
+}
+
+void TestMatchActions::showInfoWithoutMatch()
+{
+    QWidget parent;
+    QTest::ignoreMessage(QtDebugMsg, "show info action");
+    MatchActions::showInfo(nullptr, &parent);
+    QVERIFY(parent.findChildren<InfoWindow *>().isEmpty());
+}
+
+void TestMatchActions::contextMenu_data()
+{
+    QTest::addColumn<QString>("key");    // empty: below the last row
+    QTest::addColumn<QString>("choice"); // empty: the menu is dismissed
+    QTest::addColumn<bool>("menuShown");
+    QTest::addColumn<QString>("infoMap");  // the map an info window must show
+    QTest::addColumn<QString>("revealed"); // the archived replay's name
+
+    const QString info = QStringLiteral("&Show info");
+    const QString replay = QStringLiteral("Show replay in folder");
+
+    QTest::newRow("show info") << QStringLiteral("000000ff") << info << true
+                               << QStringLiteral("6p_calderis") << QString();
+    QTest::newRow("show info, another row")
+        << QStringLiteral("00000100") << info << true << QStringLiteral("2p_mirage") << QString();
+    QTest::newRow("show replay") << QStringLiteral("000000ff") << replay << true << QString()
+                                 << QStringLiteral("000000ff_6p_calderis.rec");
+    QTest::newRow("show replay, map with slash")
+        << QStringLiteral("00000101") << replay << true << QString() << QString();
+    QTest::newRow("show replay, map with backslash")
+        << QStringLiteral("00000102") << replay << true << QString() << QString();
+    QTest::newRow("menu dismissed")
+        << QStringLiteral("000000ff") << QString() << true << QString() << QString();
+    QTest::newRow("below the last row") << QString() << info << false << QString() << QString();
+}
+
+void TestMatchActions::contextMenu()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, choice);
+    QFETCH(bool, menuShown);
+    QFETCH(QString, infoMap);
+    QFETCH(QString, revealed);
+
+    MatchTable *table = window->matchTable();
+    const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
+    QVERIFY(table->viewport()->rect().contains(inViewport));
+
+    // A right click as the platform delivers it: the press asks for the menu.
+    MenuDriver driver(choice);
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      table->viewport()->mapTo(window.get(), inViewport));
+
+    QCOMPARE(driver.menuSeen, menuShown);
+    if (menuShown) {
+        QCOMPARE(driver.actionTexts, QStringList({QStringLiteral("&Show info"),
+                                                  QStringLiteral("Show replay in folder")}));
+    }
+    const QList<InfoWindow *> windows = infoWindows();
+    QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
+    if (!infoMap.isEmpty()) {
+        QCOMPARE(windows.first()->parentWidget(), window.get());
+        QVERIFY(windows.first()->isWindow());
+        QVERIFY(windows.first()->isVisible());
+        QCOMPARE(mapShownBy(windows.first()), infoMap);
+    }
+    if (revealed.isEmpty()) {
+        QVERIFY(seams->revealedFiles.isEmpty());
+    } else {
+        QCOMPARE(seams->revealedFiles, QStringList(QDir::toNativeSeparators(
+                                           home->archiveFolder() + QLatin1Char('/') + revealed)));
+    }
+}
+
+void TestMatchActions::doubleClick_data()
+{
+    QTest::addColumn<QString>("key"); // empty: below the last row
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("infoMap"); // the map every info window must show
+
+    QTest::newRow("left button") << QStringLiteral("00000100") << int(Qt::LeftButton) << 1
+                                 << QStringLiteral("2p_mirage");
+    QTest::newRow("left button, another row")
+        << QStringLiteral("000000ff") << int(Qt::LeftButton) << 1 << QStringLiteral("6p_calderis");
+    QTest::newRow("twice on the same row")
+        << QStringLiteral("00000100") << int(Qt::LeftButton) << 2 << QStringLiteral("2p_mirage");
+    QTest::newRow("right button") << QStringLiteral("00000100") << int(Qt::RightButton) << 1
+                                  << QString();
+    QTest::newRow("middle button")
+        << QStringLiteral("00000100") << int(Qt::MiddleButton) << 1 << QString();
+    QTest::newRow("below the last row") << QString() << int(Qt::LeftButton) << 1 << QString();
+}
+
+void TestMatchActions::doubleClick()
+{
+    QFETCH(QString, key);
+    QFETCH(int, button);
+    QFETCH(int, clicks);
+    QFETCH(QString, infoMap);
+
+    MatchTable *table = window->matchTable();
+    const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
+    QVERIFY(table->viewport()->rect().contains(inViewport));
+
+    // Nothing here may open a menu; one that did would be dismissed.
+    MenuDriver driver{QString()};
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseDClick(table->viewport(), Qt::MouseButton(button), Qt::NoModifier, inViewport);
+
+    QVERIFY(!driver.menuSeen);
+    const QList<InfoWindow *> windows = infoWindows();
+    QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : clicks);
+    for (InfoWindow *info : windows) {
+        QCOMPARE(info->parentWidget(), table->parentWidget());
+        QVERIFY(info->isWindow());
+        QVERIFY(info->isVisible());
+        QCOMPARE(mapShownBy(info), infoMap);
+    }
+    QVERIFY(seams->revealedFiles.isEmpty());
+}
+
+QTEST_MAIN(TestMatchActions)
+#include "tst_matchactions.moc"

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Plays the demo session on a virtual display and saves pictures of the main
+# window and of a match's info window in docs/screenshots/. `make screenshots`
+# calls it; it needs no display of its own.
+set -uo pipefail
+
+. "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+
+out_dir=$repo/docs/screenshots
+# Not much faster: the program looks at the log only every five seconds until
+# it sees the game running, and a first match shorter than that would leave
+# it a later match's replay to archive.
+session_pace=${DEMO_PACE:-150}
+xvfb_pid=""
+
+bash "$repo/tools/install-deps.sh" python3 xvfb xdotool imagemagick || exit 1
+
+cleanup() {
+    session_cleanup
+    if alive "$xvfb_pid"; then
+        kill "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    say "screenshots: $*"
+    [ -n "$work" ] && [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2
+    exit 1
+}
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+all_reported() { [ "$(session_accepted)" -ge "$(session_expected)" ]; }
+display_ready() { [ -s "$work/display" ] || gone "$xvfb_pid"; }
+
+session_workdir
+
+# Xvfb picks a free display number itself and tells it through -displayfd.
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 display_ready
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+unset WAYLAND_DISPLAY
+say "Virtual display $DISPLAY"
+
+session_start_standin --refuse-first 0 || exit 1
+session_build || exit 1
+
+export QT_QPA_PLATFORM=xcb
+session_start_app
+main_title="Vantor - Recent Matches"
+wait_for 30 has_window "$main_title" || fail "the main window did not appear"
+main_window=$(window_named "$main_title")
+
+session_start_game
+say "Playing $(session_expected) matches..."
+wait_for 180 all_reported || fail "only $(session_accepted) of $(session_expected) reports arrived"
+# Time for the last status and names to be painted.
+sleep 2
+
+mkdir -p "$out_dir"
+import -window "$main_window" "$out_dir/main-window.png" || fail "cannot capture the main window"
+say "Saved $out_dir/main-window.png"
+
+# The second match, the 2v2 (two teams, names in both colours, some players
+# with a Steam picture and some with their race icon). Rows are 22 pixels
+# high, below the menu bar and the table's header, 22 pixels each.
+row=2
+xdotool mousemove --window "$main_window" 200 $((44 + 22 * (row - 1) + 11)) \
+    click --repeat 2 --delay 100 1
+info_title="Replay info"
+wait_for 15 has_window "$info_title" || fail "the info window did not open"
+info_window=$(window_named "$info_title")
+# Without a window manager it opens over the main window's corner; a picture
+# of its own is what we want.
+sleep 1
+import -window "$info_window" "$out_dir/info-window.png" || fail "cannot capture the info window"
+say "Saved $out_dir/info-window.png"
