@@ -4,6 +4,7 @@
 #include "scanner/match.h"
 
 #include "httpserver.h"
+#include "programdebug.h"
 
 #include <QBuffer>
 #include <QGroupBox>
@@ -171,7 +172,7 @@ private:
 
 void TestInfoWindow::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("ostrel.*.debug=true"));
+    keepProgramDebugOn();
     initOstrelResources();
     QVERIFY(server.start());
 }

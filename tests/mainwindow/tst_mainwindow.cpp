@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "gameprocess.h"
 #include "httpserver.h"
+#include "programdebug.h"
 #include "matchlist/matchtable.h"
 #include "scanner/scanstatus.h"
 #include "temphome.h"
@@ -50,6 +51,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { keepProgramDebugOn(); }
     void init();
     void cleanup();
 

@@ -5,6 +5,7 @@
 #include "scanner/match.h"
 
 #include "httpserver.h"
+#include "programdebug.h"
 #include "temphome.h"
 #include "testservices.h"
 
@@ -122,7 +123,7 @@ private:
 
 void TestMatchActions::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("ostrel.*.debug=true"));
+    keepProgramDebugOn();
 }
 
 void TestMatchActions::init()

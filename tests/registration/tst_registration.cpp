@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "httpserver.h"
+#include "programdebug.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
 #include "temphome.h"
@@ -110,18 +111,6 @@ int idOf(const HttpRequest &request)
     return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("id")).toInt(-2);
 }
 
-// The program's debug lines are part of what is tested: keep them on whatever
-// the environment's logging rules say.
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
-
-void enableProgramDebug(QLoggingCategory *category)
-{
-    if (previousFilter)
-        previousFilter(category);
-    if (qstrncmp(category->categoryName(), "ostrel.", 7) == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
-
 } // namespace
 
 class TestRegistration : public QObject
@@ -166,7 +155,7 @@ private:
 
 void TestRegistration::initTestCase()
 {
-    previousFilter = QLoggingCategory::installFilter(enableProgramDebug);
+    keepProgramDebugOn();
 }
 
 void TestRegistration::init()

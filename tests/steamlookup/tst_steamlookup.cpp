@@ -1,4 +1,5 @@
 #include "httpserver.h"
+#include "programdebug.h"
 #include "matchlist/matchtable.h"
 
 #include <QElapsedTimer>
@@ -57,18 +58,6 @@ QByteArray profile(const QByteArray &name, const QByteArray &avatar)
 const QString steamId = QStringLiteral("76561197960287930");
 const QByteArray profilePath = "/profiles/76561197960287930";
 
-// The program's debug lines are part of what is tested: keep them on whatever
-// the environment's logging rules say.
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
-
-void enableProgramDebug(QLoggingCategory *category)
-{
-    if (previousFilter)
-        previousFilter(category);
-    if (qstrncmp(category->categoryName(), "ostrel.", 7) == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
-
 } // namespace
 
 class TestSteamLookup : public QObject
@@ -98,7 +87,7 @@ private:
 
 void TestSteamLookup::initTestCase()
 {
-    previousFilter = QLoggingCategory::installFilter(enableProgramDebug);
+    keepProgramDebugOn();
 }
 
 void TestSteamLookup::init()
