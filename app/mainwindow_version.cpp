@@ -2,12 +2,11 @@
 
 #include "mainwindow.h"
 
+#include "reporting/replywait.h"
 #include "reporting/versiondocument.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 void MainWindow::checkVersion()
 {
@@ -26,16 +25,7 @@ void MainWindow::checkVersion()
 
     // The window is shown only after this: an unreachable service must not
     // keep it hidden.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    limit.start(services.lookupTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished())
-        reply->abort();
+    waitForReply(reply, services.lookupTimeoutMs);
 
     if (reply->error() == QNetworkReply::NoError && isOtherVersion(reply->readAll())) {
         if (services.askForUpdate())

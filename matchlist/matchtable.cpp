@@ -2,16 +2,15 @@
 
 #include "logging.h"
 #include "matchactions.h"
+#include "reporting/replywait.h"
 #include "scanner/match.h"
 
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardItemModel>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMatchList, "ostrel.matchlist")
 
@@ -153,16 +152,7 @@ void MatchTable::sendSteamRequest(QString steamId)
     // The scanner waits for this lookup: it must end, whatever Steam does.
     QNetworkReply *reply = network->get(request);
     lookupReply = reply;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    limit.start(steamTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished())
-        reply->abort();
+    waitForReply(reply, steamTimeoutMs);
 
     if (reply->error() == QNetworkReply::NoError) {
         const QString body = QString::fromUtf8(reply->readAll());
