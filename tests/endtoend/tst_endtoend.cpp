@@ -95,6 +95,8 @@ void TestEndToEnd::playersEvening()
                                       QStringLiteral("aborted"), QStringLiteral("quit")}));
     QTRY_VERIFY_WITH_TIMEOUT(!first.isRunning(), 120000);
     const QJsonArray firstSession = first.summary();
+    // The player starts the game again once the program has seen it quit.
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, 30000);
 
     // The game starts again: a fresh log, new matches.
     GameProcess second;
