@@ -120,10 +120,20 @@ private:
     // Sleeps, waking early for a stop request.
     void sleep(int ms) const;
 
-    // The game has ended and everything it wrote has been read: a scanner that
-    // fell behind (waiting for a slow Steam lookup, say) still reads the
-    // matches the game logged before it quit.
-    bool gameGone() { return !reader.hasLine() && !env.isGameRunning(); }
+    // Time to leave the log: everything in it has been read, and the game has
+    // ended or has started a new log over it. A scanner that fell behind
+    // (waiting for a slow Steam lookup, say) still reads the matches the game
+    // logged before it quit.
+    bool logDone()
+    {
+        if (reader.hasLine())
+            return false;
+        if (!env.isGameRunning())
+            return true;
+        info.refresh();
+        logReplaced = info.size() < file.pos();
+        return logReplaced;
+    }
 
     void idle();
     void initialize();
@@ -142,6 +152,7 @@ private:
     int lastReported = Idle;
     QByteArray reporterSteamId;
     LogLine::Actions actions;
+    bool logReplaced = false;
 };
 
 void LogScanner::Run::exec()
@@ -155,7 +166,7 @@ void LogScanner::Run::exec()
             initialize();
             break;
         case AwaitingMatchStart:
-            if (gameGone())
+            if (logDone())
                 state = Stopped;
             else
                 runMatch();
@@ -227,7 +238,10 @@ void LogScanner::Run::leaveLog()
     emit scanner.status(Stopped);
     sleep(env.idleSleepMs);
     info.refresh();
-    lastSeen = info.lastModified();
+    // A new log is read from its start as soon as the game runs; an old one
+    // only once the game writes to it again.
+    lastSeen = logReplaced ? QDateTime() : info.lastModified();
+    logReplaced = false;
     state = Idle;
 }
 
@@ -241,7 +255,7 @@ void LogScanner::Run::runMatch()
     for (;;) {
         if (stopped())
             break;
-        if (gameGone()) {
+        if (logDone()) {
             state = Stopped;
             break;
         }

@@ -146,6 +146,7 @@ private slots:
     void otherModIsLeftAlone();
     void halfWrittenLineWaitsForItsEnd();
     void reopensAfterTheGameRestarts();
+    void followsALogWrittenAnew();
     void logThatCannotBeOpened();
     void stopEndsPromptly_data();
     void stopEndsPromptly();
@@ -393,6 +394,25 @@ void TestLogScanner::reopensAfterTheGameRestarts()
     // empty record, which registration drops)
     QTRY_VERIFY_WITH_TIMEOUT(run.receiver.matches.back()->id == 0x2000, 15000);
     QCOMPARE(run.receiver.matches.back()->humans, 4);
+    QCOMPARE(run.receiver.statuses.count(Initializing), 2);
+}
+
+void TestLogScanner::followsALogWrittenAnew()
+{
+    TempHome home;
+    GameProcess first;
+    QVERIFY(first.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                      QStringLiteral("1v1"), QStringLiteral("3v3")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
+
+    // A new game writes a shorter log over the old one before the scanner
+    // has seen the first one end.
+    GameProcess second;
+    QVERIFY(second.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                       QStringLiteral("--first-id"), QStringLiteral("0x2000"),
+                                       QStringLiteral("1v1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.matches.back()->id == 0x2000, 15000);
     QCOMPARE(run.receiver.statuses.count(Initializing), 2);
 }
 
