@@ -90,6 +90,9 @@ MainWindow::~MainWindow()
     while (!scannerThread.wait(20))
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     delete scanner.data(); // only when scan() never ran
+    // Uploads still under way end with the window, unanswered.
+    if (uploads)
+        uploads->disconnect(this);
     delete ui;
     pendingReplies.clear();
 }
