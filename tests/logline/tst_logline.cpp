@@ -214,6 +214,22 @@ void TestLogLine::lineKinds_data()
     QTest::newRow("6: recording end") << 6 << logLine(QStringLiteral("GAME -- PerformanceRecorder::EndRecording")) << 6 << before << 0
                                       << "0000002a_2p_mirage.rec";
     QTest::newRow("6: participant ignored") << 6 << logLine(newParticipant) << 6 << before << 0 << "";
+
+    // Damaged lines change nothing, or only what they still carry.
+    QTest::newRow("4: participant line cut short") << 4 << logLine(newParticipant.left(45)) << 4 << before << 0 << "";
+    QTest::newRow("4: participant with an upper-case profile") << 4
+        << logLine(QStringLiteral("Match Started - [00000000:0000000C /steam/12], slot =  2, ranking =    7"))
+        << 4 << before << 0 << "";
+    QTest::newRow("5: frame number too big") << 5 << logLine(QStringLiteral("Squad has been killed (frame 99999999999)")) << 6
+                                             << before << 0 << "";
+    QTest::newRow("6: result line without a number") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:]"))
+                                                     << 6 << before << 0 << "";
+    QTest::newRow("6: player result with a two-digit race") << 6
+        << logLine(QStringLiteral("PlayerInfo - SimID:2, raceID:14, teamID:1, uid:1:11, result:0:PS_WON")) << 6 << before << 0 << "";
+    QTest::newRow("6: unknown result") << 6
+        << logLine(QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_SURRENDERED")) << 6 << before << 0 << "";
+    QTest::newRow("3: empty line") << 3 << QString() << 3 << before << 0 << "";
+    QTest::newRow("3: line of control characters") << 3 << QString(40, QChar(1)) << 3 << before << 0 << "";
 }
 
 namespace {
