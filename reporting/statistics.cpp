@@ -2,6 +2,8 @@
 
 #include "scanner/match.h"
 
+#include <limits>
+
 QString statisticsText(const QList<const Match *> &matches)
 {
     int games[3] = {0, 0, 0};
