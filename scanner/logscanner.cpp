@@ -34,23 +34,13 @@ public:
     }
 
     // True when a complete line is waiting.
-    bool hasLine()
-    {
-        if (buffer.indexOf('\n', position) >= 0)
-            return true;
-        return fill() && buffer.indexOf('\n', position) >= 0;
-    }
+    bool hasLine() { return lineEnd() >= 0; }
 
     bool readLine(QString *line)
     {
-        int end = buffer.indexOf('\n', position);
-        if (end < 0) {
-            if (!fill())
-                return false;
-            end = buffer.indexOf('\n', position);
-            if (end < 0)
-                return false;
-        }
+        const int end = lineEnd();
+        if (end < 0)
+            return false;
         int length = end - position;
         if (length > 0 && buffer.at(end - 1) == '\r')
             --length;
@@ -60,6 +50,16 @@ public:
     }
 
 private:
+    // Where the next complete line ends, reading more of the file when the
+    // buffer holds none; -1 while there is none.
+    int lineEnd()
+    {
+        const int end = buffer.indexOf('\n', position);
+        if (end >= 0 || !fill())
+            return end;
+        return buffer.indexOf('\n', position);
+    }
+
     // Appends what the file has gained; false when it had nothing new.
     bool fill()
     {
