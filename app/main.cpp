@@ -1,4 +1,6 @@
+#include "commandline.h"
 #include "mainwindow.h"
+#include "reporting/version.h"
 #include "resources/ostrelresources.h"
 
 #include <QApplication>
@@ -7,9 +9,22 @@ int main(int argc, char *argv[])
 {
     initOstrelResources();
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+
+    MainWindow::Services services;
+    if (!commandLine.logFile.isEmpty()) {
+        const QString logFile = commandLine.logFile;
+        services.scan.logFilePath = [logFile] { return logFile; };
+    }
+    if (commandLine.leagueUrl.isValid() && !commandLine.leagueUrl.isEmpty())
+        services.leagueUrl = commandLine.leagueUrl;
+
     int result = 0;
     {
-        MainWindow window;
+        MainWindow window(services);
         window.setWindowTitle(QStringLiteral("Vantor - Recent Matches"));
         window.show();
         result = app.exec();

@@ -15,6 +15,7 @@ class MatchTable;
 class QLabel;
 class QMenu;
 class QAction;
+class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
 struct MainWindowForm;
@@ -59,6 +60,10 @@ public:
 
 signals:
     void stopScan();
+    // A report the league took after earlier uploads of it had failed.
+    void reportAcceptedAfterFailure(const QString &matchKey);
+    // A report the league has refused for a long time (first failure at `since`).
+    void reportFailingLong(const QString &matchKey, const QDateTime &since);
 
 public slots:
     void registerMatch(Match *match);

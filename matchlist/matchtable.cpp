@@ -130,6 +130,16 @@ void MatchTable::setStatus(const QString &matchKey, const QString &text)
     }
 }
 
+void MatchTable::showReportState(const Match &match)
+{
+    QString text = QStringLiteral("not sent");
+    if (match.reported)
+        text = QStringLiteral("OK");
+    else if (match.sending)
+        text = QStringLiteral("sending...");
+    setStatus(match.matchKey(), text);
+}
+
 void MatchTable::sendSteamRequest(QString steamId)
 {
     if (steamNames.contains(steamId) || !lookupsEnabled || !network)

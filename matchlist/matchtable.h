@@ -37,9 +37,16 @@ public:
     QStandardItemModel *itemModel() const { return model; }
 
     void setStatus(const QString &matchKey, const QString &text);
+    // Shows the report state that the match carries (sending, refused with
+    // its reason and next try, accepted with its time) in the match's row.
+    void showReportState(const Match &match);
 
     // "Anna, Bo vs Cid, Dee": the names of team 0, then those of the others.
     static QString playersText(const QStringList &firstSide, const QStringList &secondSide);
+
+signals:
+    // Players of a registered match got their names after the row was made.
+    void namesChanged(const QString &matchKey);
 
 public slots:
     void addEntry(Match *match);

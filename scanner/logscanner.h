@@ -36,6 +36,9 @@ signals:
     void requestSteamLookup(QString steamId);
     void error(QString text);
     void status(int code);
+    // A LogSight value, the log file it concerns (may be empty) and, for
+    // another mod, the mod's name.
+    void sight(int kind, QString logPath, QString modName);
     void finished();
 
 public slots:

@@ -44,6 +44,12 @@ public:
     bool finished = false;
     bool reported = false;
     QString endedAt;
+    // Kept by the main window and the report uploader, not read from the log.
+    QDateTime registeredAt;  // local time the match was registered
+    QDateTime reportedAt;    // when the league accepted the report
+    QDateTime nextTry;       // when a refused report is tried again
+    QString reportError;     // why the last upload failed; empty when none did
+    bool sending = false;    // an upload of the report is under way
     QString map;
     QList<Player> players;
 };

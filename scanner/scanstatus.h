@@ -11,3 +11,12 @@ enum ScanStatus {
     ReportingResult = 6,
     Stopped = 7,
 };
+
+// What the scanner sees of the game and its log outside a match, told beside
+// the state so that the window can say why it is idle.
+enum class LogSight {
+    NoGame = 0,    // the game is not running
+    NoLog = 1,     // the game runs, but no log was found or it cannot be read
+    OtherMod = 2,  // the log belongs to another mod (named)
+    Following = 3, // the log is being read
+};

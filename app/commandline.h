@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the program was told when it was started.
+struct CommandLine
+{
+    QString logFile;  // --log-file: follow this log, whatever else is found
+    QUrl leagueUrl;   // --league-url: report here instead of the built-in address
+    bool verbose = false; // --verbose: write the debug lines
+
+    // Parses the arguments; prints help or the version and exits the process
+    // for --help and --version, and an error for a bad option.
+    static CommandLine parse(const QStringList &arguments);
+};
