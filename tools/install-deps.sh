@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5dbus5 libqt5network5
-          qt5-qmake python3 fonts-dejavu-core "$@")
+          qt5-qmake python3 fonts-dejavu-core libqt5sql5-sqlite "$@")
 
 missing=()
 for package in "${packages[@]}"; do
