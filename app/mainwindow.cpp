@@ -137,24 +137,23 @@ void MainWindow::createStatusBar()
 
 QString MainWindow::statusTextFor(int code)
 {
-    switch (code) {
-    case Idle:
+    switch (static_cast<ScanStatus>(code)) {
+    case ScanStatus::Idle:
         return QStringLiteral("Idle");
-    case Initializing:
+    case ScanStatus::Initializing:
         return QStringLiteral("Initializing");
-    case AwaitingMatchStart:
+    case ScanStatus::AwaitingMatchStart:
         return QStringLiteral("Awaiting match start...");
-    case GameLoading:
+    case ScanStatus::GameLoading:
         return QStringLiteral("Game loading...");
-    case GameInProgress:
+    case ScanStatus::GameInProgress:
         return QStringLiteral("Game in progress...");
-    case ReportingResult:
+    case ScanStatus::ReportingResult:
         return QStringLiteral("Reporting result...");
-    case Stopped:
+    case ScanStatus::Stopped:
         return QStringLiteral("Stopped");
-    default:
-        return QString();
     }
+    return QString();
 }
 
 void MainWindow::statusCode(int code)

@@ -1,11 +1,13 @@
 #include "gamefolders.h"
 
+#include "logging.h"
 #include "platform.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -35,6 +37,77 @@ int timeStampMsecs(const QString &stamp)
     if (stamp.size() >= 11 && stamp.at(8) == QLatin1Char('.'))
         centis = qMax(0, stamp.midRef(9, 2).toInt());
     return ((h * 60 + m) * 60 + s) * 1000 + centis * 10;
+}
+
+constexpr int settleStepMs = 250;
+constexpr int settleSteps = 40;  // at most 10 s for the game to finish writing
+constexpr qint64 restingSecs = 3; // a file untouched this long is no longer written
+constexpr qint64 copyBlock = 1024 * 1024;
+
+// Waits until the file's size and time have stopped changing, or the bounded
+// wait has passed; false when asked to stop or when the file is gone.
+bool waitUntilSettled(const QString &path, const GameFolders::Pause &pause)
+{
+    Platform::FileStamp before = Platform::fileStamp(path);
+    for (int step = 0; step < settleSteps; ++step) {
+        if (!before.exists)
+            return false;
+        if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > restingSecs)
+            return true;
+        if (!pause(settleStepMs))
+            return false;
+        const Platform::FileStamp now = Platform::fileStamp(path);
+        if (now == before)
+            return true;
+        before = now;
+    }
+    qCDebug(lcScanner) << "replay still changing, copied as it is: " << path;
+    return before.exists;
+}
+
+enum class Copy { Made, SourceChanged, Failed };
+
+// Copies in blocks through `temporary`, looking at the stop between blocks;
+// the copy takes the final name only when the source did not change meanwhile.
+Copy copyThrough(const QString &source, const QString &temporary, const QString &destination,
+                 const GameFolders::Pause &pause)
+{
+    const Platform::FileStamp before = Platform::fileStamp(source);
+    QFile from(source);
+    QFile to(temporary);
+    if (!from.open(QIODevice::ReadOnly))
+        return Copy::Failed;
+    QFile::remove(temporary); // left by a copy that was cut off
+    if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Copy::Failed;
+    bool ok = true;
+    for (;;) {
+        if (!pause(0)) {
+            ok = false;
+            break;
+        }
+        const QByteArray block = from.read(copyBlock);
+        if (block.isEmpty()) {
+            ok = from.atEnd();
+            break;
+        }
+        if (to.write(block) != block.size()) {
+            ok = false;
+            break;
+        }
+    }
+    to.close();
+    ok = ok && to.error() == QFileDevice::NoError;
+    if (ok && Platform::fileStamp(source) != before) {
+        QFile::remove(temporary);
+        return Copy::SourceChanged;
+    }
+    // QFile::rename never replaces an existing file.
+    if (!ok || !QFile::rename(temporary, destination)) {
+        QFile::remove(temporary);
+        return Copy::Failed;
+    }
+    return Copy::Made;
 }
 
 } // namespace
@@ -87,8 +160,12 @@ bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp)
     return qMin(distance, day - distance) <= 2 * 60 * 1000;
 }
 
-bool archiveReplay(const QString &name, const QString &timeStamp)
+bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pausing)
 {
+    const Pause pause = pausing ? pausing : [](int ms) {
+        QThread::msleep(unsigned(ms));
+        return true;
+    };
     const QString replayFolder = replayFolderPath();
     const QString destination = archiveFolderPath() + QDir::separator() + name;
     const QString source = replayFolder + QDir::separator() + QLatin1String(gameReplayName);
@@ -103,7 +180,17 @@ bool archiveReplay(const QString &name, const QString &timeStamp)
     // from the log must not take the newest match's replay.
     if (!replayFitsTimeStamp(QFileInfo(source).lastModified(), timeStamp))
         return false;
-    return QFile::copy(source, destination);
+    // The game may still be writing it; a copy taken meanwhile is taken again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!waitUntilSettled(source, pause)
+            || !replayFitsTimeStamp(QFileInfo(source).lastModified(), timeStamp))
+            return false;
+        const Copy copy = copyThrough(source, destination + QStringLiteral(".part"), destination,
+                                      pause);
+        if (copy != Copy::SourceChanged)
+            return copy == Copy::Made;
+    }
+    return false;
 }
 
 } // namespace GameFolders

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDateTime;
 
 // Where the game keeps its log and replays, whether it runs, and the archive
@@ -25,9 +27,17 @@ bool isPlainFileName(const QString &name);
 // within two minutes of it, across midnight too.
 bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp);
 
+// Waits up to `ms` milliseconds (0: not at all) and tells whether to go on;
+// false once the program is closing.
+using Pause = std::function<bool(int ms)>;
+
 // Copies the game's "temp.rec" into the archive as `name`, when it belongs
-// to the match that ended at `timeStamp`. Never overwrites, never writes
-// outside the archive folder. True only when a copy was made.
-bool archiveReplay(const QString &name, const QString &timeStamp);
+// to the match that ended at `timeStamp`. A replay the game is still writing
+// is copied once its size and time have stopped changing (within a bounded
+// wait); the copy goes through a temporary name, so that a partial copy
+// never carries the final one. Never overwrites, never writes outside the
+// archive folder. True only when a copy was made. `pause` (plain sleeps when
+// empty) lets the scanner's stop end the wait and the copy.
+bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pause = Pause());
 
 } // namespace GameFolders

@@ -7,6 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // Patterns are searched for from this index on: the time stamp and what
@@ -84,6 +88,82 @@ int decimal(const QString &text)
     return text.toInt(nullptr, 10);
 }
 
+// Finds whether any of a few literals occurs in a line, skipping ahead by up
+// to the shortest literal's length on two bytes at a time (Wu and Manber's
+// way), so that a line of noise costs a handful of table looks.
+class LiteralSet
+{
+public:
+    explicit LiteralSet(std::initializer_list<const char *> texts)
+    {
+        for (const char *text : texts)
+            literals.emplace_back(text);
+        shortest = int(literals.front().size());
+        for (const QByteArray &literal : literals)
+            shortest = qMin(shortest, int(literal.size()));
+        shift.fill(quint8(shortest - 1));
+        for (const QByteArray &literal : literals) {
+            for (int j = 1; j < shortest; ++j) {
+                quint8 &s = shift[hash(literal.at(j - 1), literal.at(j))];
+                s = qMin(s, quint8(shortest - 1 - j));
+            }
+        }
+    }
+
+    bool foundIn(const char *data, int size) const
+    {
+        for (int end = shortest - 1; end < size;) {
+            const int s = shift[hash(data[end - 1], data[end])];
+            if (s > 0) {
+                end += s;
+                continue;
+            }
+            const int start = end - shortest + 1;
+            for (const QByteArray &literal : literals) {
+                if (literal.size() <= size - start
+                    && std::memcmp(data + start, literal.constData(), size_t(literal.size())) == 0)
+                    return true;
+            }
+            ++end;
+        }
+        return false;
+    }
+
+private:
+    static int hash(char a, char b) { return ((quint8(a) << 4) ^ quint8(b)) & 0xfff; }
+
+    std::vector<QByteArray> literals;
+    int shortest = 1;
+    std::array<quint8, 0x1000> shift{};
+};
+
+// What can matter in each state: the literal that every line of a test
+// contains (the quit line counts in every match state).
+const char sessionLiteral[] = "Created Matchinfo for sessionID ";
+const char missionLiteral[] = "GAME -- *** Beginning mission ";
+const char quitLiteral[] = "GameApp::Quit(0)";
+struct Prechecks
+{
+    LiteralSet initializing{"MOD -- Initializing mod '", "Found profile: /steam/"};
+    LiteralSet awaiting{sessionLiteral, missionLiteral, quitLiteral,
+                        "WorldwideAutomatchService::OnStartComplete - detected successful game start"};
+    LiteralSet loading{sessionLiteral, missionLiteral, quitLiteral, "Match Started - [",
+                       "GAME -- Starting mission..."};
+    LiteralSet inProgress{sessionLiteral, missionLiteral, quitLiteral, "Match Started - [",
+                          "has been killed (frame "};
+    LiteralSet reporting{sessionLiteral, missionLiteral, quitLiteral, "PlayerInfo - SimID:",
+                         "ReportMatchStats", "GAME -- Ending mission",
+                         "PerformanceRecorder::EndRecording"};
+};
+
+const Prechecks &prechecks()
+{
+    static const Prechecks sets;
+    return sets;
+}
+
+const bool prechecksReady = (prechecks(), true);
+
 bool applyMissionLine(const QString &line, Match &match)
 {
     const QRegularExpressionMatch m = patterns().mission.match(line);
@@ -111,7 +191,10 @@ bool applyParticipantLine(const QString &line, Match &match, const QByteArray &r
 
 void applyPlayerResult(const QRegularExpressionMatch &m, Match &match)
 {
-    const int key = decimal(m.captured(4));
+    bool ok = false;
+    const qint64 key = LogLine::number(m.captured(4), 10, &ok);
+    if (!ok)
+        return; // names nobody
     const QString result = m.captured(5);
     for (Player &player : match.players) {
         if (player.relicId != key)
@@ -129,9 +212,10 @@ void applyPlayerResult(const QRegularExpressionMatch &m, Match &match)
 
 void applyAiResult(const QRegularExpressionMatch &m, Match &match)
 {
-    const int key = m.captured(4).toInt(nullptr, 16);
+    bool ok = false;
+    const qint64 key = LogLine::number(m.captured(4), 16, &ok);
     for (Player &player : match.players) {
-        if (player.relicId != key)
+        if (!ok || player.relicId != key)
             continue;
         qCDebug(lcScanner) << "id: " << key << " team: " << m.captured(3);
         player.isObserver = false;
@@ -142,53 +226,53 @@ void applyAiResult(const QRegularExpressionMatch &m, Match &match)
     }
 }
 
-int applyAwaiting(const QString &line, Match &match)
+ScanStatus applyAwaiting(const QString &line, Match &match)
 {
     const QRegularExpressionMatch session = patterns().session.match(line);
     if (session.hasMatch())
-        match.id = decimal(session.captured(1));
+        match.id = LogLine::number(session.captured(1), 10);
     if (applyMissionLine(line, match))
-        return AwaitingMatchStart;
+        return ScanStatus::AwaitingMatchStart;
     if (line.endsWith(automatchStart)) {
         if (match.modeText() == QLatin1String("laststand")) {
             match.reset();
-            return AwaitingMatchStart;
+            return ScanStatus::AwaitingMatchStart;
         }
-        return GameLoading;
+        return ScanStatus::GameLoading;
     }
-    return AwaitingMatchStart;
+    return ScanStatus::AwaitingMatchStart;
 }
 
-int applyLoading(const QString &line, Match &match, const QByteArray &reporterSteamId,
+ScanStatus applyLoading(const QString &line, Match &match, const QByteArray &reporterSteamId,
                  const LogLine::Actions &actions)
 {
     if (applyMissionLine(line, match)
         || applyParticipantLine(line, match, reporterSteamId, actions))
-        return GameLoading;
+        return ScanStatus::GameLoading;
     if (line.endsWith(missionStart))
-        return GameInProgress;
-    return GameLoading;
+        return ScanStatus::GameInProgress;
+    return ScanStatus::GameLoading;
 }
 
-int applyInProgress(const QString &line, Match &match, const QByteArray &reporterSteamId,
+ScanStatus applyInProgress(const QString &line, Match &match, const QByteArray &reporterSteamId,
                     const LogLine::Actions &actions)
 {
     if (applyParticipantLine(line, match, reporterSteamId, actions))
-        return GameInProgress;
+        return ScanStatus::GameInProgress;
     const QRegularExpressionMatch kill = patterns().kill.match(line);
     if (kill.hasMatch()) {
         match.frames = decimal(kill.captured(1));
-        return ReportingResult;
+        return ScanStatus::ReportingResult;
     }
-    return GameInProgress;
+    return ScanStatus::GameInProgress;
 }
 
-int applyReporting(const QString &line, Match &match, const LogLine::Actions &actions)
+ScanStatus applyReporting(const QString &line, Match &match, const LogLine::Actions &actions)
 {
     const QRegularExpressionMatch player = patterns().playerResult.match(line);
     if (player.hasMatch()) {
         applyPlayerResult(player, match);
-        return ReportingResult;
+        return ScanStatus::ReportingResult;
     }
     const QRegularExpressionMatch ai = patterns().aiResult.match(line);
     if (ai.hasMatch())
@@ -198,25 +282,25 @@ int applyReporting(const QString &line, Match &match, const LogLine::Actions &ac
     if (result.hasMatch()) {
         match.endedAt = LogLine::timeStamp(line);
         bool ok = false;
-        match.id = result.captured(1).toInt(&ok, 16);
+        match.id = LogLine::number(result.captured(1), 16, &ok);
         if (!ok)
             qCDebug(lcScanner) << "error: conversion failed for value: " << result.captured(1);
-        return ReportingResult;
+        return ScanStatus::ReportingResult;
     }
     if (line.endsWith(notNetwork) || line.endsWith(noStats)) {
         qCDebug(lcScanner) << line;
-        return ReportingResult;
+        return ScanStatus::ReportingResult;
     }
     if (line.contains(missionEnd)) {
         match.finished = true;
         if (line.endsWith(abortSuffix))
             match.aborted = true;
-        return AwaitingMatchStart;
+        return ScanStatus::AwaitingMatchStart;
     }
     if (line.contains(recordingEnd) && actions.archiveReplay)
         actions.archiveReplay(GameFolders::replayFileName(match.matchKey(), match.map),
                               LogLine::timeStamp(line));
-    return ReportingResult;
+    return ScanStatus::ReportingResult;
 }
 
 } // namespace
@@ -249,21 +333,57 @@ bool isQuitLine(const QString &line)
     return line.contains(quitMarker);
 }
 
-int apply(int state, const QString &line, Match &match, const QByteArray &reporterSteamId,
-          const Actions &actions)
+ScanStatus apply(ScanStatus state, const QString &line, Match &match,
+                 const QByteArray &reporterSteamId, const Actions &actions)
 {
     switch (state) {
-    case AwaitingMatchStart:
+    case ScanStatus::AwaitingMatchStart:
         return applyAwaiting(line, match);
-    case GameLoading:
+    case ScanStatus::GameLoading:
         return applyLoading(line, match, reporterSteamId, actions);
-    case GameInProgress:
+    case ScanStatus::GameInProgress:
         return applyInProgress(line, match, reporterSteamId, actions);
-    case ReportingResult:
+    case ScanStatus::ReportingResult:
         return applyReporting(line, match, actions);
     default:
         return state;
     }
+}
+
+bool mayMatter(ScanStatus state, const char *data, int size)
+{
+    const Prechecks &sets = prechecks();
+    switch (state) {
+    case ScanStatus::Initializing:
+        return sets.initializing.foundIn(data, size);
+    case ScanStatus::AwaitingMatchStart:
+        return sets.awaiting.foundIn(data, size);
+    case ScanStatus::GameLoading:
+        return sets.loading.foundIn(data, size);
+    case ScanStatus::GameInProgress:
+        return sets.inProgress.foundIn(data, size);
+    case ScanStatus::ReportingResult:
+        return sets.reporting.foundIn(data, size);
+    default:
+        return false;
+    }
+}
+
+bool beginsNextMatch(ScanStatus state, const QString &line)
+{
+    if (state != ScanStatus::GameLoading && state != ScanStatus::GameInProgress
+        && state != ScanStatus::ReportingResult)
+        return false;
+    return patterns().session.match(line).hasMatch() || patterns().mission.match(line).hasMatch();
+}
+
+qint64 number(const QString &digits, int base, bool *ok)
+{
+    bool converted = false;
+    const uint value = digits.toUInt(&converted, base);
+    if (ok)
+        *ok = converted;
+    return converted ? qint64(value) : 0;
 }
 
 } // namespace LogLine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scanstatus.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,7 +34,20 @@ bool isQuitLine(const QString &line);
 
 // Applies one line of a match wait in `state` (3 to 6) to the match and
 // returns the new state.
-int apply(int state, const QString &line, Match &match, const QByteArray &reporterSteamId,
-          const Actions &actions);
+ScanStatus apply(ScanStatus state, const QString &line, Match &match,
+                 const QByteArray &reporterSteamId, const Actions &actions);
+
+// Whether a line, as the bytes of the log, can mean anything in `state`
+// (Initializing, or 3 to 6, the quit line included): nearly every line is
+// dismissed here without being decoded.
+bool mayMatter(ScanStatus state, const char *data, int size);
+
+// A session or mission line while a match is loading or running: the game
+// has set up the next match without ending this one.
+bool beginsNextMatch(ScanStatus state, const QString &line);
+
+// A number of the log (decimal or hexadecimal digits) as the unsigned 32-bit
+// value it is; 0 when it is none or does not fit.
+qint64 number(const QString &digits, int base, bool *ok = nullptr);
 
 } // namespace LogLine

@@ -1,91 +1,16 @@
 #include "logscanner.h"
 
 #include "gamefolders.h"
+#include "linereader.h"
 #include "logging.h"
-#include "logline.h"
 #include "match.h"
+#include "matchtracker.h"
+#include "platform.h"
 #include "scanstatus.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
 
 #include <memory>
-
-namespace {
-
-// Reads whole lines of a file that another program is still writing. A last
-// line without its terminator is held back until the rest arrives, so a line
-// the game flushed halfway is never taken for two lines. Line ends may be
-// CRLF (the game writes them on Windows) or LF.
-class LineReader
-{
-public:
-    explicit LineReader(QFile &file)
-        : file(file)
-    {
-    }
-
-    void reset()
-    {
-        buffer.clear();
-        position = 0;
-    }
-
-    // True when a complete line is waiting.
-    bool hasLine() { return lineEnd() >= 0; }
-
-    bool readLine(QString *line)
-    {
-        const int end = lineEnd();
-        if (end < 0)
-            return false;
-        int length = end - position;
-        if (length > 0 && buffer.at(end - 1) == '\r')
-            --length;
-        *line = QString::fromLocal8Bit(buffer.constData() + position, length);
-        position = end + 1;
-        return true;
-    }
-
-private:
-    // Where the next complete line ends, reading more of the file when the
-    // buffer holds none; -1 while there is none.
-    int lineEnd()
-    {
-        const int end = buffer.indexOf('\n', position);
-        if (end >= 0 || !fill())
-            return end;
-        return buffer.indexOf('\n', position);
-    }
-
-    // Appends what the file has gained; false when it had nothing new.
-    bool fill()
-    {
-        if (position > 0) {
-            buffer.remove(0, position);
-            position = 0;
-        }
-        bool grew = false;
-        for (;;) {
-            const QByteArray chunk = file.read(chunkSize);
-            if (chunk.isEmpty())
-                return grew;
-            buffer.append(chunk);
-            grew = true;
-            if (chunk.contains('\n'))
-                return true;
-        }
-    }
-
-    static constexpr qint64 chunkSize = 64 * 1024;
-    QFile &file;
-    QByteArray buffer;
-    int position = 0;
-};
-
-} // namespace
 
 ScanEnvironment::ScanEnvironment()
     : logFilePath(GameFolders::logFilePath)
@@ -94,6 +19,13 @@ ScanEnvironment::ScanEnvironment()
 {
 }
 
+namespace {
+
+// How much of the log's head is kept to tell a log written anew in place.
+constexpr int headLength = 512;
+
+} // namespace
+
 // Everything that belongs to one run of scan().
 class LogScanner::Run
 {
@@ -101,197 +33,290 @@ public:
     explicit Run(LogScanner &scanner)
         : scanner(scanner)
         , env(scanner.environment)
-        , logPath(env.logFilePath())
-        , info(logPath)
-        , file(logPath)
-        , reader(file)
+        , tracker(hooks())
     {
-        actions.requestSteamLookup = [this](const QString &steamId) {
-            if (!stopped())
-                emit this->scanner.requestSteamLookup(steamId);
-        };
-        actions.archiveReplay = env.archiveReplay;
     }
 
     void exec();
 
 private:
+    MatchTracker::Hooks hooks();
     bool stopped() const { return scanner.stopRequested.load(std::memory_order_relaxed); }
-    // Sleeps, waking early for a stop request.
+    // Waits, waking at once for a stop request.
     void sleep(int ms) const;
+    void see(LogSight kind, const QString &path = QString(), const QString &mod = QString());
+    void announce(ScanStatus state);
 
-    // Time to leave the log: everything in it has been read, and the game has
-    // ended or has started a new log over it. A scanner that fell behind
-    // (waiting for a slow Steam lookup, say) still reads the matches the game
-    // logged before it quit.
-    bool logDone()
-    {
-        if (reader.hasLine())
-            return false;
-        if (!env.isGameRunning())
-            return true;
-        info.refresh();
-        logReplaced = info.size() < file.pos();
-        return logReplaced;
-    }
+    // Whether a complete line waits, reading what the log has gained.
+    bool lineWaits();
+    // Looks whether the log's path now names another file, or the same file
+    // written anew from its start.
+    void lookAtLog();
+    // Time to leave the log: everything in it has been read, and the game
+    // has ended or has started a new log. A scanner that fell behind still
+    // reads the matches the game logged before it quit.
+    bool logDone();
 
     void idle();
     void initialize();
     void leaveLog();
     void runMatch();
-    void handleLine(const QString &line, Match &match);
 
     LogScanner &scanner;
     const ScanEnvironment &env;
-    const QString logPath;
-    QFileInfo info;
-    QDateTime lastSeen;
+    QString logPath;
     QFile file;
     LineReader reader;
-    int state = Idle;
-    int lastReported = Idle;
-    QByteArray reporterSteamId;
-    LogLine::Actions actions;
-    bool logReplaced = false;
+    MatchTracker tracker;
+    qint64 lastSeen = -1; // the log's time when last left; -1: not left yet
+    Platform::FileStamp opened;  // the log as it was opened
+    Platform::FileStamp lastLook; // as it was at the last look
+    QByteArray head;
+    bool logReplaced = false;  // the path names another file now
+    bool logRewritten = false; // the open file was written anew from its start
+    ScanStatus lastReported = ScanStatus::Idle;
+    bool sightKnown = false;
+    LogSight sight = LogSight::NoGame;
+    QString sightPath;
+    QString sightMod;
 };
+
+MatchTracker::Hooks LogScanner::Run::hooks()
+{
+    MatchTracker::Hooks h;
+    h.actions.requestSteamLookup = [this](const QString &steamId) {
+        if (!stopped())
+            emit scanner.requestSteamLookup(steamId);
+    };
+    h.actions.archiveReplay = [this](const QString &name, const QString &timeStamp) {
+        if (env.archiveReplay)
+            env.archiveReplay(name, timeStamp, [this](int ms) {
+                sleep(ms);
+                return !stopped();
+            });
+    };
+    h.handOn = [this](std::unique_ptr<Match> match) {
+        if (stopped()) {
+            // The window is closing and can no longer take it.
+            qCDebug(lcScanner) << "match dropped at stop, players: " << match->players.size();
+            return;
+        }
+        emit scanner.requestNewEntry(match.release());
+    };
+    return h;
+}
 
 void LogScanner::Run::exec()
 {
     while (!stopped()) {
-        switch (state) {
-        case Idle:
+        switch (tracker.state()) {
+        case ScanStatus::Idle:
             idle();
             break;
-        case Initializing:
+        case ScanStatus::Initializing:
             initialize();
             break;
-        case AwaitingMatchStart:
+        case ScanStatus::AwaitingMatchStart:
             if (logDone())
-                state = Stopped;
+                tracker.setState(ScanStatus::Stopped);
             else
                 runMatch();
             break;
-        case Stopped:
+        case ScanStatus::Stopped:
             leaveLog();
             break;
         default:
             // Only the match loop stands in the other states.
-            state = AwaitingMatchStart;
+            runMatch();
             break;
         }
     }
+    tracker.drop();
     file.close();
     qCDebug(lcScanner) << "End";
 }
 
 void LogScanner::Run::sleep(int ms) const
 {
-    constexpr int slice = 50;
-    for (int left = ms; left > 0 && !stopped(); left -= slice)
-        QThread::msleep(unsigned(qMin(left, slice)));
+    if (ms > 0 && scanner.wakeUp.tryAcquire(1, ms))
+        scanner.wakeUp.release(); // every later wait ends at once too
+}
+
+void LogScanner::Run::see(LogSight kind, const QString &path, const QString &mod)
+{
+    if (sightKnown && kind == sight && path == sightPath && mod == sightMod)
+        return;
+    sightKnown = true;
+    sight = kind;
+    sightPath = path;
+    sightMod = mod;
+    emit scanner.sight(int(kind), path, mod);
+}
+
+void LogScanner::Run::announce(ScanStatus state)
+{
+    emit scanner.status(int(state));
+}
+
+bool LogScanner::Run::lineWaits()
+{
+    if (reader.hasLine())
+        return true;
+    lookAtLog();
+    // Past the read position, a log written anew holds the new log's bytes.
+    if (!logRewritten)
+        reader.readFrom(file);
+    return reader.hasLine();
+}
+
+void LogScanner::Run::lookAtLog()
+{
+    const Platform::FileStamp now = Platform::fileStamp(logPath);
+    if (now == lastLook)
+        return;
+    lastLook = now;
+    if (!now.sameFileAs(opened)) {
+        logReplaced = true;
+        return;
+    }
+    if (now.size < file.pos()) {
+        logRewritten = true;
+        return;
+    }
+    QFile again(logPath);
+    if (!again.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray start = again.read(headLength);
+    if (!start.startsWith(head))
+        logRewritten = true;
+    else
+        head = start;
+}
+
+bool LogScanner::Run::logDone()
+{
+    if (lineWaits())
+        return false;
+    if (!env.isGameRunning())
+        return true;
+    return logReplaced || logRewritten;
 }
 
 void LogScanner::Run::idle()
 {
-    emit scanner.status(Idle);
-    info.refresh();
-    if (env.isGameRunning() && (lastSeen.isNull() || lastSeen < info.lastModified()))
-        state = Initializing;
+    announce(ScanStatus::Idle);
+    // The answer may change while the program runs: a game started later
+    // can write its log somewhere else.
+    const QString path = env.logFilePath();
+    if (path != logPath) {
+        logPath = path;
+        file.setFileName(path);
+        lastSeen = -1;
+    }
+    if (!env.isGameRunning()) {
+        see(LogSight::NoGame);
+        sleep(env.idleSleepMs);
+        return;
+    }
+    const Platform::FileStamp stamp = Platform::fileStamp(logPath);
+    if (path.isEmpty()) {
+        see(LogSight::NoLog);
+    } else if (lastSeen < 0 || (stamp.exists && lastSeen < stamp.modified)) {
+        // Read at once: the pauses belong to the end of the log.
+        tracker.setState(ScanStatus::Initializing);
+        return;
+    }
     sleep(env.idleSleepMs);
 }
 
 void LogScanner::Run::initialize()
 {
-    reader.reset();
+    reader.clear();
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCDebug(lcScanner) << "Error: cannot open log file";
+        see(LogSight::NoLog, logPath);
         emit scanner.error(QStringLiteral("Cannot open log file: ") + file.errorString());
-        state = Idle;
+        tracker.setState(ScanStatus::Idle);
+        sleep(env.idleSleepMs);
         return;
     }
-    emit scanner.status(Initializing);
-    QString line;
-    for (;;) {
-        while (!reader.hasLine()) {
+    opened = lastLook = Platform::fileStamp(logPath);
+    head = file.peek(headLength);
+    logReplaced = logRewritten = false;
+    see(LogSight::Following, logPath);
+    announce(ScanStatus::Initializing);
+    LineReader::Line line;
+    while (tracker.state() == ScanStatus::Initializing) {
+        while (!lineWaits()) {
+            if (logDone()) {
+                // The game quit, or began another log, before naming the
+                // profile.
+                tracker.setState(ScanStatus::Stopped);
+                return;
+            }
             qCDebug(lcScanner) << " *** AT END *** ";
             sleep(env.pollMs);
             if (stopped())
                 return;
         }
-        reader.readLine(&line);
-        QString mod;
-        if (LogLine::matchModLine(line, &mod) && mod.toLower() != QLatin1String("vantor")) {
-            state = Stopped;
-            return;
-        }
-        if (LogLine::matchProfileLine(line, &reporterSteamId)) {
-            state = AwaitingMatchStart;
-            return;
-        }
+        reader.next(&line);
+        tracker.feed(line.data, line.size);
     }
+    if (tracker.state() == ScanStatus::Stopped)
+        see(LogSight::OtherMod, logPath, tracker.otherMod());
 }
 
 void LogScanner::Run::leaveLog()
 {
     qCDebug(lcScanner) << "State: Stop";
     file.close();
-    emit scanner.status(Stopped);
+    reader.clear();
+    announce(ScanStatus::Stopped);
+    tracker.setState(ScanStatus::Idle);
+    if (logReplaced || logRewritten) {
+        // A new log is read from its start at once.
+        lastSeen = -1;
+        logReplaced = logRewritten = false;
+        return;
+    }
+    // An old one only once the game writes to it again.
     sleep(env.idleSleepMs);
-    info.refresh();
-    // A new log is read from its start as soon as the game runs; an old one
-    // only once the game writes to it again.
-    lastSeen = logReplaced ? QDateTime() : info.lastModified();
-    logReplaced = false;
-    state = Idle;
+    lastSeen = Platform::fileStamp(logPath).modified;
 }
 
 void LogScanner::Run::runMatch()
 {
-    auto match = std::make_unique<Match>();
-    emit scanner.status(AwaitingMatchStart);
-    qCDebug(lcScanner) << " --------- New Match ----------- ";
+    if (!tracker.hasMatch())
+        tracker.beginMatch();
+    announce(ScanStatus::AwaitingMatchStart);
 
-    QString line;
+    LineReader::Line line;
     for (;;) {
         if (stopped())
-            break;
+            return;
         if (logDone()) {
-            state = Stopped;
-            break;
+            tracker.cutOff();
+            tracker.setState(ScanStatus::Stopped);
+            return;
         }
+        const ScanStatus state = tracker.state();
         if (state != lastReported) {
-            emit scanner.status(state);
+            announce(state);
             lastReported = state;
         }
-        while (!match->finished && reader.readLine(&line))
-            handleLine(line, *match);
+        bool ended = false;
+        while (!ended && lineWaits()) {
+            reader.next(&line);
+            ended = tracker.feed(line.data, line.size);
+        }
+        if (ended) {
+            if (tracker.state() == ScanStatus::Stopped)
+                announce(ScanStatus::Stopped); // the quit line
+            return;
+        }
+        // Only here, at the end of the log: no pause while lines wait.
         sleep(env.pollMs);
-        if (match->finished)
-            break;
     }
-
-    if (!match->isPvp())
-        return;
-    if (stopped()) {
-        // The window is closing and can no longer take it.
-        qCDebug(lcScanner) << "match dropped at stop, players: " << match->players.size();
-        return;
-    }
-    qCDebug(lcScanner) << "requestNewEntry, players: " << match->players.size();
-    emit scanner.requestNewEntry(match.release());
-}
-
-void LogScanner::Run::handleLine(const QString &line, Match &match)
-{
-    if (LogLine::isQuitLine(line)) {
-        qCDebug(lcScanner).noquote() << line;
-        match.aborted = true;
-        match.finished = true;
-        state = Stopped;
-        emit scanner.status(Stopped);
-        return;
-    }
-    state = LogLine::apply(state, line, match, reporterSteamId, actions);
 }
 
 LogScanner::LogScanner(const ScanEnvironment &environment)
@@ -313,4 +338,5 @@ void LogScanner::scan()
 void LogScanner::stop()
 {
     stopRequested.store(true, std::memory_order_relaxed);
+    wakeUp.release();
 }

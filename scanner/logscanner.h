@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSemaphore>
 #include <QString>
 
 #include <atomic>
@@ -16,7 +17,11 @@ struct ScanEnvironment
 
     std::function<QString()> logFilePath;
     std::function<bool()> isGameRunning;
-    std::function<bool(const QString &name, const QString &timeStamp)> archiveReplay;
+    // Copies the replay as `name` when it fits the time stamp; `pause` waits
+    // and tells whether to go on (GameFolders::archiveReplay).
+    std::function<bool(const QString &name, const QString &timeStamp,
+                       const std::function<bool(int ms)> &pause)>
+        archiveReplay;
     int idleSleepMs = 5000; // between idle passes and after leaving the log
     int pollMs = 200;       // between looks at the end of the log
 };
@@ -50,4 +55,6 @@ private:
 
     ScanEnvironment environment;
     std::atomic<bool> stopRequested{false};
+    // Released by stop(), so that every wait of the scanner ends at once.
+    QSemaphore wakeUp;
 };

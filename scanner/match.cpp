@@ -49,7 +49,7 @@ void Match::addPlayer(const Player &player)
         players.append(player);
 }
 
-QString Match::keyFor(int id)
+QString Match::keyFor(qint64 id)
 {
     return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
 }

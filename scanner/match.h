@@ -24,17 +24,19 @@ public:
     void addPlayer(const Player &player);
 
     // Writes the match members, "players", "observers" and "reporter" of the
-    // result report; "date" is taken from now (UTC).
+    // result report; "date" is taken from now (UTC). The report document is
+    // written in reporting/matchreport.cpp.
     void writeReport(QJsonObject &report,
                      const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
 
     // A match number as at least eight lower-case hexadecimal digits.
-    static QString keyFor(int id);
+    static QString keyFor(qint64 id);
     // Frames (ten a second) as "mm:ss" below an hour, else "hh:mm:ss" with the
     // hours written in full, so that a total of more than a day stays readable.
     static QString durationText(int frames);
 
-    int id = -1;
+    // The log's match numbers are unsigned 32-bit; -1 while none is known.
+    qint64 id = -1;
     int humans = 0;
     int computers = 0;
     int frames = 0;

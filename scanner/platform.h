@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The few services of the operating system that the program needs. One
 // implementation file per platform, chosen by the build.
@@ -16,5 +17,31 @@ QString nativeSuffix(const QString &windowsSuffix);
 // Whether a process whose executable file name is exeName (compared ignoring
 // case) is running.
 bool isProcessRunning(const QString &exeName);
+
+// What tells a file apart from another one of the same name, and whether it
+// changed: its identity (device and inode, or volume and file index), its
+// size and its last-modified time in the platform's own ticks.
+struct FileStamp
+{
+    bool exists = false;
+    quint64 volume = 0;
+    quint64 index = 0;
+    qint64 size = 0;
+    qint64 modified = 0;
+
+    bool sameFileAs(const FileStamp &other) const
+    {
+        return exists && other.exists && volume == other.volume && index == other.index;
+    }
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && volume == other.volume && index == other.index
+               && size == other.size && modified == other.modified;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+// The stamp of the file at path; exists is false when there is none.
+FileStamp fileStamp(const QString &path);
 
 } // namespace Platform

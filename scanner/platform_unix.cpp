@@ -3,23 +3,28 @@
 
 #include "platform.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// The process check reads /proc with plain POSIX calls rather than QFile or
+// QDir: it runs every few seconds for as long as the program runs, and Qt's
+// file classes would allocate and stat several times for each of the
+// machine's hundreds of processes. Only a few small reads are needed.
 
 namespace {
 
-// Reads up to `size` bytes of a small /proc file.
-std::string readProcFile(const std::string &path, size_t size)
+std::string readAt(int dirFd, const char *name, size_t size)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string();
     std::string data(size, '\0');
@@ -41,16 +46,35 @@ bool equalsIgnoringCase(const std::string &a, const std::string &b)
     return true;
 }
 
-bool processIs(const char *pid, const std::string &exe)
+bool containsIgnoringCase(const std::string &text, const char *part)
 {
-    const std::string dir = std::string("/proc/") + pid;
-    std::string comm = readProcFile(dir + "/comm", 64);
+    std::string lower(text);
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(part) != std::string::npos;
+}
+
+std::string commOf(const std::string &raw)
+{
+    std::string comm = raw;
     while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0'))
         comm.pop_back();
+    return comm;
+}
+
+// Whether the process whose /proc folder is open as dirFd is the game. Its
+// name (comm) tells; under a Wine loader whose name is another, or a name cut
+// to the kernel's 15 characters, the Windows path of the program is its
+// first argument.
+bool processIs(int dirFd, const std::string &exe)
+{
+    const std::string comm = commOf(readAt(dirFd, "comm", 64));
     if (equalsIgnoringCase(comm, exe))
         return true;
-    // Wine shows the Windows path of the program as the first argument.
-    std::string cmdline = readProcFile(dir + "/cmdline", 4096);
+    if (comm.size() < 15 && !containsIgnoringCase(comm, "wine")
+        && !containsIgnoringCase(comm, "preloader") && !containsIgnoringCase(comm, ".exe"))
+        return false;
+    std::string cmdline = readAt(dirFd, "cmdline", 4096);
     const size_t end = cmdline.find('\0');
     if (end != std::string::npos)
         cmdline.resize(end);
@@ -59,9 +83,48 @@ bool processIs(const char *pid, const std::string &exe)
     return equalsIgnoringCase(base, exe);
 }
 
-// The game found by the last check: most checks come during a match, when it
-// is the same process.
-std::atomic<long> lastGamePid{0};
+// The game found last, held by an open /proc folder: while that process
+// lives, one read of its name answers. Once it has ended and been reaped, the
+// read fails, so a new process that gets the same number is never taken for
+// it. Per thread, as each thread asks on its own.
+struct FoundGame
+{
+    int dirFd = -1;
+    int commFd = -1;
+    std::string exe;
+
+    ~FoundGame() { forget(); }
+    void remember(int dir, const std::string &name)
+    {
+        forget();
+        dirFd = dir;
+        commFd = ::openat(dir, "comm", O_RDONLY | O_CLOEXEC);
+        exe = name;
+    }
+    void forget()
+    {
+        if (commFd >= 0)
+            ::close(commFd);
+        if (dirFd >= 0)
+            ::close(dirFd);
+        commFd = dirFd = -1;
+    }
+    bool stillRuns(const std::string &name)
+    {
+        if (dirFd < 0 || commFd < 0 || name != exe)
+            return false;
+        char comm[64];
+        const ssize_t n = ::pread(commFd, comm, sizeof comm, 0);
+        if (n > 0
+            && (equalsIgnoringCase(commOf(std::string(comm, size_t(n))), exe)
+                || processIs(dirFd, exe)))
+            return true;
+        forget();
+        return false;
+    }
+};
+
+thread_local FoundGame foundGame;
 
 } // namespace
 
@@ -84,25 +147,43 @@ QString nativeSuffix(const QString &windowsSuffix)
 bool isProcessRunning(const QString &exeName)
 {
     const std::string exe = exeName.toStdString();
-    const long cached = lastGamePid.load(std::memory_order_relaxed);
-    if (cached > 0 && processIs(std::to_string(cached).c_str(), exe))
+    if (foundGame.stillRuns(exe))
         return true;
 
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return false;
-    long found = 0;
+    bool found = false;
     while (const dirent *entry = ::readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])))
             continue;
-        if (processIs(entry->d_name, exe)) {
-            found = std::strtol(entry->d_name, nullptr, 10);
+        const int dirFd = ::openat(::dirfd(proc), entry->d_name,
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
+            continue;
+        if (processIs(dirFd, exe)) {
+            foundGame.remember(dirFd, exe);
+            found = true;
             break;
         }
+        ::close(dirFd);
     }
     ::closedir(proc);
-    lastGamePid.store(found, std::memory_order_relaxed);
-    return found != 0;
+    return found;
+}
+
+FileStamp fileStamp(const QString &path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.volume = quint64(info.st_dev);
+    stamp.index = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
 }
 
 } // namespace Platform

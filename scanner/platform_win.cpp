@@ -4,6 +4,8 @@
 #include "logging.h"
 #include "win32services.h"
 
+#include <QDir>
+
 #include <string>
 
 namespace Platform {
@@ -27,6 +29,21 @@ QString nativeSuffix(const QString &windowsSuffix)
 bool isProcessRunning(const QString &exeName)
 {
     return Win32Services::processRunning(exeName.toStdWString().c_str());
+}
+
+FileStamp fileStamp(const QString &path)
+{
+    FileStamp stamp;
+    Win32Services::FileInfo info;
+    if (path.isEmpty()
+        || !Win32Services::fileInfo(QDir::toNativeSeparators(path).toStdWString().c_str(), info))
+        return stamp;
+    stamp.exists = true;
+    stamp.volume = info.volume;
+    stamp.index = info.index;
+    stamp.size = info.size;
+    stamp.modified = info.modified;
+    return stamp;
 }
 
 } // namespace Platform

@@ -3,7 +3,7 @@
 Player::Player(const QString &relicText, const QString &steamText, const QString &slotText,
                const QString &rankingText)
     : steamId(steamText.toUtf8())
-    , relicId(relicText.toInt(nullptr, 16))
+    , relicId(relicText.toUInt(nullptr, 16))
     , slot(slotText.toInt())
     , ranking(rankingText.toInt())
 {

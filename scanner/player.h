@@ -25,7 +25,7 @@ public:
     void writeReport(QJsonObject &object) const;
 
     QByteArray steamId;
-    int relicId = 0;
+    qint64 relicId = 0; // unsigned 32-bit, as the log writes it
     int simId = -1;
     int race = -1;
     int team = -1;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The log scanner's states, which it also reports as status codes.
-// 2 is not used.
-enum ScanStatus {
+// The log scanner's states, which it also reports as status codes (the
+// integer of its status signal). 2 is not used.
+enum class ScanStatus {
     Idle = 0,
     Initializing = 1,
     AwaitingMatchStart = 3,

@@ -54,4 +54,27 @@ bool processRunning(const wchar_t *exeName)
     return found;
 }
 
+bool fileInfo(const wchar_t *path, FileInfo &info)
+{
+    info = FileInfo();
+    // No access asked for: only the file's attributes are read.
+    const HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION data = {};
+    const bool ok = GetFileInformationByHandle(file, &data) != 0;
+    CloseHandle(file);
+    if (!ok)
+        return false;
+    info.volume = data.dwVolumeSerialNumber;
+    info.index = (static_cast<unsigned long long>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
+    info.size = static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32)
+                                       | data.nFileSizeLow);
+    info.modified = static_cast<long long>(
+        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32)
+        | data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 } // namespace Win32Services

@@ -15,4 +15,18 @@ long documentsFolder(std::wstring &path);
 // ignoring case.
 bool processRunning(const wchar_t *exeName);
 
+// Identity, size and last-write time of the file at path, as
+// GetFileInformationByHandle gives them: the volume's serial number, the
+// file index (which stays with the file across renames), the size and the
+// last-write time in 100 ns ticks. False when the file cannot be opened for
+// it; the file stays open to the game meanwhile (all sharing allowed).
+struct FileInfo
+{
+    unsigned long long volume = 0;
+    unsigned long long index = 0;
+    long long size = 0;
+    long long modified = 0;
+};
+bool fileInfo(const wchar_t *path, FileInfo &info);
+
 } // namespace Win32Services

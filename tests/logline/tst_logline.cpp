@@ -1,5 +1,6 @@
 #include "scanner/logline.h"
 #include "scanner/match.h"
+#include "scanner/matchtracker.h"
 #include "scanner/scanstatus.h"
 
 #include <QtTest>
@@ -51,6 +52,9 @@ private slots:
     void recordingEndNamesReplayByCurrentNumber();
     void initializingLines_data();
     void initializingLines();
+    void largeNumbersStayApart();
+    void matchLeftWithoutItsEnd_data();
+    void matchLeftWithoutItsEnd();
 };
 
 void TestLogLine::completeOneVersusOne()
@@ -67,46 +71,46 @@ void TestLogLine::completeOneVersusOne()
     QVERIFY(LogLine::matchProfileLine(head.at(1), &reporter));
     QCOMPARE(reporter, QByteArray("7"));
 
-    const QList<QPair<QString, int>> lines = {
-        {logLine(QStringLiteral("MMAN -- Created Matchinfo for sessionID 42")), AwaitingMatchStart},
+    const QList<QPair<QString, ScanStatus>> lines = {
+        {logLine(QStringLiteral("MMAN -- Created Matchinfo for sessionID 42")), ScanStatus::AwaitingMatchStart},
         {logLine(QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)")),
-         AwaitingMatchStart},
+         ScanStatus::AwaitingMatchStart},
         {logLine(QStringLiteral("MMAN -- WorldwideAutomatchService::OnStartComplete - detected "
                                 "successful game start")),
-         GameLoading},
+         ScanStatus::GameLoading},
         {logLine(QStringLiteral("MMAN -- Match Started - [00000000:0000000a /steam/7], slot =  0, "
                                 "ranking =   15")),
-         GameLoading},
+         ScanStatus::GameLoading},
         {logLine(QStringLiteral("MMAN -- Match Started - [00000000:0000000b /steam/9], slot =  1, "
                                 "ranking =   -3")),
-         GameLoading},
-        {logLine(QStringLiteral("GAME -- Starting mission...")), GameInProgress},
-        {logLine(QStringLiteral("SIM -- Squad 12 has been killed (frame 900)")), ReportingResult},
+         ScanStatus::GameLoading},
+        {logLine(QStringLiteral("GAME -- Starting mission...")), ScanStatus::GameInProgress},
+        {logLine(QStringLiteral("SIM -- Squad 12 has been killed (frame 900)")), ScanStatus::ReportingResult},
         {logLine(QStringLiteral("MOD -- PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, "
                                 "result:0:PS_WON")),
-         ReportingResult},
+         ScanStatus::ReportingResult},
         {logLine(QStringLiteral("MOD -- PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, "
                                 "result:0:PS_KILLED")),
-         ReportingResult},
+         ScanStatus::ReportingResult},
         {logLine(QStringLiteral("MOD -- ReportMatchStatsForPVP - reporting game results for match "
                                 "[00000000:000000ff]"),
                  QStringLiteral("21:19:02.10")),
-         ReportingResult},
+         ScanStatus::ReportingResult},
         {logLine(QStringLiteral("GAME -- PerformanceRecorder::EndRecording"),
                  QStringLiteral("21:19:03.00")),
-         ReportingResult},
-        {logLine(QStringLiteral("GAME -- Ending mission 'Win'")), AwaitingMatchStart},
+         ScanStatus::ReportingResult},
+        {logLine(QStringLiteral("GAME -- Ending mission 'Win'")), ScanStatus::AwaitingMatchStart},
     };
 
     Match match;
     Recorder recorder;
-    int state = AwaitingMatchStart;
+    ScanStatus state = ScanStatus::AwaitingMatchStart;
     for (const auto &line : lines) {
         state = LogLine::apply(state, line.first, match, reporter, recorder.actions());
         QCOMPARE(state, line.second);
     }
 
-    QCOMPARE(match.id, 255);
+    QCOMPARE(match.id, qint64(255));
     QCOMPARE(match.map, QStringLiteral("2p_mirage"));
     QCOMPARE(match.humans, 2);
     QCOMPARE(match.computers, 0);
@@ -119,7 +123,7 @@ void TestLogLine::completeOneVersusOne()
     QCOMPARE(match.players.size(), 2);
     const Player &first = match.players.at(0);
     const Player &second = match.players.at(1);
-    QCOMPARE(first.relicId, 10);
+    QCOMPARE(first.relicId, qint64(10));
     QCOMPARE(first.steamId, QByteArray("7"));
     QCOMPARE(first.slot, 0);
     QCOMPARE(first.ranking, 15);
@@ -128,7 +132,7 @@ void TestLogLine::completeOneVersusOne()
     QCOMPARE(first.simId, 1);
     QCOMPARE(first.race, 3);
     QCOMPARE(first.team, 0);
-    QCOMPARE(second.relicId, 11);
+    QCOMPARE(second.relicId, qint64(11));
     QCOMPARE(second.ranking, -3);
     QVERIFY(!second.isReporter);
     QVERIFY(!second.isObserver);
@@ -159,6 +163,8 @@ void TestLogLine::lineKinds_data()
     const QString knownParticipant = QStringLiteral(
         "Match Started - [00000000:0000000a /steam/7], slot =  0, ranking =   15");
 
+    QTest::newRow("3: session number with the high bit") << 3 << logLine(QStringLiteral("Created Matchinfo for sessionID 4294967295"))
+                                     << 3 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=4294967295")) << 0 << "";
     QTest::newRow("3: session line") << 3 << logLine(QStringLiteral("Created Matchinfo for sessionID 77"))
                                      << 3 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=77")) << 0 << "";
     QTest::newRow("3: mission line")
@@ -198,6 +204,8 @@ void TestLogLine::lineKinds_data()
                                              << 6 << before << 0 << "";
     QTest::newRow("6: result line") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:000000ff]"))
                                     << 6 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=255")).replace(QStringLiteral("ended="), QStringLiteral("ended=21:05:13.42")) << 0 << "";
+    QTest::newRow("6: match number with the high bit") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:80000001]"))
+                                    << 6 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=2147483649")).replace(QStringLiteral("ended="), QStringLiteral("ended=21:05:13.42")) << 0 << "";
     QTest::newRow("6: match number too big") << 6 << logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [1a2b:1ffffffff]"))
                                              << 6 << QString(before).replace(QStringLiteral("id=42"), QStringLiteral("id=0")).replace(QStringLiteral("ended="), QStringLiteral("ended=21:05:13.42")) << 0 << "";
     QTest::newRow("6: not a network game") << 6 << logLine(QStringLiteral("MOD -- ReportMatchStats - not a network game, nothing to do")) << 6 << before << 0 << "";
@@ -255,6 +263,9 @@ void TestLogLine::lineKinds()
 {
     QFETCH(int, state);
     QFETCH(QString, line);
+    QFETCH(int, newState);
+    QFETCH(int, lookups);
+    QFETCH(QString, archived);
 
     Match match;
     match.id = 42;
@@ -263,11 +274,18 @@ void TestLogLine::lineKinds()
     match.addPlayer(participant("0000000a", "7"));
     match.addPlayer(participant("0000000b", "9"));
     Recorder recorder;
+    const QString before = describe(match);
 
-    QTEST(LogLine::apply(state, line, match, QByteArray("7"), recorder.actions()), "newState");
+    QTEST(int(LogLine::apply(ScanStatus(state), line, match, QByteArray("7"), recorder.actions())),
+          "newState");
     QTEST(describe(match), "expected");
     QTEST(int(recorder.lookups.size()), "lookups");
     QTEST(recorder.archived.join(QLatin1Char(',')), "archived");
+
+    // A line the byte pre-check dismisses must be one that changes nothing.
+    const QByteArray bytes = line.toLocal8Bit();
+    if (newState != state || describe(match) != before || lookups > 0 || !archived.isEmpty())
+        QVERIFY(LogLine::mayMatter(ScanStatus(state), bytes.constData(), bytes.size()));
 }
 
 void TestLogLine::laterResultsOverwriteEarlier()
@@ -282,7 +300,7 @@ void TestLogLine::laterResultsOverwriteEarlier()
         QStringLiteral("PlayerInfo - SimID:5, raceID:1, teamID:0, uid:1:11, result:0:PS_KILLED"),
     };
     for (const QString &text : lines)
-        LogLine::apply(ReportingResult, logLine(text), match, "7", recorder.actions());
+        LogLine::apply(ScanStatus::ReportingResult, logLine(text), match, "7", recorder.actions());
     QCOMPARE(match.winner, 1);
     QCOMPARE(match.players.at(1).simId, 5);
     QCOMPARE(match.players.at(1).race, 1);
@@ -295,12 +313,12 @@ void TestLogLine::aiResultMarksTheComputer()
     match.addPlayer(participant("0000000a", "7"));
     match.addPlayer(participant("000000ab", "9"));
     Recorder recorder;
-    const int state = LogLine::apply(
-        ReportingResult,
+    const ScanStatus state = LogLine::apply(
+        ScanStatus::ReportingResult,
         logLine(QStringLiteral("ReportMatchStatsForPVP - SimID:4, raceID:5, teamID:1, "
                                "uid:[00000000:000000ab], AI player, ignoring")),
         match, "7", recorder.actions());
-    QCOMPARE(state, int(ReportingResult));
+    QCOMPARE(state, ScanStatus::ReportingResult);
     const Player &ai = match.players.at(1);
     QVERIFY(ai.isAi);
     QVERIFY(!ai.isObserver);
@@ -318,12 +336,12 @@ void TestLogLine::recordingEndNamesReplayByCurrentNumber()
     match.map = QStringLiteral("2p_mirage");
     Recorder recorder;
     const QString recording = logLine(QStringLiteral("PerformanceRecorder::EndRecording"));
-    LogLine::apply(ReportingResult, recording, match, "7", recorder.actions());
-    LogLine::apply(ReportingResult,
+    LogLine::apply(ScanStatus::ReportingResult, recording, match, "7", recorder.actions());
+    LogLine::apply(ScanStatus::ReportingResult,
                    logLine(QStringLiteral("ReportMatchStatsForPVP - reporting game results for "
                                           "match [0:000000ff]")),
                    match, "7", recorder.actions());
-    LogLine::apply(ReportingResult, recording, match, "7", recorder.actions());
+    LogLine::apply(ScanStatus::ReportingResult, recording, match, "7", recorder.actions());
     QCOMPARE(recorder.archived, QStringList({QStringLiteral("0000002a_2p_mirage.rec"),
                                              QStringLiteral("000000ff_2p_mirage.rec")}));
 }
@@ -351,6 +369,98 @@ void TestLogLine::initializingLines()
     LogLine::matchProfileLine(line, &profile);
     QTEST(mod, "mod");
     QTEST(profile, "profile");
+}
+
+void TestLogLine::largeNumbersStayApart()
+{
+    Match match;
+    Recorder recorder;
+    ScanStatus state = ScanStatus::GameLoading;
+    for (const char *text : {"Match Started - [00000000:80000001 /steam/7], slot =  0, ranking =   15",
+                             "Match Started - [00000000:ffffffff /steam/9], slot =  1, ranking =   15",
+                             "GAME -- Starting mission...", "Squad has been killed (frame 900)",
+                             "PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:2147483649, result:0:PS_WON",
+                             "PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:4294967295, result:0:PS_KILLED",
+                             "ReportMatchStatsForPVP - reporting game results for match [0:fffffffe]"})
+        state = LogLine::apply(state, logLine(QLatin1String(text)), match, "7", recorder.actions());
+    QCOMPARE(match.id, qint64(0xfffffffe));
+    QCOMPARE(match.matchKey(), QStringLiteral("fffffffe"));
+    QCOMPARE(match.players.size(), 2);
+    QCOMPARE(match.players.at(0).relicId, qint64(0x80000001));
+    QCOMPARE(match.players.at(0).team, 0);
+    QCOMPARE(match.players.at(1).relicId, qint64(0xffffffff));
+    QCOMPARE(match.players.at(1).team, 1);
+    QCOMPARE(match.winner, 0);
+}
+
+// A log whose match is left without its end lines: the next session or
+// mission line ends it and begins the next match, which is read whole.
+void TestLogLine::matchLeftWithoutItsEnd_data()
+{
+    QTest::addColumn<QStringList>("cut"); // the first match's lines after its set-up
+    QTest::addColumn<QString>("next");    // the line that begins the next match
+    QTest::addColumn<QStringList>("handed"); // "key aborted players" of each match handed on
+
+    const QStringList loading;
+    const QStringList running{QStringLiteral("GAME -- Starting mission...")};
+    const QStringList killed{QStringLiteral("GAME -- Starting mission..."),
+                             QStringLiteral("Squad has been killed (frame 900)")};
+    const QStringList reported = killed + QStringList{
+        QStringLiteral("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON"),
+        QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [0:000000ff]")};
+    const QString session = QStringLiteral("Created Matchinfo for sessionID 77");
+    const QString mission = QStringLiteral("GAME -- *** Beginning mission 2p_sector95 (2 Humans, 0 Computers)");
+    const QString next = QStringLiteral("00000100 0 1");
+
+    QTest::newRow("loading, session line: dropped") << loading << session << QStringList{next};
+    QTest::newRow("loading, mission line: dropped") << loading << mission << QStringList{next};
+    QTest::newRow("running, session line: aborted")
+        << running << session << QStringList{QStringLiteral("0000002a 1 2"), next};
+    QTest::newRow("after the first kill, mission line: aborted")
+        << killed << mission << QStringList{QStringLiteral("0000002a 1 2"), next};
+    QTest::newRow("with its result, session line: kept")
+        << reported << session << QStringList{QStringLiteral("000000ff 0 2"), next};
+}
+
+void TestLogLine::matchLeftWithoutItsEnd()
+{
+    QFETCH(QStringList, cut);
+    QFETCH(QString, next);
+
+    QStringList handed;
+    Recorder recorder;
+    MatchTracker::Hooks hooks;
+    hooks.actions = recorder.actions();
+    hooks.handOn = [&handed](std::unique_ptr<Match> match) {
+        handed << QStringLiteral("%1 %2 %3")
+                      .arg(match->matchKey())
+                      .arg(int(match->aborted))
+                      .arg(match->players.size());
+    };
+    MatchTracker tracker(hooks);
+    tracker.setState(ScanStatus::Initializing);
+
+    QStringList lines{QStringLiteral("Found profile: /steam/7"),
+                      QStringLiteral("Created Matchinfo for sessionID 42"),
+                      QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)"),
+                      QStringLiteral("WorldwideAutomatchService::OnStartComplete - detected successful game start"),
+                      QStringLiteral("Match Started - [00000000:0000000a /steam/7], slot =  0, ranking =   15"),
+                      QStringLiteral("Match Started - [00000000:0000000b /steam/9], slot =  1, ranking =   -3")};
+    lines += cut;
+    lines << next;
+    if (!next.contains(QLatin1String("mission")))
+        lines << QStringLiteral("GAME -- *** Beginning mission 2p_sector95 (2 Humans, 0 Computers)");
+    lines << QStringLiteral("WorldwideAutomatchService::OnStartComplete - detected successful game start")
+          << QStringLiteral("Match Started - [00000000:0000000c /steam/7], slot =  0, ranking =   15")
+          << QStringLiteral("GAME -- Starting mission...")
+          << QStringLiteral("Squad has been killed (frame 500)")
+          << QStringLiteral("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:12, result:0:PS_WON")
+          << QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [0:00000100]")
+          << QStringLiteral("GAME -- Ending mission 'Win'");
+    for (const QString &text : qAsConst(lines))
+        tracker.feed(logLine(text).toLatin1());
+    QTEST(handed, "handed");
+    QCOMPARE(tracker.state(), ScanStatus::AwaitingMatchStart);
 }
 
 QTEST_APPLESS_MAIN(TestLogLine)

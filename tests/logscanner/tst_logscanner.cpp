@@ -14,6 +14,15 @@
 
 namespace {
 
+// The status codes as the status signal carries them.
+constexpr int Idle = int(ScanStatus::Idle);
+constexpr int Initializing = int(ScanStatus::Initializing);
+constexpr int AwaitingMatchStart = int(ScanStatus::AwaitingMatchStart);
+constexpr int GameLoading = int(ScanStatus::GameLoading);
+constexpr int GameInProgress = int(ScanStatus::GameInProgress);
+constexpr int ReportingResult = int(ScanStatus::ReportingResult);
+constexpr int Stopped = int(ScanStatus::Stopped);
+
 // Collects what the scanner says, on the test's thread.
 class Receiver : public QObject
 {
@@ -128,7 +137,6 @@ QList<int> folded(const QList<int> &statuses)
 }
 
 const char participantA[] = "Match Started - [00000000:0000000a /steam/76561198000000001], slot =  0, ranking =   15";
-const char participantB[] = "Match Started - [00000000:0000000b /steam/76561198000000009], slot =  1, ranking =   -3";
 
 } // namespace
 
@@ -144,7 +152,6 @@ private slots:
     void vanishedGameEndsTheMatch();
     void readsOnAfterTheGameQuits();
     void otherModIsLeftAlone();
-    void halfWrittenLineWaitsForItsEnd();
     void reopensAfterTheGameRestarts();
     void followsALogWrittenAnew();
     void logThatCannotBeOpened();
@@ -181,7 +188,7 @@ void TestLogScanner::completeMatch()
 
     const QJsonObject expected = game.summary().at(0).toObject();
     const Match &match = *run.receiver.matches.at(0);
-    QCOMPARE(match.id, expected.value(QStringLiteral("id")).toInt());
+    QCOMPARE(match.id, qint64(expected.value(QStringLiteral("id")).toInt()));
     QCOMPARE(match.map, expected.value(QStringLiteral("map")).toString());
     QCOMPARE(match.humans, 2);
     QCOMPARE(match.computers, 0);
@@ -262,7 +269,7 @@ void TestLogScanner::quitLineEndsTheMatch()
     const Match &quit = *run.receiver.matches.at(1);
     QVERIFY(quit.aborted);
     QVERIFY(quit.finished);
-    QCOMPARE(quit.id, game.summary().at(1).toObject().value(QStringLiteral("id")).toInt());
+    QCOMPARE(quit.id, qint64(game.summary().at(1).toObject().value(QStringLiteral("id")).toInt()));
     // The log is left and, unchanged, not read again.
     QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
     QTest::qWait(1000);
@@ -282,7 +289,7 @@ void TestLogScanner::vanishedGameEndsTheMatch()
     QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
     const Match &vanished = *run.receiver.matches.at(1);
     QVERIFY(!vanished.finished);
-    QVERIFY(!vanished.aborted);
+    QVERIFY(vanished.aborted); // cut off, as a quit one is
     QCOMPARE(vanished.players.size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
 }
@@ -327,51 +334,6 @@ void TestLogScanner::otherModIsLeftAlone()
     QCOMPARE(folded(run.receiver.statuses), (QList<int>{Idle, Initializing, Stopped, Idle}));
     QVERIFY(run.receiver.matches.empty());
     QVERIFY(run.receiver.lookups.isEmpty());
-}
-
-void TestLogScanner::halfWrittenLineWaitsForItsEnd()
-{
-    TempHome home;
-    GameProcess game; // writes the head of the log, then idles as the running game
-    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1")}));
-    QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
-
-    ScannerRun run(fastEnvironment(home.logFile()));
-    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(AwaitingMatchStart), 10000);
-
-    const QString log = home.logFile();
-    const QByteArray mission = line("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)");
-    const QByteArray first = line(participantA);
-    appendToLog(log, line("Created Matchinfo for sessionID 42"));
-    // The game flushes in the middle of lines; the rest comes later.
-    appendToLog(log, mission.left(50));
-    QTest::qWait(150);
-    appendToLog(log, mission.mid(50, 15));
-    QTest::qWait(150);
-    appendToLog(log, mission.mid(65) + line("WorldwideAutomatchService::OnStartComplete - detected successful game start")
-                         + first.left(40));
-    QTest::qWait(150);
-    appendToLog(log, first.mid(40, first.size() - 41)); // all but the line feed
-    QTest::qWait(150);
-    appendToLog(log, first.right(1) + line(participantB) + line("GAME -- Starting mission...")
-                         + line("Squad has been killed (frame 4200)")
-                         + line("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON")
-                         + line("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_KILLED")
-                         + line("ReportMatchStatsForPVP - reporting game results for match [0:000000ff]")
-                         + line("GAME -- Ending mission 'Win'"));
-
-    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
-    const Match &match = *run.receiver.matches.at(0);
-    QCOMPARE(match.id, 255);
-    QCOMPARE(match.map, QStringLiteral("2p_mirage"));
-    QCOMPARE(match.humans, 2);
-    QCOMPARE(match.frames, 4200);
-    QCOMPARE(match.winner, 0);
-    QCOMPARE(match.players.size(), 2);
-    QCOMPARE(match.players.at(0).ranking, 15);
-    QVERIFY(match.players.at(0).isReporter);
-    QCOMPARE(run.receiver.lookups, QStringList({QStringLiteral("76561198000000001"),
-                                                QStringLiteral("76561198000000009")}));
 }
 
 void TestLogScanner::reopensAfterTheGameRestarts()

@@ -148,7 +148,7 @@ void TestMainWindow::statusTexts()
 {
     QFETCH(int, code);
     MainWindow window(testServices(server->url(), home->logFile(), &seams));
-    window.statusCode(GameLoading);
+    window.statusCode(int(ScanStatus::GameLoading));
     window.statusCode(code);
     QTEST(window.statusText()->text(), "text");
 }

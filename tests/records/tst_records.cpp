@@ -74,18 +74,20 @@ void TestRecords::durationText()
 
 void TestRecords::matchKey_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<qint64>("id");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("zero") << 0 << "00000000";
-    QTest::newRow("255") << 255 << "000000ff";
-    QTest::newRow("eight digits") << 0x1234abcd << "1234abcd";
-    QTest::newRow("largest") << 0x7fffffff << "7fffffff";
+    QTest::newRow("zero") << qint64(0) << "00000000";
+    QTest::newRow("255") << qint64(255) << "000000ff";
+    QTest::newRow("eight digits") << qint64(0x1234abcd) << "1234abcd";
+    QTest::newRow("largest signed") << qint64(0x7fffffff) << "7fffffff";
+    QTest::newRow("high bit set") << qint64(0x80000000) << "80000000";
+    QTest::newRow("largest") << qint64(0xffffffff) << "ffffffff";
 }
 
 void TestRecords::matchKey()
 {
-    QFETCH(int, id);
+    QFETCH(qint64, id);
     Match match;
     match.id = id;
     QTEST(match.matchKey(), "key");
@@ -95,13 +97,14 @@ void TestRecords::playerFromLineTexts_data()
 {
     QTest::addColumn<QString>("relic");
     QTest::addColumn<QString>("ranking");
-    QTest::addColumn<int>("relicId");
+    QTest::addColumn<qint64>("relicId");
     QTest::addColumn<int>("rankingValue");
 
-    QTest::newRow("plain") << "0000000a" << "15" << 10 << 15;
-    QTest::newRow("negative ranking") << "0000000b" << "-3" << 11 << -3;
-    QTest::newRow("too big for an int") << "ffffffff" << "0" << 0 << 0;
-    QTest::newRow("largest int") << "7fffffff" << "9999" << 0x7fffffff << 9999;
+    QTest::newRow("plain") << "0000000a" << "15" << qint64(10) << 15;
+    QTest::newRow("negative ranking") << "0000000b" << "-3" << qint64(11) << -3;
+    QTest::newRow("largest") << "ffffffff" << "0" << qint64(0xffffffff) << 0;
+    QTest::newRow("high bit set") << "80000000" << "0" << qint64(0x80000000) << 0;
+    QTest::newRow("largest signed") << "7fffffff" << "9999" << qint64(0x7fffffff) << 9999;
 }
 
 void TestRecords::playerFromLineTexts()
@@ -137,7 +140,7 @@ void TestRecords::addPlayerKeepsOneOfEachParticipant()
     match.addPlayer(otherProfile);
     QCOMPARE(match.players.size(), 2);
     QCOMPARE(match.players.at(0).slot, 0);
-    QCOMPARE(match.players.at(1).relicId, 11);
+    QCOMPARE(match.players.at(1).relicId, qint64(11));
 }
 
 void TestRecords::resetForgetsTheMatch()

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     int finished = 0;
     for (int round = 0; round < rounds; ++round) {
         Match match;
-        int state = AwaitingMatchStart;
+        ScanStatus state = ScanStatus::AwaitingMatchStart;
         for (const QString &line : qAsConst(lines)) {
             state = LogLine::apply(state, line, match, "76561198000000001", actions);
             if (match.finished) {

@@ -193,6 +193,50 @@ void checkGameProcess()
     removeWithRetry(game, folder);
 }
 
+bool writeFile(const std::wstring &path, const char *text)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text, DWORD(std::strlen(text)), &written, nullptr) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+// A log written anew in place keeps its file index; one put in its place by a
+// rename has another.
+void checkFileIdentity()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring log = std::wstring(folder) + L"wincheck-warnings.txt";
+    const std::wstring other = std::wstring(folder) + L"wincheck-warnings-new.txt";
+    DeleteFileW(log.c_str());
+    DeleteFileW(other.c_str());
+
+    Win32Services::FileInfo first;
+    Win32Services::FileInfo again;
+    Win32Services::FileInfo replaced;
+    check(!Win32Services::fileInfo(log.c_str(), first), "a missing file has no identity");
+    check(writeFile(log, "first log\r\n") && Win32Services::fileInfo(log.c_str(), first),
+          "a file's identity is read", log);
+    check(first.size == 11, "the file's size is read");
+    check(writeFile(log, "rewritten in place, longer\r\n")
+              && Win32Services::fileInfo(log.c_str(), again),
+          "a file rewritten in place is read again");
+    check(again.index == first.index && again.volume == first.volume,
+          "a file rewritten in place keeps its identity");
+    check(again.size != first.size, "the size follows the file");
+    check(writeFile(other, "renamed over\r\n")
+              && MoveFileExW(other.c_str(), log.c_str(), MOVEFILE_REPLACE_EXISTING)
+              && Win32Services::fileInfo(log.c_str(), replaced),
+          "a file replaced by a rename is read");
+    check(replaced.index != first.index, "a file replaced by a rename has another identity");
+    DeleteFileW(log.c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -208,6 +252,7 @@ int main(int argc, char **argv)
     check(!Win32Services::processRunning(L"nosuchgame.exe"), "nosuchgame.exe is not found");
     checkHandlesClosed();
     checkGameProcess();
+    checkFileIdentity();
 
     std::printf("%d passed, %d failed\n", passed, failed);
     std::fflush(stdout);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class QIODevice;
+
+// Cuts the bytes of a file that another program is still writing into whole
+// lines. A last line without its terminator is held back until the rest
+// arrives, so a line the game flushed halfway is never taken for two lines.
+// Line ends may be CRLF (the game writes them on Windows) or LF. Each byte is
+// searched once, and a line longer than maxLineLength keeps only its first
+// maxLineLength bytes: the rest is dropped up to the next line end, so a
+// line that never ends costs neither memory nor time.
+class LineReader
+{
+public:
+    static constexpr int maxLineLength = 64 * 1024;
+
+    // A line without its terminator; valid until the reader takes more bytes.
+    struct Line
+    {
+        const char *data = nullptr;
+        int size = 0;
+    };
+
+    void clear();
+
+    // Takes bytes that follow those already taken.
+    void append(const char *data, qint64 size);
+    void append(const QByteArray &data) { append(data.constData(), data.size()); }
+    // Reads at most maxBytes of what the device has gained, in large blocks;
+    // returns how many bytes were read (0 at its end or on an error).
+    qint64 readFrom(QIODevice &device, qint64 maxBytes = 4 * 1024 * 1024);
+
+    // Whether a complete line is waiting.
+    bool hasLine() const { return position < completeEnd; }
+    // The next complete line; false while there is none.
+    bool next(Line *line);
+
+private:
+    // Looks at bytes from `from` on that were just placed in the buffer.
+    void took(int from);
+
+    static constexpr int blockSize = 1024 * 1024;
+    QByteArray buffer;
+    int position = 0;       // start of the next line
+    int completeEnd = 0;    // just past the last line end in the buffer
+    bool dropping = false;  // skipping the rest of an over-long line
+};

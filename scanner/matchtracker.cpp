@@ -1,0 +1,108 @@
+#include "matchtracker.h"
+
+#include "logging.h"
+#include "match.h"
+
+MatchTracker::MatchTracker(Hooks hooks)
+    : hooks(std::move(hooks))
+{
+}
+
+MatchTracker::~MatchTracker() = default;
+
+void MatchTracker::setState(ScanStatus state)
+{
+    current = state;
+    if (state == ScanStatus::Initializing) {
+        // A log of its own: nothing of the last one carries over.
+        otherModName.clear();
+        carried.clear();
+        match.reset();
+    }
+}
+
+void MatchTracker::beginMatch()
+{
+    match = std::make_unique<Match>();
+    current = ScanStatus::AwaitingMatchStart;
+    qCDebug(lcScanner) << " --------- New Match ----------- ";
+    if (!carried.isEmpty()) {
+        current = LogLine::apply(current, carried, *match, reporter, hooks.actions);
+        carried.clear();
+    }
+}
+
+bool MatchTracker::feed(const char *data, int size)
+{
+    if (!LogLine::mayMatter(current, data, size))
+        return false;
+    const QString line = QString::fromLocal8Bit(data, size);
+
+    if (current == ScanStatus::Initializing) {
+        QString mod;
+        if (LogLine::matchModLine(line, &mod) && mod.toLower() != QLatin1String("vantor")) {
+            otherModName = mod;
+            current = ScanStatus::Stopped;
+        } else if (LogLine::matchProfileLine(line, &reporter)) {
+            current = ScanStatus::AwaitingMatchStart;
+        }
+        return false;
+    }
+
+    if (!match)
+        beginMatch();
+    if (LogLine::isQuitLine(line)) {
+        qCDebug(lcScanner).noquote() << line;
+        match->aborted = true;
+        match->finished = true;
+        current = ScanStatus::Stopped;
+        end(true);
+        return true;
+    }
+    if (LogLine::beginsNextMatch(current, line)) {
+        // The game set up the next match without ending this one: it ends
+        // here, and the line begins the next. A match that never started
+        // was not played and is not kept; one without its result line was
+        // not played to its end.
+        const bool played = current != ScanStatus::GameLoading;
+        qCDebug(lcScanner) << "match left without its end, played: " << played;
+        match->finished = true;
+        if (match->endedAt.isEmpty())
+            match->aborted = true;
+        carried = line;
+        current = ScanStatus::AwaitingMatchStart;
+        end(played);
+        return true;
+    }
+    current = LogLine::apply(current, line, *match, reporter, hooks.actions);
+    if (match->finished) {
+        end(true);
+        return true;
+    }
+    return false;
+}
+
+void MatchTracker::cutOff()
+{
+    if (!match)
+        return;
+    match->aborted = true;
+    end(true);
+}
+
+void MatchTracker::drop()
+{
+    if (match && match->isPvp())
+        qCDebug(lcScanner) << "match dropped at stop, players: " << match->players.size();
+    match.reset();
+}
+
+void MatchTracker::end(bool handOn)
+{
+    std::unique_ptr<Match> ended = std::move(match);
+    if (!handOn || !ended->isPvp())
+        return;
+    qCDebug(lcScanner) << "requestNewEntry, players: " << ended->players.size();
+    if (hooks.handOn)
+        hooks.handOn(std::move(ended));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "logline.h"
+#include "scanstatus.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Match;
+
+// The recognition of one log from its head on, as a state machine over its
+// lines: the mod and profile lines, then one match after another. It holds
+// the match being built and hands on each finished player-versus-player
+// match. No thread and no file: the scanner feeds it lines as they come, and
+// the tests and fuzzers feed it whole logs.
+class MatchTracker
+{
+public:
+    struct Hooks
+    {
+        LogLine::Actions actions;
+        // A finished player-versus-player match; ownership passes.
+        std::function<void(std::unique_ptr<Match>)> handOn;
+    };
+
+    explicit MatchTracker(Hooks hooks);
+    ~MatchTracker();
+
+    ScanStatus state() const { return current; }
+    // Idle, Initializing (a log opened anew, read from its head) or Stopped.
+    // Only the recognition itself enters the match states.
+    void setState(ScanStatus state);
+
+    // Begins the wait for a match with a fresh record. A line that began the
+    // next match while the last one was still open is applied to it first.
+    void beginMatch();
+    bool hasMatch() const { return match != nullptr; }
+
+    // One line of the log, its bytes without the terminator. A match wait
+    // begins by itself when none is open. True when the line ended the match
+    // in hand (handed on or dropped).
+    bool feed(const char *data, int size);
+    bool feed(const QByteArray &line) { return feed(line.constData(), line.size()); }
+
+    // The game is gone: the match in hand is handed on as aborted.
+    void cutOff();
+    // The program is closing: the match in hand is dropped.
+    void drop();
+
+    // The mod that the log's mod line named when it was not the program's.
+    QString otherMod() const { return otherModName; }
+    QByteArray reporterSteamId() const { return reporter; }
+
+private:
+    void end(bool handOn);
+
+    Hooks hooks;
+    ScanStatus current = ScanStatus::Idle;
+    std::unique_ptr<Match> match;
+    QString carried;
+    QByteArray reporter;
+    QString otherModName;
+};
