@@ -162,58 +162,88 @@ bool MatchStore::openFile(bool readOnly)
     return true;
 }
 
-// True when the file holds our table (made here if the file is new), at a
+MatchStore::Check MatchStore::failWith(const QString &what, const QSqlError &sqlError)
+{
+    fail(what, sqlError.text());
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file itself is bad. Anything else
+    // (busy, locked, no space, no access) is no reason to move it away.
+    const QString code = sqlError.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26") ? Check::Damaged
+                                                                       : Check::Failed;
+}
+
+// Fine when the file holds our table (made here if the file is new), at a
 // version this program understands.
-bool MatchStore::prepareSchema()
+MatchStore::Check MatchStore::prepareSchema(bool readOnly)
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     QSqlQuery query(db);
     // The first read tells a file that is no database at all.
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return fail(QStringLiteral("read version"), query.lastError().text());
+        return failWith(QStringLiteral("read version"), query.lastError());
     const int version = query.value(0).toInt();
     query.finish();
-    if (version > schemaVersion)
-        return fail(QStringLiteral("schema"), QStringLiteral("written by a newer version (%1)").arg(version));
+    if (version > schemaVersion) {
+        fail(QStringLiteral("schema"), QStringLiteral("written by a newer version (%1)").arg(version));
+        return Check::Damaged;
+    }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
-        return fail(QStringLiteral("read schema"), query.lastError().text());
+        return failWith(QStringLiteral("read schema"), query.lastError());
     const bool empty = query.value(0).toInt() == 0;
     query.finish();
-    if (version == 0 && !empty)
-        return fail(QStringLiteral("schema"), QStringLiteral("not a match store"));
+    if (version == 0 && !empty) {
+        fail(QStringLiteral("schema"), QStringLiteral("not a match store"));
+        return Check::Damaged;
+    }
     if (version == schemaVersion)
-        return true;
+        return Check::Fine;
+    if (readOnly)
+        return Check::Failed;
     // A new file: WAL keeps a reader and a writer apart and makes each commit cheap.
-    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) && db.transaction()
-           && exec(tableSchema)
-           && exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion)) && db.commit();
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failWith(QStringLiteral("WAL"), query.lastError());
+    query.finish();
+    if (!db.transaction())
+        return failWith(QStringLiteral("begin"), db.lastError());
+    if (!query.exec(tableSchema)
+        || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion))) {
+        const QSqlError sqlError = query.lastError();
+        db.rollback();
+        return failWith(QStringLiteral("create"), sqlError);
+    }
+    if (!db.commit())
+        return failWith(QStringLiteral("commit"), db.lastError());
+    return Check::Fine;
 }
 
 MatchStore::Opened MatchStore::open()
 {
     movedAside.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (openFile(false) && prepareSchema()) {
+    const bool exists = QFileInfo(path).isFile();
+    Check check = openFile(false) ? prepareSchema(false) : Check::Failed;
+    if (check == Check::Fine) {
+        // A commit survives the program's end; a power cut may lose the last one.
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         kept = true;
         return Opened::Kept;
     }
-    const QString why = error;
     close();
-    const bool exists = QFileInfo(path).isFile();
-    // A file that opens read-only and reads fine lies in a folder we cannot
-    // write: list its history, keep nothing new.
-    if (exists && openFile(true) && prepareSchema()) {
-        error = why;
+    if (check == Check::Damaged && moveAside()) {
+        if (openFile(false) && prepareSchema(false) == Check::Fine) {
+            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            kept = true;
+            return Opened::Replaced;
+        }
+        close();
         return Opened::NotKept;
     }
-    close();
-    if (exists && moveAside() && openFile(false) && prepareSchema()) {
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        kept = true;
-        return Opened::Replaced;
-    }
-    close();
+    // A file we may read but not write (a read-only folder): list its
+    // history, keep nothing new.
+    const QString why = error;
+    if (exists && check != Check::Damaged && !(openFile(true) && prepareSchema(true) == Check::Fine))
+        close();
+    error = why;
     return Opened::NotKept;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Match;
+class QSqlError;
 
 // The history of registered matches and the state of their reports, kept in
 // an SQLite file so that nothing is lost or sent twice across restarts. Knows
@@ -61,8 +62,10 @@ public:
     void setPageLimit(int pages);
 
 private:
+    enum class Check { Fine, Damaged, Failed };
     bool openFile(bool readOnly);
-    bool prepareSchema();
+    Check prepareSchema(bool readOnly);
+    Check failWith(const QString &what, const QSqlError &sqlError);
     void close();
     bool moveAside();
     bool exec(const QString &statement);
