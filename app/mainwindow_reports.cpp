@@ -43,6 +43,19 @@ void showStoredNames(MatchTable *table, const Match &match)
             ->setText(MatchTable::playersText(sides[0], sides[1]));
 }
 
+// MatchTable::showReportState looks for the row among all rows: for a long
+// history, the accepted rows (nearly all) are marked here, in the row just added.
+void showLoadedState(MatchTable *table, const Match &match)
+{
+    QStandardItemModel *model = table->itemModel();
+    const int row = model->rowCount() - 1;
+    if (match.reported && row >= 0
+        && model->item(row, MatchTable::IdColumn)->text() == match.matchKey())
+        model->item(row, MatchTable::StatusColumn)->setText(QStringLiteral("OK"));
+    else
+        table->showReportState(match);
+}
+
 QString countOfReports(int count)
 {
     return count == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(count);
@@ -118,7 +131,7 @@ void MainWindow::loadHistory()
             uploader->add(key, entry.document, replayPathOf(*match), QDateTime(), entry.tries,
                           entry.failingSince);
         }
-        table->showReportState(*match);
+        showLoadedState(table, *match);
     }
     table->setUpdatesEnabled(true);
 }

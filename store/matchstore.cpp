@@ -223,15 +223,14 @@ MatchStore::Opened MatchStore::open()
     const bool exists = QFileInfo(path).isFile();
     Check check = openFile(false) ? prepareSchema(false) : Check::Failed;
     if (check == Check::Fine) {
-        // A commit survives the program's end; a power cut may lose the last one.
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        tune();
         kept = true;
         return Opened::Kept;
     }
     close();
     if (check == Check::Damaged && moveAside()) {
         if (openFile(false) && prepareSchema(false) == Check::Fine) {
-            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            tune();
             kept = true;
             return Opened::Replaced;
         }
@@ -245,6 +244,15 @@ MatchStore::Opened MatchStore::open()
         close();
     error = why;
     return Opened::NotKept;
+}
+
+void MatchStore::tune()
+{
+    // A commit survives the program's end; a power cut may lose the last one.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Rows are written once and read once at start: a small page cache is
+    // enough, and memory is not kept per match.
+    exec(QStringLiteral("PRAGMA cache_size=-256"));
 }
 
 bool MatchStore::moveAside()

@@ -67,6 +67,7 @@ private:
     Check prepareSchema(bool readOnly);
     Check failWith(const QString &what, const QSqlError &sqlError);
     void close();
+    void tune();
     bool moveAside();
     bool exec(const QString &statement);
     bool fail(const QString &what, const QString &why);
