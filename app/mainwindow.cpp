@@ -7,7 +7,9 @@
 #include "matchlist/matchtable.h"
 #include "scanner/gamefolders.h"
 #include "scanner/match.h"
+#include "reporting/reportuploader.h"
 #include "scanner/scanstatus.h"
+#include "store/matchstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcApp, "ostrel.app")
 
@@ -56,6 +59,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     network = new QNetworkAccessManager(this);
     ui->matchTableView->setSteamService(network, services.steamUrl, services.lookupTimeoutMs);
     ui->matchTableView->setupModel();
+    openStore();
+    loadHistory();
 
     scanner = new LogScanner(services.scan);
     connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
@@ -90,11 +95,11 @@ MainWindow::~MainWindow()
     while (!scannerThread.wait(20))
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     delete scanner.data(); // only when scan() never ran
-    // Uploads still under way end with the window, unanswered.
-    if (uploads)
-        uploads->disconnect(this);
+    // Uploads still under way end with the window, unanswered: they wait in
+    // the store for the next start.
+    delete uploader;
+    uploader = nullptr;
     delete ui;
-    pendingReplies.clear();
 }
 
 MatchTable *MainWindow::matchTable() const
@@ -129,8 +134,19 @@ void MainWindow::createStatusBar()
     statsLabel = new QLabel(QString(), this);
     statsLabel->setAlignment(Qt::AlignRight);
     statsLabel->setIndent(2);
+    reportsLabel = new QLabel(this);
+    reportsLabel->setObjectName(QStringLiteral("reportsLabel"));
+    reportsLabel->setIndent(2);
+    reportsLabelClear = new QTimer(this);
+    reportsLabelClear->setSingleShot(true);
+    reportsLabelClear->setInterval(15000);
+    connect(reportsLabelClear, &QTimer::timeout, reportsLabel, &QLabel::clear);
     statusBar()->addPermanentWidget(statusLabel, 1);
+    statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
+    if (!matchTable()->matches()->isEmpty())
+        statsLabel->setText(statistics.text());
+    statsLabel->setToolTip(statistics.details());
     QCoreApplication::instance()->installEventFilter(this);
     statusLabel->setText(QStringLiteral("Idle"));
 }

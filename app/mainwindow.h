@@ -1,23 +1,29 @@
 #pragma once
 
+#include "reporting/statistics.h"
 #include "scanner/logscanner.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class Match;
+class MatchStore;
 class MatchTable;
+class ReportUploader;
 class QLabel;
 class QMenu;
 class QAction;
 class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 struct MainWindowForm;
 
 // The one permanent window: the list of recent matches, the scanner's state
@@ -38,6 +44,12 @@ public:
         ScanEnvironment scan;
         int lookupTimeoutMs = 10000;  // Steam lookup and version check
         int uploadTimeoutMs = 60000;  // a report upload that stops moving
+        // The match history; empty: "matches.sqlite" in the application data folder.
+        QString storePath;
+        int firstRetryMs = 30 * 1000;        // a refused report waits this long,
+        int longestRetryMs = 30 * 60 * 1000; // doubling up to this
+        // Tells the user that the history was replaced or is not kept.
+        std::function<void(const QString &text)> showStoreProblem;
         std::function<void(const QString &text)> showError;
         std::function<bool()> askForUpdate;
         std::function<void(const QUrl &url)> openUrl;
@@ -54,7 +66,11 @@ public:
     QLabel *statusText() const { return statusLabel; }
     QLabel *statisticsLabel() const { return statsLabel; }
     QMenu *popupMenu() const { return contextMenu; }
-    int pendingUploads() const { return pendingReplies.size(); }
+    // Reports queued, being built or on the wire.
+    int pendingUploads() const;
+    MatchStore *matchStore() const { return store.get(); }
+    ReportUploader *reportUploader() const { return uploader; }
+    QLabel *reportsText() const { return reportsLabel; }
 
     static QString statusTextFor(int code);
 
@@ -67,7 +83,6 @@ signals:
 
 public slots:
     void registerMatch(Match *match);
-    void registerMatchRequestFinished(QNetworkReply *reply);
     void errorString(QString text);
     void statusCode(int code);
 
@@ -85,20 +100,37 @@ private:
     void createStatusBar();
     void checkVersion();
     void sendReport(Match *match);
-    bool isUploading(const QString &matchKey) const;
+    void openStore();
+    void loadHistory();
+    void storeNamesOf(const QString &matchKey);
+    void tellStoreProblem(const QString &text);
+    void saveReportState(Match *match);
+    void reportSending(const QString &matchKey);
+    void reportAccepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
+    void reportRefused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
+    void countSentByF5(const QString &matchKey, const QString &reason);
 
     QThread scannerThread;
     MainWindowForm *ui = nullptr;
-    QHash<QNetworkReply *, QString> pendingReplies;
     Services services;
     QNetworkAccessManager *network = nullptr; // Steam lookups and the version check
-    QNetworkAccessManager *uploads = nullptr; // reports
+    std::unique_ptr<MatchStore> store;
+    ReportUploader *uploader = nullptr;
+    Statistics statistics;
+    bool storeProblemShown = false;
+    // What F5 started and what came of it, for the status bar.
+    QSet<QString> f5Waiting;
+    int f5Accepted = 0;
+    int f5Refused = 0;
+    QString f5Reason;
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
     bool closing = false;
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
+    QLabel *reportsLabel = nullptr;
+    QTimer *reportsLabelClear = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *contextMenu = nullptr;
     QAction *exitAction = nullptr;

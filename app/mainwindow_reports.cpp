@@ -1,111 +1,289 @@
-// Registration of finished matches, the statistics, and the reports to the
-// league's web service.
+// Registration of finished matches, the match history, the statistics, and
+// the reports to the league's web service.
 
 #include "mainwindow.h"
 
 #include "logging.h"
 #include "matchlist/matchtable.h"
 #include "reporting/replayreader.h"
-#include "reporting/statistics.h"
+#include "reporting/reportuploader.h"
 #include "scanner/gamefolders.h"
 #include "scanner/match.h"
+#include "store/matchstore.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTimer>
 
-void MainWindow::registerMatch(Match *match)
+namespace {
+
+QString replayPathOf(const Match &match)
 {
-    QMap<QString, Match *> &matches = *matchTable()->matches();
-    const QString key = match->matchKey();
-    if (closing || match->id == -1 || matches.contains(key)) {
-        delete match;
+    return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map));
+}
+
+// The row was made with the names the table knows now; the stored ones were
+// found when the match was played.
+void showStoredNames(MatchTable *table, const Match &match)
+{
+    QStringList sides[2];
+    for (const Player &player : match.players) {
+        if (player.team != -1)
+            sides[player.team == 0 ? 0 : 1].append(player.name);
+    }
+    QStandardItemModel *model = table->itemModel();
+    const int row = model->rowCount() - 1;
+    if (row >= 0 && model->item(row, MatchTable::IdColumn)->text() == match.matchKey())
+        model->item(row, MatchTable::PlayersColumn)
+            ->setText(MatchTable::playersText(sides[0], sides[1]));
+}
+
+// MatchTable::showReportState looks for the row among all rows: for a long
+// history, the accepted rows (nearly all) are marked here, in the row just added.
+void showLoadedState(MatchTable *table, const Match &match)
+{
+    QStandardItemModel *model = table->itemModel();
+    const int row = model->rowCount() - 1;
+    if (match.reported && row >= 0
+        && model->item(row, MatchTable::IdColumn)->text() == match.matchKey())
+        model->item(row, MatchTable::StatusColumn)->setText(QStringLiteral("OK"));
+    else
+        table->showReportState(match);
+}
+
+QString countOfReports(int count)
+{
+    return count == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(count);
+}
+
+} // namespace
+
+void MainWindow::openStore()
+{
+    QString path = services.storePath;
+    if (path.isEmpty()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+               + QStringLiteral("/matches.sqlite");
+    }
+    store = std::make_unique<MatchStore>(path);
+    switch (store->open()) {
+    case MatchStore::Opened::Kept:
+        break;
+    case MatchStore::Opened::Replaced:
+        tellStoreProblem(
+            QStringLiteral("The list of earlier matches could not be read, so a new one was "
+                           "started. The old file was kept as %1.")
+                .arg(QDir::toNativeSeparators(store->movedAsidePath())));
+        break;
+    case MatchStore::Opened::NotKept:
+        tellStoreProblem(QString());
+        break;
+    }
+
+    ReportUploader::Settings settings;
+    settings.leagueUrl = services.leagueUrl;
+    settings.transferTimeoutMs = services.uploadTimeoutMs;
+    settings.firstPauseMs = services.firstRetryMs;
+    settings.longestPauseMs = services.longestRetryMs;
+    uploader = new ReportUploader(settings, this);
+    connect(uploader, &ReportUploader::sending, this, &MainWindow::reportSending);
+    connect(uploader, &ReportUploader::accepted, this, &MainWindow::reportAccepted);
+    connect(uploader, &ReportUploader::refused, this, &MainWindow::reportRefused);
+    connect(uploader, &ReportUploader::failingLong, this, &MainWindow::reportFailingLong);
+    connect(matchTable(), &MatchTable::namesChanged, this, &MainWindow::storeNamesOf);
+}
+
+// Lists the stored history and sends everything that waits.
+void MainWindow::loadHistory()
+{
+    std::vector<MatchStore::Entry> entries = store->load();
+    if (entries.empty())
+        return;
+    MatchTable *table = matchTable();
+    QMap<QString, Match *> &matches = *table->matches();
+    table->setUpdatesEnabled(false);
+    table->setSortingEnabled(false);
+    for (MatchStore::Entry &entry : entries) {
+        const QString key = entry.match->matchKey();
+        if (matches.contains(key))
+            continue;
+        Match *match = entry.match.release();
+        // The stored names and avatars are the ones to show.
+        const QList<Player> players = match->players;
+        const bool won = match->reporterWon;
+        matches.insert(key, match);
+        table->addEntry(match);
+        match->players = players;
+        match->reporterWon = won;
+        showStoredNames(table, *match);
+        statistics.add(*match);
+        if (!match->reported) {
+            if (entry.document.isEmpty()) {
+                QJsonObject report;
+                match->writeReport(report);
+                entry.document = QJsonDocument(report).toJson();
+            }
+            uploader->add(key, entry.document, replayPathOf(*match), QDateTime(), entry.tries,
+                          entry.failingSince);
+        }
+        showLoadedState(table, *match);
+    }
+    table->setUpdatesEnabled(true);
+}
+
+void MainWindow::tellStoreProblem(const QString &text)
+{
+    if (storeProblemShown)
+        return;
+    storeProblemShown = true;
+    const QString message = text.isEmpty()
+        ? QStringLiteral("The list of matches cannot be saved in %1, so the matches of this "
+                         "session will be forgotten when the program ends. They are still "
+                         "listed and reported to the league.")
+              .arg(QDir::toNativeSeparators(QFileInfo(store->filePath()).absolutePath()))
+        : text;
+    qCDebug(lcApp).noquote() << "store problem:" << message << store->lastError();
+    if (services.showStoreProblem) {
+        services.showStoreProblem(message);
         return;
     }
-    matches.insert(key, match);
-    matchTable()->addEntry(match);
+    // Shown once the window is up; it waits for nothing.
+    QTimer::singleShot(0, this, [this, message] {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Match history"),
+                                    message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextFormat(Qt::PlainText);
+        box->open();
+    });
+}
 
-    QList<const Match *> all;
-    const QStringList keys = matches.keys();
-    for (const QString &each : keys) {
-        Match *registered = matches.value(each);
-        if (!registered->isReported())
-            sendReport(registered);
-        all.append(registered);
-    }
-    statsLabel->setText(statisticsText(all));
+int MainWindow::pendingUploads() const
+{
+    return uploader ? uploader->activeCount() : 0;
+}
+
+void MainWindow::registerMatch(Match *handedOver)
+{
+    std::unique_ptr<Match> match(handedOver);
+    QMap<QString, Match *> &matches = *matchTable()->matches();
+    const QString key = match->matchKey();
+    if (closing || match->id == -1 || matches.contains(key))
+        return;
+
+    match->registeredAt = QDateTime::currentDateTime();
+    matchTable()->addEntry(match.get());
+    QJsonObject report;
+    match->writeReport(report);
+    const QByteArray document = QJsonDocument(report).toJson();
+    // Stored before the upload starts, so a report is never lost nor sent
+    // again after it was taken.
+    if (!store->insert(*match, document))
+        tellStoreProblem(QString());
+    Match *registered = match.release();
+    matches.insert(key, registered);
+    uploader->add(key, document, replayPathOf(*registered));
+
+    statistics.add(*registered);
+    statsLabel->setText(statistics.text());
+    statsLabel->setToolTip(statistics.details());
+}
+
+void MainWindow::storeNamesOf(const QString &matchKey)
+{
+    if (Match *match = matchTable()->matches()->value(matchKey))
+        store->updatePlayers(*match);
 }
 
 void MainWindow::sendReports()
 {
-    const QMap<QString, Match *> &matches = *matchTable()->matches();
-    const QStringList keys = matches.keys();
-    for (const QString &key : keys) {
-        Match *match = matches.value(key);
-        if (!match->isReported())
-            sendReport(match);
-    }
-}
-
-bool MainWindow::isUploading(const QString &matchKey) const
-{
-    for (const QString &key : pendingReplies) {
-        if (key == matchKey)
-            return true;
-    }
-    return false;
+    const int count = uploader->sendAllNow();
+    f5Waiting.clear();
+    f5Accepted = 0;
+    f5Refused = 0;
+    f5Reason.clear();
+    const QStringList keys = uploader->waitingKeys();
+    for (const QString &key : keys)
+        f5Waiting.insert(key);
+    reportsLabel->setText(count == 0 ? QStringLiteral("Every report has been sent.")
+                                     : QStringLiteral("Sending %1...").arg(countOfReports(count)));
+    reportsLabelClear->start();
 }
 
 void MainWindow::sendReport(Match *match)
 {
-    const QString key = match->matchKey();
-    // One upload of a match at a time: the next chance to send comes soon
-    // enough if this one fails.
-    if (isUploading(key))
-        return;
-
-    QNetworkRequest request(services.leagueUrl.resolved(
-        QUrl(QStringLiteral("/ostrel/ostrel-report.php"), QUrl::TolerantMode)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(services.uploadTimeoutMs);
-
-    QJsonObject report;
-    match->writeReport(report);
-    qCDebug(lcApp).nospace() << "match json: " << report;
-
-    QByteArray replay;
-    if (readArchivedReplay(GameFolders::replayFileName(key, match->map), replay))
-        report.insert(QStringLiteral("replay"), QString::fromLatin1(replay.toBase64()));
-
-    if (!uploads) {
-        uploads = new QNetworkAccessManager(this);
-        connect(uploads, &QNetworkAccessManager::finished, this,
-                &MainWindow::registerMatchRequestFinished);
-    }
-    QNetworkReply *reply = uploads->post(request, QJsonDocument(report).toJson());
-    pendingReplies.insert(reply, key);
+    uploader->sendNow({match->matchKey()});
 }
 
-void MainWindow::registerMatchRequestFinished(QNetworkReply *reply)
+void MainWindow::saveReportState(Match *match)
 {
-    const auto pending = pendingReplies.find(reply);
-    if (pending == pendingReplies.end()) {
-        reply->deleteLater();
-        return;
-    }
-    const QString key = pending.value();
-    pendingReplies.erase(pending);
+    const QString key = match->matchKey();
+    if (!store->saveReportState(*match, uploader->tries(key), uploader->failingSince(key))
+        && store->isKept())
+        tellStoreProblem(QString());
+    matchTable()->showReportState(*match);
+}
 
-    // Only a 2xx answer means the service took the report; a redirect or an
-    // error leaves it to be sent again.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        qCDebug(lcApp).noquote().nospace() << "json reply: " << QString::fromUtf8(reply->readAll());
-        if (Match *match = matchTable()->matches()->value(key))
-            match->reported = true;
-        matchTable()->setStatus(key, QStringLiteral("OK"));
+void MainWindow::reportSending(const QString &matchKey)
+{
+    if (Match *match = matchTable()->matches()->value(matchKey)) {
+        match->sending = true;
+        matchTable()->showReportState(*match);
     }
-    reply->deleteLater();
+}
+
+void MainWindow::reportAccepted(const QString &matchKey, const QDateTime &at, bool afterFailure)
+{
+    if (Match *match = matchTable()->matches()->value(matchKey)) {
+        match->sending = false;
+        match->reported = true;
+        match->reportedAt = at;
+        match->reportError.clear();
+        match->nextTry = QDateTime();
+        saveReportState(match);
+    }
+    if (afterFailure)
+        emit reportAcceptedAfterFailure(matchKey);
+    countSentByF5(matchKey, QString());
+}
+
+void MainWindow::reportRefused(const QString &matchKey, const QString &reason,
+                               const QDateTime &nextTry)
+{
+    qCDebug(lcApp).noquote() << "report of" << matchKey << "not sent:" << reason;
+    if (Match *match = matchTable()->matches()->value(matchKey)) {
+        match->sending = false;
+        match->reportError = reason;
+        match->nextTry = nextTry;
+        saveReportState(match);
+    }
+    countSentByF5(matchKey, reason);
+}
+
+void MainWindow::countSentByF5(const QString &matchKey, const QString &reason)
+{
+    if (!f5Waiting.remove(matchKey))
+        return;
+    if (reason.isEmpty()) {
+        ++f5Accepted;
+    } else {
+        ++f5Refused;
+        f5Reason = reason;
+    }
+    if (!f5Waiting.isEmpty())
+        return;
+    QString text;
+    if (f5Refused == 0)
+        text = QStringLiteral("%1 sent.").arg(countOfReports(f5Accepted));
+    else if (f5Accepted == 0)
+        text = QStringLiteral("%1 not sent (%2).").arg(countOfReports(f5Refused), f5Reason);
+    else
+        text = QStringLiteral("%1 sent, %2 not sent (%3).")
+                   .arg(countOfReports(f5Accepted), countOfReports(f5Refused), f5Reason);
+    reportsLabel->setText(text);
+    reportsLabelClear->start();
 }

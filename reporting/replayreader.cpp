@@ -5,11 +5,19 @@
 #include <QDir>
 #include <QFile>
 
-bool readArchivedReplay(const QString &name, QByteArray &data)
+QString archivedReplayPath(const QString &name)
 {
     if (!GameFolders::isPlainFileName(name))
+        return QString();
+    return GameFolders::archiveFolderPath() + QDir::separator() + name;
+}
+
+bool readArchivedReplay(const QString &name, QByteArray &data)
+{
+    const QString path = archivedReplayPath(name);
+    if (path.isEmpty())
         return false;
-    QFile file(GameFolders::archiveFolderPath() + QDir::separator() + name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     data.append(file.readAll());

@@ -6,3 +6,7 @@
 // Appends the bytes of the archived replay `name` to `data`. False when there
 // is no such replay (a name that is no plain file name never names one).
 bool readArchivedReplay(const QString &name, QByteArray &data);
+
+// The path of the archived replay `name`; empty for a name that is no plain
+// file name.
+QString archivedReplayPath(const QString &name);

@@ -2,30 +2,64 @@
 
 #include "scanner/match.h"
 
+#include <QStringList>
+
 #include <limits>
 
-QString statisticsText(const QList<const Match *> &matches)
+bool Statistics::userPlayed(const Match &match)
 {
-    int games[3] = {0, 0, 0};
-    int wins[3] = {0, 0, 0};
-    qint64 frames = 0;
-    for (const Match *match : matches) {
-        frames += match->frames;
-        // Two humans make a 1v1, four a 2v2, six a 3v3; one human or none no mode.
-        if (match->humans < 2)
-            continue;
-        const int bucket = (match->humans / 2 - 1) % 3;
-        ++games[bucket];
-        if (match->reporterWon)
-            ++wins[bucket];
+    for (const Player &player : match.players) {
+        if (player.isReporter && !player.isObserver)
+            return true;
     }
+    return false;
+}
+
+void Statistics::add(const Match &match)
+{
+    if (!userPlayed(match))
+        return;
+    frames += qMax(0, match.frames);
+    // Two humans make a 1v1, four a 2v2, six a 3v3; one human or none no mode.
+    if (match.humans < 2 || match.aborted)
+        return;
+    const int bucket = (match.humans / 2 - 1) % 3;
+    ++gameCount[bucket];
+    if (match.reporterWon)
+        ++winCount[bucket];
+}
+
+QString Statistics::text() const
+{
     QStringList ratios;
     for (int bucket = 0; bucket < 3; ++bucket) {
-        ratios << (games[bucket] == 0
+        ratios << (gameCount[bucket] == 0
                        ? QStringLiteral("-")
-                       : QString::number(double(wins[bucket]) / games[bucket], 'f', 2));
+                       : QString::number(double(winCount[bucket]) / gameCount[bucket], 'f', 2));
     }
     const int total = int(qMin<qint64>(frames, std::numeric_limits<int>::max()));
     return QStringLiteral("win ratio: %1/%2/%3   total time: %4")
         .arg(ratios.at(0), ratios.at(1), ratios.at(2), Match::durationText(total));
+}
+
+QString Statistics::details() const
+{
+    const char *const modes[3] = {"1v1", "2v2", "3v3"};
+    QStringList lines;
+    for (int bucket = 0; bucket < 3; ++bucket) {
+        lines << QStringLiteral("%1: %2 won of %3 played")
+                     .arg(QLatin1String(modes[bucket]))
+                     .arg(winCount[bucket])
+                     .arg(gameCount[bucket]);
+    }
+    lines << QStringLiteral("Matches you only watched and aborted ones count in no ratio.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString statisticsText(const QList<const Match *> &matches)
+{
+    Statistics statistics;
+    for (const Match *match : matches)
+        statistics.add(*match);
+    return statistics.text();
 }

@@ -132,12 +132,13 @@ private slots:
     void reply();
     void onlyTheAnsweredRowChanges();
     void noSecondPostWhileInFlight();
+    void retryTimerSendsWithoutF5();
     void f5PostsUnsentInKeyOrder();
     void closingWithUploadInFlight();
     void nothingRegisteredOnceClosed();
 
 private:
-    void start(int uploadTimeoutMs = 2000);
+    void start(int uploadTimeoutMs = 2000, int firstRetryMs = 300);
     // The ids of the reports the server received, in ascending order: the
     // network may deliver them in any order.
     QList<int> postedIds() const;
@@ -181,10 +182,12 @@ void TestRegistration::cleanup()
     QVERIFY(seams.errors.isEmpty());
 }
 
-void TestRegistration::start(int uploadTimeoutMs)
+void TestRegistration::start(int uploadTimeoutMs, int firstRetryMs)
 {
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
     services.uploadTimeoutMs = uploadTimeoutMs;
+    services.firstRetryMs = firstRetryMs;
+    services.longestRetryMs = qMax(firstRetryMs, services.longestRetryMs);
     window = std::make_unique<MainWindow>(services);
 }
 
@@ -251,8 +254,6 @@ void TestRegistration::dropped()
 {
     QFETCH(int, id);
 
-    // Failing reports are posted again by every registration that counts.
-    server->setResponse(reportPath, answer(500));
     start();
     window->registerMatch(newMatch(0x10, true, 2, 600, QStringLiteral("first")));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
@@ -271,9 +272,9 @@ void TestRegistration::dropped()
 
     // The next real registration shows that nothing was posted in between.
     window->registerMatch(newMatch(0x20));
-    QVERIFY(server->waitForRequests(3, 10000, reportPath));
+    QVERIFY(server->waitForRequests(2, 10000, reportPath));
     QVERIFY(waitForReplies());
-    QCOMPARE(postedIds(), (QList<int>{0x10, 0x10, 0x20}));
+    QCOMPARE(postedIds(), (QList<int>{0x10, 0x20}));
 }
 
 void TestRegistration::statisticsLabel()
@@ -427,7 +428,7 @@ void TestRegistration::reply()
     start(1500);
     MessageLog log;
     window->registerMatch(newMatch(0x51));
-    QCOMPARE(statusOf(0x51), QStringLiteral("not sent"));
+    QCOMPARE(statusOf(0x51), QStringLiteral("sending..."));
     QCOMPARE(window->pendingUploads(), 1);
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
@@ -441,14 +442,14 @@ void TestRegistration::reply()
         QCOMPARE(replies.first(), QStringLiteral("json reply: ") + QString::fromUtf8(response.body));
     QCOMPARE(server->requestCount("/elsewhere"), 0);
 
-    // The next registration posts a failed report again, older matches first;
-    // an accepted one not.
+    // The next registration posts only its own report; a refused one goes at
+    // its next try, without F5.
     server->setResponse(reportPath, answer(200));
     server->clearRequests();
     MessageLog again;
     window->registerMatch(newMatch(0x52));
+    QCOMPARE(postingOrder(), QList<int>{0x52});
     const QList<int> expected = accepted ? QList<int>{0x52} : QList<int>{0x51, 0x52};
-    QCOMPARE(postingOrder(), expected);
     QVERIFY(server->waitForRequests(expected.size(), 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), expected);
@@ -492,7 +493,7 @@ void TestRegistration::noSecondPostWhileInFlight()
     QTRY_COMPARE(statusOf(0x62), QStringLiteral("OK"));
     QCOMPARE(window->pendingUploads(), 1);
     QCOMPARE(postedIds(), (QList<int>{0x61, 0x62}));
-    QCOMPARE(statusOf(0x61), QStringLiteral("not sent"));
+    QCOMPARE(statusOf(0x61), QStringLiteral("sending..."));
 
     // Once it has failed, it is sent again.
     QVERIFY(waitForReplies());
@@ -502,10 +503,32 @@ void TestRegistration::noSecondPostWhileInFlight()
     QCOMPARE(postedIds(), (QList<int>{0x61, 0x61, 0x62}));
 }
 
+void TestRegistration::retryTimerSendsWithoutF5()
+{
+    server->queueResponses(reportPath, {answer(500), answer(503), answer(200)});
+    start();
+    QSignalSpy acceptedAfterFailure(window.get(), &MainWindow::reportAcceptedAfterFailure);
+    window->registerMatch(newMatch(0x81));
+    Match *match = table()->matches()->value(Match::keyFor(0x81));
+    QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 500"));
+    QVERIFY(!match->reported);
+    QVERIFY(match->nextTry > QDateTime::currentDateTime().addMSecs(-100));
+    QCOMPARE(statusOf(0x81), QStringLiteral("not sent"));
+    QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 503"));
+    QTRY_VERIFY_WITH_TIMEOUT(match->reported, 10000);
+    QVERIFY(match->reportError.isEmpty());
+    QVERIFY(match->reportedAt.isValid());
+    QCOMPARE(statusOf(0x81), QStringLiteral("OK"));
+    QCOMPARE(postedIds(), (QList<int>{0x81, 0x81, 0x81}));
+    QCOMPARE(acceptedAfterFailure.count(), 1);
+    QCOMPARE(acceptedAfterFailure.first().first().toString(), Match::keyFor(0x81));
+}
+
 void TestRegistration::f5PostsUnsentInKeyOrder()
 {
     server->setResponse(reportPath, answer(500));
-    start();
+    // No retry comes between the presses.
+    start(2000, 600000);
     window->registerMatch(newMatch(0x30));
     QVERIFY(waitForReplies());
     window->registerMatch(newMatch(0x10));
@@ -523,8 +546,10 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
         MessageLog log;
         QTest::keyClick(target, Qt::Key_F5);
         QCOMPARE(postingOrder(), (QList<int>{0x10, 0x20, 0x30}));
+        QCOMPARE(window->reportsText()->text(), QStringLiteral("Sending 3 reports..."));
         QVERIFY(server->waitForRequests(3, 10000, reportPath));
         QVERIFY(waitForReplies());
+        QCOMPARE(window->reportsText()->text(), QStringLiteral("3 reports not sent (HTTP 500)."));
         QCOMPARE(postedIds(), (QList<int>{0x10, 0x20, 0x30}));
         QCOMPARE(statusOf(0x10), QStringLiteral("not sent"));
         server->clearRequests();
@@ -540,11 +565,13 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     QCOMPARE(statusOf(0x10), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x20), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x30), QStringLiteral("OK"));
+    QCOMPARE(window->reportsText()->text(), QStringLiteral("3 reports sent."));
     server->clearRequests();
 
     // Nothing left to send: the next registration posts only its own match.
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
     QCOMPARE(window->pendingUploads(), 0);
+    QCOMPARE(window->reportsText()->text(), QStringLiteral("Every report has been sent."));
     window->registerMatch(newMatch(0x05));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());

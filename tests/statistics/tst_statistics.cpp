@@ -7,16 +7,25 @@
 
 namespace {
 
-// "2w18000 4l24000": humans, won or lost, frames, one match a word.
+// "2w18000 4l24000": humans, what the user did, frames, one match a word. The
+// user won (w) or lost (l), won an aborted match (a), only watched (o), or
+// was not there (x).
 std::vector<Match> matchesFrom(const QString &description)
 {
     std::vector<Match> matches;
     const QStringList words = description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words) {
+        const QChar what = word.at(1);
         Match match;
         match.humans = word.left(1).toInt();
-        match.reporterWon = word.at(1) == QLatin1Char('w');
+        match.reporterWon = what == QLatin1Char('w') || what == QLatin1Char('a');
+        match.aborted = what == QLatin1Char('a');
         match.frames = word.mid(2).toInt();
+        Player user(QStringLiteral("0000beef"), QStringLiteral("76561198000000001"),
+                    QStringLiteral("0"), QStringLiteral("0"));
+        user.isReporter = what != QLatin1Char('x');
+        user.isObserver = what == QLatin1Char('o');
+        match.addPlayer(user);
         matches.push_back(match);
     }
     return matches;
@@ -31,6 +40,7 @@ class TestStatistics : public QObject
 private slots:
     void text_data();
     void text();
+    void details();
 };
 
 void TestStatistics::text_data()
@@ -61,6 +71,12 @@ void TestStatistics::text_data()
     row("a day", "2w864000", "1.00/-/-", "24:00:00");
     row("a day and an hour", "2w864000 4w36000", "1.00/1.00/-", "25:00:00");
     row("a hundred hours", "2w3600000", "1.00/-/-", "100:00:00");
+    // One won, one watched and one aborted 1v1: only the won one is a game;
+    // the aborted one was played, so its time counts.
+    row("watched and aborted count in no ratio", "2w600 2o600 2a600", "1.00/-/-", "02:00");
+    row("a match without the user", "2x600 4w600", "-/1.00/-", "01:00");
+    row("only watched", "2o18000 6o100", "-/-/-", "00:00");
+    row("an aborted match is no game", "4a3000", "-/-/-", "05:00");
 }
 
 void TestStatistics::text()
@@ -73,6 +89,17 @@ void TestStatistics::text()
     for (const Match &match : records)
         list.append(&match);
     QCOMPARE(statisticsText(list), expected);
+}
+
+void TestStatistics::details()
+{
+    Statistics statistics;
+    for (const Match &match : matchesFrom(QStringLiteral("2w0 2l0 2o0 6w0 6a0")))
+        statistics.add(match);
+    QCOMPARE(statistics.details().split(QLatin1Char('\n')).mid(0, 3),
+             (QStringList{QStringLiteral("1v1: 1 won of 2 played"),
+                          QStringLiteral("2v2: 0 won of 0 played"),
+                          QStringLiteral("3v3: 1 won of 1 played")}));
 }
 
 QTEST_APPLESS_MAIN(TestStatistics)

@@ -6,9 +6,12 @@ TempHome::TempHome()
     : oldHome(qgetenv("HOME"))
     , oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
     , hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    , oldDataHome(qgetenv("XDG_DATA_HOME"))
+    , hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
     qputenv("HOME", QFile::encodeName(dir.path()));
     qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
     QDir(dir.path()).mkpath(QStringLiteral("Documents"));
 }
 
@@ -17,6 +20,16 @@ TempHome::~TempHome()
     qputenv("HOME", oldHome);
     if (hadConfigHome)
         qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", oldDataHome);
+}
+
+QString TempHome::storePath(const QString &application, const QString &organisation) const
+{
+    QString folder = dir.path() + QStringLiteral("/.local/share/");
+    if (!organisation.isEmpty())
+        folder += organisation + QLatin1Char('/');
+    return folder + application + QStringLiteral("/matches.sqlite");
 }
 
 QString TempHome::documents() const

@@ -16,6 +16,7 @@ struct TestSeams
     bool answerUpdate = false;
     QList<QUrl> openedUrls;
     QStringList revealedFiles;
+    QStringList storeProblems;
 };
 
 inline QByteArray currentVersionDocument()
@@ -52,5 +53,8 @@ inline MainWindow::Services testServices(const QUrl &serverUrl, const QString &l
     };
     services.openUrl = [seams](const QUrl &url) { seams->openedUrls << url; };
     services.revealFile = [seams](const QString &path) { seams->revealedFiles << path; };
+    services.showStoreProblem = [seams](const QString &text) { seams->storeProblems << text; };
+    services.firstRetryMs = 300;
+    services.longestRetryMs = 2000;
     return services;
 }

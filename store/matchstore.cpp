@@ -1,0 +1,406 @@
+#include "matchstore.h"
+
+#include "logging.h"
+#include "scanner/match.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcStore, "ostrel.store")
+
+namespace {
+
+const QString tableSchema = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS matches ("
+    " match_key TEXT PRIMARY KEY NOT NULL,"
+    " id INTEGER NOT NULL,"
+    " map TEXT NOT NULL,"
+    " humans INTEGER NOT NULL,"
+    " computers INTEGER NOT NULL,"
+    " frames INTEGER NOT NULL,"
+    " winner INTEGER NOT NULL,"
+    " reporter_won INTEGER NOT NULL,"
+    " aborted INTEGER NOT NULL,"
+    " ended_at TEXT NOT NULL,"
+    " players TEXT NOT NULL,"
+    " registered_at TEXT NOT NULL,"
+    " report BLOB,"
+    " reported INTEGER NOT NULL DEFAULT 0,"
+    " reported_at INTEGER,"
+    " report_error TEXT,"
+    " next_try INTEGER,"
+    " tries INTEGER NOT NULL DEFAULT 0,"
+    " failing_since INTEGER)");
+
+QVariant msecs(const QDateTime &time)
+{
+    return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
+}
+
+QDateTime fromMsecs(const QVariant &value)
+{
+    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+}
+
+// Local time with its offset, so the moment stays exact after a change of zone.
+QString localText(const QDateTime &time)
+{
+    const QDateTime local = time.isValid() ? time.toLocalTime() : QDateTime::currentDateTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QByteArray playersJson(const QList<Player> &players)
+{
+    QJsonArray array;
+    for (const Player &player : players) {
+        QJsonObject object;
+        object.insert(QStringLiteral("relic"), player.relicId);
+        object.insert(QStringLiteral("steam"), QString::fromUtf8(player.steamId));
+        object.insert(QStringLiteral("sim"), player.simId);
+        object.insert(QStringLiteral("race"), player.race);
+        object.insert(QStringLiteral("team"), player.team);
+        object.insert(QStringLiteral("slot"), player.slot);
+        object.insert(QStringLiteral("ranking"), player.ranking);
+        object.insert(QStringLiteral("name"), player.name);
+        object.insert(QStringLiteral("avatar"), player.avatarUrl);
+        object.insert(QStringLiteral("reporter"), player.isReporter);
+        object.insert(QStringLiteral("ai"), player.isAi);
+        object.insert(QStringLiteral("observer"), player.isObserver);
+        array.append(object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// A row written by another version may lack members: each keeps its default.
+bool readPlayers(const QByteArray &json, QList<Player> &players)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        Player player(QString(), object.value(QStringLiteral("steam")).toString(), QString(),
+                      QString());
+        player.relicId = object.value(QStringLiteral("relic")).toInt();
+        player.simId = object.value(QStringLiteral("sim")).toInt(-1);
+        player.race = object.value(QStringLiteral("race")).toInt(-1);
+        player.team = object.value(QStringLiteral("team")).toInt(-1);
+        player.slot = object.value(QStringLiteral("slot")).toInt();
+        player.ranking = object.value(QStringLiteral("ranking")).toInt();
+        player.name = object.value(QStringLiteral("name")).toString();
+        player.avatarUrl = object.value(QStringLiteral("avatar")).toString();
+        player.isReporter = object.value(QStringLiteral("reporter")).toBool();
+        player.isAi = object.value(QStringLiteral("ai")).toBool();
+        player.isObserver = object.value(QStringLiteral("observer")).toBool(true);
+        players.append(player);
+    }
+    return true;
+}
+
+} // namespace
+
+MatchStore::MatchStore(const QString &filePath)
+    : path(filePath)
+{
+    static std::atomic<int> serial{0};
+    connection = QStringLiteral("ostrel-store-%1").arg(++serial);
+}
+
+MatchStore::~MatchStore()
+{
+    close();
+}
+
+void MatchStore::close()
+{
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    kept = false;
+}
+
+bool MatchStore::fail(const QString &what, const QString &why)
+{
+    error = what + QStringLiteral(": ") + why;
+    qCDebug(lcStore).noquote() << "store:" << error;
+    return false;
+}
+
+bool MatchStore::exec(const QString &statement)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(statement))
+        return fail(statement.left(40), query.lastError().text());
+    return true;
+}
+
+bool MatchStore::openFile(bool readOnly)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    if (!db.isValid())
+        return fail(QStringLiteral("no SQLite driver"), db.lastError().text());
+    db.setDatabaseName(path);
+    // Another copy of the program may hold the file for a moment.
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        return fail(QStringLiteral("open ") + path, db.lastError().text());
+    return true;
+}
+
+MatchStore::Check MatchStore::failWith(const QString &what, const QSqlError &sqlError)
+{
+    fail(what, sqlError.text());
+    // SQLITE_CORRUPT and SQLITE_NOTADB: the file itself is bad. Anything else
+    // (busy, locked, no space, no access) is no reason to move it away.
+    const QString code = sqlError.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26") ? Check::Damaged
+                                                                       : Check::Failed;
+}
+
+// Fine when the file holds our table (made here if the file is new), at a
+// version this program understands.
+MatchStore::Check MatchStore::prepareSchema(bool readOnly)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    // The first read tells a file that is no database at all.
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return failWith(QStringLiteral("read version"), query.lastError());
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > schemaVersion) {
+        fail(QStringLiteral("schema"), QStringLiteral("written by a newer version (%1)").arg(version));
+        return Check::Damaged;
+    }
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+        return failWith(QStringLiteral("read schema"), query.lastError());
+    const bool empty = query.value(0).toInt() == 0;
+    query.finish();
+    if (version == 0 && !empty) {
+        fail(QStringLiteral("schema"), QStringLiteral("not a match store"));
+        return Check::Damaged;
+    }
+    if (version == schemaVersion)
+        return Check::Fine;
+    if (readOnly)
+        return Check::Failed;
+    // A new file: WAL keeps a reader and a writer apart and makes each commit cheap.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return failWith(QStringLiteral("WAL"), query.lastError());
+    query.finish();
+    if (!db.transaction())
+        return failWith(QStringLiteral("begin"), db.lastError());
+    if (!query.exec(tableSchema)
+        || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion))) {
+        const QSqlError sqlError = query.lastError();
+        db.rollback();
+        return failWith(QStringLiteral("create"), sqlError);
+    }
+    if (!db.commit())
+        return failWith(QStringLiteral("commit"), db.lastError());
+    return Check::Fine;
+}
+
+MatchStore::Opened MatchStore::open()
+{
+    movedAside.clear();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool exists = QFileInfo(path).isFile();
+    Check check = openFile(false) ? prepareSchema(false) : Check::Failed;
+    if (check == Check::Fine) {
+        tune();
+        kept = true;
+        return Opened::Kept;
+    }
+    close();
+    if (check == Check::Damaged && moveAside()) {
+        if (openFile(false) && prepareSchema(false) == Check::Fine) {
+            tune();
+            kept = true;
+            return Opened::Replaced;
+        }
+        close();
+        return Opened::NotKept;
+    }
+    // A file we may read but not write (a read-only folder): list its
+    // history, keep nothing new.
+    const QString why = error;
+    if (exists && check != Check::Damaged && !(openFile(true) && prepareSchema(true) == Check::Fine))
+        close();
+    error = why;
+    return Opened::NotKept;
+}
+
+void MatchStore::tune()
+{
+    // A commit survives the program's end; a power cut may lose the last one.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Rows are written once and read once at start: a small page cache is
+    // enough, and memory is not kept per match.
+    exec(QStringLiteral("PRAGMA cache_size=-256"));
+}
+
+bool MatchStore::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, target))
+        return fail(QStringLiteral("move aside"), QStringLiteral("cannot rename ") + path);
+    // The journal files belong to the old file: they go with it.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, target + suffix);
+    }
+    movedAside = target;
+    qCDebug(lcStore).noquote() << "store: moved" << path << "aside to" << target;
+    return true;
+}
+
+std::vector<MatchStore::Entry> MatchStore::load()
+{
+    std::vector<Entry> entries;
+    if (!QSqlDatabase::contains(connection))
+        return entries;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
+            " ended_at, players, registered_at, reported, reported_at, report_error, next_try,"
+            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END"
+            " FROM matches ORDER BY rowid"))) {
+        fail(QStringLiteral("load"), query.lastError().text());
+        return entries;
+    }
+    while (query.next()) {
+        auto match = std::make_unique<Match>();
+        match->id = query.value(1).toInt();
+        if (match->matchKey() != query.value(0).toString())
+            continue;
+        match->map = query.value(2).toString();
+        match->humans = query.value(3).toInt();
+        match->computers = query.value(4).toInt();
+        match->frames = query.value(5).toInt();
+        match->winner = query.value(6).toInt();
+        match->reporterWon = query.value(7).toBool();
+        match->aborted = query.value(8).toBool();
+        match->finished = true;
+        match->endedAt = query.value(9).toString();
+        if (!readPlayers(query.value(10).toByteArray(), match->players))
+            qCDebug(lcStore) << "store: players of" << match->matchKey() << "unreadable";
+        match->registeredAt = QDateTime::fromString(query.value(11).toString(), Qt::ISODateWithMs)
+                                  .toLocalTime();
+        match->reported = query.value(12).toBool();
+        match->reportedAt = fromMsecs(query.value(13));
+        match->reportError = query.value(14).toString();
+        match->nextTry = fromMsecs(query.value(15));
+        Entry entry;
+        entry.tries = query.value(16).toInt();
+        entry.failingSince = fromMsecs(query.value(17));
+        entry.document = query.value(18).toByteArray();
+        entry.match = std::move(match);
+        entries.push_back(std::move(entry));
+    }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("load"), query.lastError().text());
+    return entries;
+}
+
+bool MatchStore::contains(const QString &matchKey)
+{
+    if (!QSqlDatabase::contains(connection))
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM matches WHERE match_key = ?"));
+    query.addBindValue(matchKey);
+    return query.exec() && query.next();
+}
+
+bool MatchStore::insert(const Match &match, const QByteArray &document)
+{
+    if (!kept)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
+        " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
+        " reported_at, report_error, next_try)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(match.matchKey());
+    query.addBindValue(match.id);
+    query.addBindValue(match.map);
+    query.addBindValue(match.humans);
+    query.addBindValue(match.computers);
+    query.addBindValue(match.frames);
+    query.addBindValue(match.winner);
+    query.addBindValue(match.reporterWon);
+    query.addBindValue(match.aborted);
+    query.addBindValue(match.endedAt);
+    query.addBindValue(QString::fromUtf8(playersJson(match.players)));
+    query.addBindValue(localText(match.registeredAt));
+    query.addBindValue(document);
+    query.addBindValue(match.reported);
+    query.addBindValue(msecs(match.reportedAt));
+    query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
+    query.addBindValue(msecs(match.nextTry));
+    // One statement outside an explicit transaction is one transaction.
+    if (!query.exec())
+        return fail(QStringLiteral("insert ") + match.matchKey(), query.lastError().text());
+    return true;
+}
+
+bool MatchStore::updatePlayers(const Match &match)
+{
+    if (!kept)
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(QStringLiteral("UPDATE matches SET players = ?, reporter_won = ? WHERE match_key = ?"));
+    query.addBindValue(QString::fromUtf8(playersJson(match.players)));
+    query.addBindValue(match.reporterWon);
+    query.addBindValue(match.matchKey());
+    if (!query.exec())
+        return fail(QStringLiteral("update players ") + match.matchKey(), query.lastError().text());
+    return true;
+}
+
+bool MatchStore::saveReportState(const Match &match, int tries, const QDateTime &failingSince)
+{
+    if (!kept)
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(QStringLiteral(
+        "UPDATE matches SET reported = ?, reported_at = ?, report_error = ?, next_try = ?,"
+        " tries = ?, failing_since = ? WHERE match_key = ?"));
+    query.addBindValue(match.reported);
+    query.addBindValue(msecs(match.reportedAt));
+    query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
+    query.addBindValue(msecs(match.nextTry));
+    query.addBindValue(tries);
+    query.addBindValue(msecs(failingSince));
+    query.addBindValue(match.matchKey());
+    if (!query.exec())
+        return fail(QStringLiteral("save state ") + match.matchKey(), query.lastError().text());
+    return true;
+}
+
+void MatchStore::setPageLimit(int pages)
+{
+    exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+}

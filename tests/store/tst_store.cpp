@@ -1,0 +1,472 @@
+// The match history across restarts, crashes and unusable files: real SQLite
+// files in a temporary home, the real loopback league, the game simulator and,
+// for a crash, this program itself run as the reporter and killed.
+
+#include "app/mainwindow.h"
+#include "gameprocess.h"
+#include "httpserver.h"
+#include "matchlist/matchtable.h"
+#include "programdebug.h"
+#include "scanner/match.h"
+#include "store/matchstore.h"
+#include "temphome.h"
+#include "testservices.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(MatchStore::Opened)
+
+namespace {
+
+const QByteArray reportPath = "/ostrel/ostrel-report.php";
+const char driverVariable[] = "OSTREL_STORE_TEST_LEAGUE";
+
+HttpResponse answer(int status)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = "thanks";
+    return response;
+}
+
+Match *newMatch(int id)
+{
+    auto *match = new Match;
+    match->id = id;
+    match->humans = 2;
+    match->frames = 600;
+    match->map = QStringLiteral("2p_calderis_refinery");
+    match->winner = 0;
+    match->endedAt = QStringLiteral("20:15:00.10");
+    Player user(QStringLiteral("0000beef"), QStringLiteral("76561198000000001"),
+                QStringLiteral("0"), QStringLiteral("1"));
+    user.team = 0;
+    user.isObserver = false;
+    user.isReporter = true;
+    user.name = QStringLiteral("Anna");
+    Player opponent(QStringLiteral("0000cafe"), QStringLiteral("76561198000000002"),
+                    QStringLiteral("1"), QStringLiteral("2"));
+    opponent.team = 1;
+    opponent.isObserver = false;
+    match->addPlayer(user);
+    match->addPlayer(opponent);
+    return match;
+}
+
+// key -> reported, read as another program would, without changing the file.
+QMap<QString, bool> storedRows(const QString &path)
+{
+    QMap<QString, bool> rows;
+    if (!QFileInfo::exists(path))
+        return rows;
+    const QString name = QStringLiteral("peek");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT match_key, reported FROM matches"))) {
+                while (query.next())
+                    rows.insert(query.value(0).toString(), query.value(1).toBool());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QSet<int> postedIds(const HttpServer &server)
+{
+    QSet<int> ids;
+    for (const HttpRequest &request : server.requests(reportPath))
+        ids << QJsonDocument::fromJson(request.body).object().value(QStringLiteral("id")).toInt();
+    return ids;
+}
+
+QSet<int> idsOf(const QJsonArray &summary)
+{
+    QSet<int> ids;
+    for (const QJsonValue &value : summary) {
+        if (value.toObject().value(QStringLiteral("pvp_finished")).toBool())
+            ids << value.toObject().value(QStringLiteral("id")).toInt();
+    }
+    return ids;
+}
+
+// Run as the reporter by killedMidUpload: the real window with the real
+// scanner and the store in the application data folder of $HOME.
+int runAsReporter(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
+    TestSeams seams;
+    const QUrl league(QString::fromUtf8(qgetenv(driverVariable)));
+    MainWindow::Services services = testServices(league, QString(), &seams);
+    services.scan = ScanEnvironment();
+    services.scan.idleSleepMs = 200;
+    services.uploadTimeoutMs = 60000;
+    MainWindow window(services);
+    window.show();
+    return app.exec();
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip();
+    void fullDisk();
+    void unusableStore_data();
+    void unusableStore();
+    void restartWithTheSameLog();
+    void killedMidUpload();
+
+private:
+    std::unique_ptr<MainWindow> startWindow(const QString &storePath, bool realScanner = false);
+    bool allReported(MainWindow *window) const;
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<HttpServer> server;
+    TestSeams seams;
+};
+
+void TestStore::initTestCase()
+{
+    keepProgramDebugOn();
+}
+
+void TestStore::init()
+{
+    home = std::make_unique<TempHome>();
+    home->createGameFolders();
+    QFile log(home->logFile());
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+    server = std::make_unique<HttpServer>();
+    QVERIFY(server->start());
+    serveCurrentVersion(*server);
+    server->setResponse(reportPath, answer(200));
+    seams = TestSeams();
+}
+
+void TestStore::cleanup()
+{
+    server.reset();
+    home.reset();
+}
+
+std::unique_ptr<MainWindow> TestStore::startWindow(const QString &storePath, bool realScanner)
+{
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.storePath = storePath;
+    if (realScanner) {
+        services.scan = ScanEnvironment();
+        services.scan.idleSleepMs = 200;
+    }
+    return std::make_unique<MainWindow>(services);
+}
+
+bool TestStore::allReported(MainWindow *window) const
+{
+    const QMap<QString, Match *> &matches = *window->matchTable()->matches();
+    for (const Match *match : matches) {
+        if (!match->reported)
+            return false;
+    }
+    return !matches.isEmpty();
+}
+
+void TestStore::roundTrip()
+{
+    const QString path = home->path() + QStringLiteral("/history/matches.sqlite");
+    std::unique_ptr<Match> match(newMatch(0x1234));
+    match->registeredAt = QDateTime(QDate(2026, 12, 1), QTime(21, 30, 5));
+    match->players[1].avatarUrl = QStringLiteral("http://127.0.0.1/a.jpg");
+    match->reporterWon = true;
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.insert(*match, "{\n    \"id\": 4660\n}\n"));
+        QVERIFY(!store.insert(*match, "again"));
+        match->players[1].name = QStringLiteral("Bo");
+        QVERIFY(store.updatePlayers(*match));
+        match->reportError = QStringLiteral("HTTP 503");
+        match->nextTry = QDateTime::currentDateTime().addSecs(60);
+        QVERIFY(store.saveReportState(*match, 2, match->registeredAt));
+        QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(0x99)), "second"));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), 2);
+    const MatchStore::Entry &entry = entries.front();
+    const Match &loaded = *entry.match;
+    QCOMPARE(loaded.matchKey(), QStringLiteral("00001234"));
+    QCOMPARE(loaded.map, match->map);
+    QCOMPARE(loaded.frames, 600);
+    QCOMPARE(loaded.winner, 0);
+    QCOMPARE(loaded.endedAt, match->endedAt);
+    QVERIFY(loaded.reporterWon);
+    QCOMPARE(loaded.registeredAt, match->registeredAt);
+    QCOMPARE(loaded.reportError, QStringLiteral("HTTP 503"));
+    QCOMPARE(loaded.nextTry.toMSecsSinceEpoch(), match->nextTry.toMSecsSinceEpoch());
+    QVERIFY(!loaded.reported);
+    QCOMPARE(entry.tries, 2);
+    QCOMPARE(entry.failingSince, match->registeredAt);
+    QCOMPARE(entry.document, QByteArray("{\n    \"id\": 4660\n}\n"));
+    QCOMPARE(loaded.players.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Player &a = loaded.players.at(i);
+        const Player &b = match->players.at(i);
+        QCOMPARE(a, b);
+        QCOMPARE(a.name, b.name);
+        QCOMPARE(a.avatarUrl, b.avatarUrl);
+        QCOMPARE(a.team, b.team);
+        QCOMPARE(a.slot, b.slot);
+        QCOMPARE(a.ranking, b.ranking);
+        QCOMPARE(a.isReporter, b.isReporter);
+        QCOMPARE(a.isObserver, b.isObserver);
+    }
+    QCOMPARE(entries.back().match->matchKey(), QStringLiteral("00000099"));
+
+    // Accepted: the document stays in the file but is not read again.
+    match->reported = true;
+    match->reportedAt = QDateTime::currentDateTime();
+    match->reportError.clear();
+    QVERIFY(store.saveReportState(*match, 0, QDateTime()));
+    entries = store.load();
+    QVERIFY(entries.front().match->reported);
+    QVERIFY(entries.front().match->reportError.isEmpty());
+    QVERIFY(entries.front().document.isEmpty());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+    QCOMPARE(query.value(0).toInt(), MatchStore::schemaVersion);
+    QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+    query.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void TestStore::fullDisk()
+{
+    MatchStore store(home->path() + QStringLiteral("/matches.sqlite"));
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(1)), QByteArray(200, 'x')));
+    store.setPageLimit(1);
+    QVERIFY(!store.insert(*std::unique_ptr<Match>(newMatch(2)), QByteArray(20000, 'x')));
+    QVERIFY2(store.lastError().contains(QLatin1String("full")), qPrintable(store.lastError()));
+    QCOMPARE(int(store.load().size()), 1);
+}
+
+void TestStore::unusableStore_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("kept");       // the history outlives the window
+    QTest::addColumn<bool>("movedAside"); // the old file was kept under a new name
+
+    QTest::newRow("no database") << QStringLiteral("garbage") << true << true;
+    QTest::newRow("another program's database") << QStringLiteral("foreign") << true << true;
+    QTest::newRow("written by a newer version") << QStringLiteral("newer") << true << true;
+    QTest::newRow("folder cannot be made") << QStringLiteral("parent is a file") << false << false;
+}
+
+void TestStore::unusableStore()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, kept);
+    QFETCH(bool, movedAside);
+
+    QString path = home->path() + QStringLiteral("/store/matches.sqlite");
+    QVERIFY(QDir().mkpath(home->path() + QStringLiteral("/store")));
+    QByteArray before;
+    if (damage == QLatin1String("garbage")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        before = QByteArray(5000, '\x5a');
+        file.write(before);
+    } else if (damage == QLatin1String("foreign") || damage == QLatin1String("newer")) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(damage == QLatin1String("foreign")
+                                   ? QStringLiteral("CREATE TABLE notes (text TEXT)")
+                                   : QStringLiteral("PRAGMA user_version=7")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+    } else {
+        QFile file(home->path() + QStringLiteral("/store/blocker"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        path = file.fileName() + QStringLiteral("/matches.sqlite");
+    }
+
+    std::unique_ptr<MainWindow> window = startWindow(path);
+    QCOMPARE(seams.storeProblems.size(), 1);
+    const QString told = seams.storeProblems.first();
+    QVERIFY2(told.contains(kept ? QStringLiteral("new one was started")
+                                : QStringLiteral("will be forgotten")),
+             qPrintable(told));
+    QCOMPARE(window->matchStore()->isKept(), kept);
+    const QString aside = window->matchStore()->movedAsidePath();
+    QCOMPARE(!aside.isEmpty(), movedAside);
+    if (movedAside) {
+        QVERIFY(told.contains(QDir::toNativeSeparators(aside)));
+        QFile old(aside);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+    }
+
+    // The match is listed and reported either way.
+    window->registerMatch(newMatch(0x42));
+    QCOMPARE(window->matchTable()->itemModel()->rowCount(), 1);
+    QTRY_VERIFY(allReported(window.get()));
+    window.reset();
+
+    seams = TestSeams();
+    window = startWindow(path);
+    QCOMPARE(seams.storeProblems.size(), kept ? 0 : 1);
+    QCOMPARE(window->matchTable()->itemModel()->rowCount(), kept ? 1 : 0);
+    QCOMPARE(server->requestCount(reportPath), 1);
+    if (kept) {
+        QCOMPARE(window->matchTable()->itemModel()->item(0, MatchTable::StatusColumn)->text(),
+                 QStringLiteral("OK"));
+    }
+}
+
+void TestStore::restartWithTheSameLog()
+{
+    const QString path = home->storePath(QStringLiteral("history"));
+    GameProcess game;
+    QVERIFY(game.start(home->path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                      QStringLiteral("1v1:won"), QStringLiteral("2v2:lost"),
+                                      QStringLiteral("1v1:lost")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 3, 30000);
+    const QSet<int> played = idsOf(game.summary());
+    QCOMPARE(played.size(), 3);
+
+    std::unique_ptr<MainWindow> window = startWindow(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(window->matchTable()->itemModel()->rowCount(), 3, 30000);
+    QTRY_VERIFY(allReported(window.get()));
+    const QString statistics = window->statisticsLabel()->text();
+    window.reset();
+    QCOMPARE(postedIds(*server), played);
+    QCOMPARE(server->requestCount(reportPath), 3);
+
+    // The same log again: the history is listed at once and nothing is sent.
+    window = startWindow(path, true);
+    QStandardItemModel *model = window->matchTable()->itemModel();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(window->statisticsLabel()->text(), statistics);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(model->item(row, MatchTable::StatusColumn)->text(), QStringLiteral("OK"));
+    QCOMPARE(window->pendingUploads(), 0);
+
+    // A match played after the restart shows that the scanner read past the old ones.
+    GameProcess next;
+    QVERIFY(next.start(home->path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
+                                      QStringLiteral("0x5000"), QStringLiteral("1v1:won")}));
+    QVERIFY(next.waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, 30000);
+    QTRY_VERIFY(allReported(window.get()));
+    window.reset();
+    QCOMPARE(server->requestCount(reportPath), 4);
+    QCOMPARE(storedRows(path).size(), 4);
+}
+
+void TestStore::killedMidUpload()
+{
+    // The league takes every report and never answers.
+    HttpResponse silent;
+    silent.silent = true;
+    server->setResponse(reportPath, silent);
+    GameProcess game;
+    QVERIFY(game.start(home->path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                      QStringLiteral("1v1:won"), QStringLiteral("2v2:lost"),
+                                      QStringLiteral("3v3:won")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 3, 30000);
+    const QSet<int> played = idsOf(game.summary());
+    const QString path = home->storePath(QStringLiteral("ostrel-reporter"), QStringLiteral("OSTREL"));
+
+    QProcess reporter;
+    reporter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(driverVariable), server->url().toString());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    reporter.setProcessEnvironment(environment);
+    reporter.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(reporter.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(path).size(), 3, 30000);
+    QVERIFY(server->waitForRequests(1, 10000, reportPath));
+    reporter.kill();
+    QVERIFY(reporter.waitForFinished(10000));
+    QCOMPARE(reporter.exitStatus(), QProcess::CrashExit);
+    const QMap<QString, bool> before = storedRows(path);
+    for (bool reported : before)
+        QVERIFY(!reported);
+
+    // Started again with the league back: every report arrives once.
+    server->clearRequests();
+    server->setResponse(reportPath, answer(200));
+    reporter.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(reporter.waitForStarted(10000));
+    const auto allStoredReported = [&path](int count) {
+        const QMap<QString, bool> rows = storedRows(path);
+        return rows.size() == count && !rows.values().contains(false);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allStoredReported(3), 30000);
+    // A duplicate would come from the log the scanner reads again at start;
+    // a match played now shows that it has read past the old ones.
+    GameProcess next;
+    QVERIFY(next.start(home->path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
+                                      QStringLiteral("0x6000"), QStringLiteral("1v1:won")}));
+    QVERIFY(next.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(allStoredReported(4), 30000);
+    reporter.kill();
+    QVERIFY(reporter.waitForFinished(10000));
+    QCOMPARE(server->requestCount(reportPath), 4);
+    QCOMPARE(postedIds(*server), played + idsOf(next.summary()));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(driverVariable))
+        return runAsReporter(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_store.moc"

@@ -1,0 +1,74 @@
+#pragma once
+
+// Small helpers the benchmark programs share: memory of this process, the
+// median, and one line per goal.
+
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace bench {
+
+// A field of /proc/self/status in KB ("VmRSS", "VmHWM").
+inline qint64 statusKb(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+inline qint64 residentKb() { return statusKb("VmRSS"); }
+inline qint64 peakResidentKb() { return statusKb("VmHWM"); }
+
+// Starts the peak anew (Linux 4.0 and later).
+inline void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+inline void giveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+template<typename T>
+T median(QList<T> values)
+{
+    if (values.isEmpty())
+        return T();
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// "name: figure unit (goal <= goal unit, ratio r) met|NOT MET"
+inline void report(const char *name, double figure, const char *unit, double goal)
+{
+    const double ratio = goal > 0 ? figure / goal : 0;
+    std::printf("%-48s %10.2f %-3s goal <= %.2f %-3s ratio %.2f  %s\n", name, figure, unit, goal,
+                unit, ratio, figure <= goal ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+inline void note(const char *name, double figure, const char *unit)
+{
+    std::printf("%-48s %10.2f %s\n", name, figure, unit);
+    std::fflush(stdout);
+}
+
+} // namespace bench
