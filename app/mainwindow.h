@@ -18,7 +18,10 @@ class QAction;
 class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
-struct MainWindowForm;
+
+namespace Ui {
+class MainWindow;
+}
 
 // The one permanent window: the list of recent matches, the scanner's state
 // and the statistics. It runs the log scanner in a thread of its own.
@@ -88,7 +91,7 @@ private:
     bool isUploading(const QString &matchKey) const;
 
     QThread scannerThread;
-    MainWindowForm *ui = nullptr;
+    Ui::MainWindow *ui = nullptr;
     QHash<QNetworkReply *, QString> pendingReplies;
     Services services;
     QNetworkAccessManager *network = nullptr; // Steam lookups and the version check
