@@ -365,7 +365,7 @@ void MatchTable::addEntry(Match *match)
 int MatchTable::insertionRow(QStandardItem *sortCell) const
 {
     const int column = horizontalHeader()->sortIndicatorSection();
-    if (!sortCell || !isSortingEnabled() || column < 0 || column >= ColumnCount)
+    if (!sortCell || column < 0 || column >= ColumnCount)
         return model->rowCount();
     const bool ascending = horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
     const QVariant value = sortCell->data(SortRole);

@@ -51,6 +51,8 @@ public:
     const QMap<QString, QString> &names() const { return steamNames; }
     const QMap<QString, QString> &avatars() const { return steamAvatars; }
     QStandardItemModel *itemModel() const { return model; }
+    // Lookups waiting or under way.
+    int pendingLookups() const { return lookupQueue.size() + lookupReplies.size(); }
     // The row showing the match, or -1.
     int rowOf(const QString &matchKey) const;
 

@@ -13,7 +13,8 @@ SteamProfile parseSteamProfile(const QByteArray &body)
     // Past the cap the body is no profile, and the caller treats it as failed.
     if (body.size() > steamProfileMaxBytes)
         return profile;
-    const QString text = QString::fromUtf8(body);
+    // The whole body: a stray NUL must not hide what follows it.
+    const QString text = QString::fromUtf8(body.constData(), body.size());
     const QRegularExpressionMatch name = namePattern.match(text);
     if (name.hasMatch())
         profile.name = name.captured(1);
