@@ -1,15 +1,14 @@
 #include "mainwindow.h"
 
 #include "logging.h"
-#include "mainwindowform.h"
 #include "matchlist/filemanager.h"
-#include "matchlist/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "scanner/gamefolders.h"
 #include "scanner/match.h"
 #include "reporting/reportuploader.h"
 #include "scanner/scanstatus.h"
 #include "store/matchstore.h"
+#include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +23,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
@@ -52,7 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::MainWindow(const Services &services, QWidget *parent)
     : QMainWindow(parent)
-    , ui(new MainWindowForm)
+    , ui(new Ui::MainWindow)
     , services(services)
 {
     ui->setupUi(this);
@@ -69,7 +69,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     connect(scanner, &LogScanner::requestNewEntry, this, &MainWindow::registerMatch,
             Qt::BlockingQueuedConnection);
     connect(scanner, &LogScanner::requestSteamLookup, ui->matchTableView,
-            &MatchTable::sendSteamRequest, Qt::BlockingQueuedConnection);
+            &MatchTable::sendSteamRequest, Qt::QueuedConnection);
     connect(scanner, &LogScanner::error, this, &MainWindow::errorString);
     connect(scanner, &LogScanner::status, this, &MainWindow::statusCode);
     scanner->moveToThread(&scannerThread);
@@ -80,7 +80,10 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     createMenus();
     createStatusBar();
     errorShown = false;
-    resize(725, 240);
+    // Wide enough for a 3v3's names, the map and the time; then as the
+    // player left it.
+    resize(1080, 440);
+    restoreGeometry(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray());
     checkVersion();
 }
 
@@ -204,6 +207,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_F5) {
             qCDebug(lcApp) << "refresh";
             sendReports();
+            matchTable()->retryNames();
             return true;
         }
     }
@@ -221,6 +225,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     qCDebug(lcApp) << "close event called";
     closing = true;
     ui->matchTableView->setLookupsEnabled(false);
+    QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     emit stopScan();
     event->accept();
 }
@@ -236,13 +241,19 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     qCDebug(lcApp) << "data row: " << rowKey;
     qCDebug(lcApp) << "data: " << index.data();
 
+    // New matches may land above the row while the menu is open.
+    const QPersistentModelIndex clicked(index);
     const QAction *chosen = contextMenu->exec(event->globalPos());
-    const QString key = index.sibling(index.row(), MatchTable::IdColumn).data().toString();
-    const QString map = index.sibling(index.row(), MatchTable::MapColumn).data().toString();
+    if (!clicked.isValid())
+        return;
+    const QString key = clicked.sibling(clicked.row(), MatchTable::IdColumn).data().toString();
+    // The cell shows the map's display name; the file carries the recorded one.
+    const QString map =
+        clicked.sibling(clicked.row(), MatchTable::MapColumn).data(MatchTable::MapRole).toString();
     if (chosen == showInfoAction) {
-        MatchActions::showInfo(table->matches()->value(key), this);
+        table->showInfo(key, this);
     } else if (chosen == showReplayAction) {
-        const QString fileName = key + QLatin1Char('_') + map + QStringLiteral(".rec");
+        const QString fileName = GameFolders::replayFileName(key, map);
         qCDebug(lcApp) << "filename: " << fileName;
         if (!GameFolders::isPlainFileName(map))
             return;

@@ -24,7 +24,10 @@ class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
-struct MainWindowForm;
+
+namespace Ui {
+class MainWindow;
+}
 
 // The one permanent window: the list of recent matches, the scanner's state
 // and the statistics. It runs the log scanner in a thread of its own.
@@ -111,7 +114,7 @@ private:
     void countSentByF5(const QString &matchKey, const QString &reason);
 
     QThread scannerThread;
-    MainWindowForm *ui = nullptr;
+    Ui::MainWindow *ui = nullptr;
     Services services;
     QNetworkAccessManager *network = nullptr; // Steam lookups and the version check
     std::unique_ptr<MatchStore> store;

@@ -2,23 +2,23 @@
 
 #include "listdelegate.h"
 #include "logging.h"
+#include "matchlist/mapnames.h"
 #include "resources/ostrelresources.h"
 #include "scanner/match.h"
+#include "ui_infowindow.h"
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
 #include <QPixmap>
+#include <QScreen>
 #include <QSet>
+#include <QShortcut>
 #include <QUrl>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <functional>
 #include <utility>
@@ -58,7 +58,9 @@ QPixmap scaledInto(const QPixmap &picture, const QSize &size)
     return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
-// Runs a function when the watched window is about to close.
+// Runs a function when the watched window is about to close. Closing only
+// hides an info window, which lives on until the main window goes; without
+// this its avatar downloads would go on for a window nobody sees.
 class CloseWatcher : public QObject
 {
 public:
@@ -82,116 +84,9 @@ private:
 
 } // namespace
 
-void InfoWindowForm::setupUi(QWidget *window)
-{
-    if (window->objectName().isEmpty())
-        window->setObjectName(QStringLiteral("InfoWindow"));
-    window->resize(572, 261);
-
-    horizontalLayout_2 = new QHBoxLayout(window);
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setContentsMargins(-1, -1, -1, 9);
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSizeConstraint(QLayout::SetNoConstraint);
-
-    gameInfo = new QGroupBox(window);
-    gameInfo->setObjectName(QStringLiteral("gameInfo"));
-    QSizePolicy gameInfoPolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    gameInfoPolicy.setHorizontalStretch(0);
-    gameInfoPolicy.setVerticalStretch(1);
-    gameInfoPolicy.setHeightForWidth(gameInfo->sizePolicy().hasHeightForWidth());
-    gameInfo->setSizePolicy(gameInfoPolicy);
-    gameInfo->setMinimumSize(QSize(0, 0));
-    verticalLayout_2 = new QVBoxLayout(gameInfo);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout_2->setContentsMargins(-1, 9, -1, -1);
-
-    mapLabel = new QLabel(gameInfo);
-    mapLabel->setObjectName(QStringLiteral("mapLabel"));
-    mapLabel->setMinimumSize(QSize(128, 128));
-    mapLabel->setMaximumSize(QSize(128, 128));
-    mapLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    verticalLayout_2->addWidget(mapLabel, 0, Qt::AlignTop);
-
-    // The map name comes from the game's log: never read it as markup.
-    mapNameLabel = new QLabel(gameInfo);
-    mapNameLabel->setObjectName(QStringLiteral("mapNameLabel"));
-    mapNameLabel->setTextFormat(Qt::PlainText);
-    mapNameLabel->setAlignment(Qt::AlignCenter);
-    verticalLayout_2->addWidget(mapNameLabel);
-
-    QSizePolicy fixedPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    fixedPolicy.setHorizontalStretch(0);
-    fixedPolicy.setVerticalStretch(0);
-
-    durationLabel = new QLabel(gameInfo);
-    durationLabel->setObjectName(QStringLiteral("durationLabel"));
-    fixedPolicy.setHeightForWidth(durationLabel->sizePolicy().hasHeightForWidth());
-    durationLabel->setSizePolicy(fixedPolicy);
-    durationLabel->setMinimumSize(QSize(128, 15));
-    durationLabel->setMaximumSize(QSize(128, 20));
-    durationLabel->setTextFormat(Qt::PlainText);
-    durationLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    verticalLayout_2->addWidget(durationLabel);
-
-    dateLabel = new QLabel(gameInfo);
-    dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    fixedPolicy.setHeightForWidth(dateLabel->sizePolicy().hasHeightForWidth());
-    dateLabel->setSizePolicy(fixedPolicy);
-    dateLabel->setMinimumSize(QSize(128, 15));
-    dateLabel->setMaximumSize(QSize(128, 24));
-    dateLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    verticalLayout_2->addWidget(dateLabel);
-
-    label = new QLabel(gameInfo);
-    label->setObjectName(QStringLiteral("label"));
-    QSizePolicy spacerPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    spacerPolicy.setHorizontalStretch(0);
-    spacerPolicy.setVerticalStretch(0);
-    spacerPolicy.setHeightForWidth(label->sizePolicy().hasHeightForWidth());
-    label->setSizePolicy(spacerPolicy);
-    verticalLayout_2->addWidget(label);
-
-    horizontalLayout->addWidget(gameInfo);
-    horizontalLayout_2->addLayout(horizontalLayout);
-
-    verticalLayout = new QVBoxLayout();
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setContentsMargins(-1, 0, -1, -1);
-    playersBox = new QGroupBox(window);
-    playersBox->setObjectName(QStringLiteral("playersBox"));
-    verticalLayout_3 = new QVBoxLayout(playersBox);
-    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
-    verticalLayout_3->setContentsMargins(2, 0, 0, 2);
-    listWidget = new QListWidget(playersBox);
-    listWidget->setObjectName(QStringLiteral("listWidget"));
-    listWidget->setFrameShadow(QFrame::Raised);
-    listWidget->setAutoScrollMargin(0);
-    verticalLayout_3->addWidget(listWidget);
-    verticalLayout->addWidget(playersBox);
-    horizontalLayout_2->addLayout(verticalLayout);
-
-    horizontalLayout_2->setStretch(1, 1);
-
-    retranslateUi(window);
-}
-
-void InfoWindowForm::retranslateUi(QWidget *window)
-{
-    window->setWindowTitle(QCoreApplication::translate("InfoWindow", "Replay info"));
-    gameInfo->setTitle(QCoreApplication::translate("InfoWindow", "Game info"));
-    mapLabel->setText(QString());
-    mapNameLabel->setText(QCoreApplication::translate("InfoWindow", "6p_calderis"));
-    durationLabel->setText(QCoreApplication::translate("InfoWindow", "19:27"));
-    dateLabel->setText(QString());
-    label->setText(QString());
-    playersBox->setTitle(QCoreApplication::translate("InfoWindow", "Players"));
-}
-
 InfoWindow::InfoWindow(Match *match, QWidget *parent)
     : QWidget(parent)
-    , ui(new InfoWindowForm)
+    , ui(new Ui::InfoWindow)
 {
     ui->setupUi(this);
     ui->listWidget->viewport()->setAutoFillBackground(false);
@@ -199,40 +94,120 @@ InfoWindow::InfoWindow(Match *match, QWidget *parent)
     initOstrelResources();
     const QPixmap mapPicture(QLatin1Char(':') + match->map);
     ui->durationLabel->setText(match->durationText());
-    ui->mapNameLabel->setText(match->map);
+    ui->mapNameLabel->setText(mapDisplayName(match->map));
+    ui->mapNameLabel->setToolTip(match->map);
     ui->mapLabel->setPixmap(scaledInto(mapPicture, QSize(128, 128)));
 
     ui->listWidget->setItemDelegate(new ListDelegate(ui->listWidget));
 
+    // Team 0 first, as in the match list; those who only watched last.
+    QList<int> teams;
+    for (const Player &player : qAsConst(match->players)) {
+        if (player.team != -1 && !teams.contains(player.team))
+            teams.append(player.team);
+    }
+    std::sort(teams.begin(), teams.end());
+    for (const Player &player : qAsConst(match->players)) {
+        if (player.team == -1) {
+            teams.append(-1);
+            break;
+        }
+    }
+
     QList<QPair<QString, QString>> wantedAvatars;
     QSet<QString> wantedNames;
-    for (int i = 0; i < match->players.size(); ++i) {
-        const Player &player = match->players.at(i);
-        if (player.team == -1)
-            continue;
-        qCDebug(lcInfoWindow).nospace()
-            << "relic id: " << player.relicId << " steam id: " << player.steamId.constData()
-            << " slot: " << player.slot << " team id: " << player.team
-            << " race id: " << player.race;
+    for (int team : qAsConst(teams)) {
+        auto *heading = new QListWidgetItem(headingText(team, match->winner));
+        heading->setFlags(Qt::NoItemFlags);
+        heading->setData(HeadingRole, true);
+        heading->setData(TeamRole, team);
+        heading->setData(WonRole, team != -1 && team == match->winner);
+        ui->listWidget->addItem(heading);
 
-        auto *item = new QListWidgetItem();
-        const QString iconName = raceIconName(player.race);
-        const QPixmap icon = iconName.isEmpty() ? QPixmap() : QPixmap(iconName);
-        item->setData(Qt::DecorationRole, scaledInto(icon, rowPictureSize));
-        item->setData(Qt::DisplayRole, player.name);
-        item->setData(RankingRole, QString::number(player.ranking));
-        item->setData(WonRole, player.team == match->winner);
-        ui->listWidget->insertItem(ui->listWidget->count(), item);
+        for (const Player &player : qAsConst(match->players)) {
+            if (player.team != team)
+                continue;
+            qCDebug(lcInfoWindow).nospace()
+                << "relic id: " << player.relicId << " steam id: " << player.steamId.constData()
+                << " slot: " << player.slot << " team id: " << player.team
+                << " race id: " << player.race;
 
-        // One request per name: its reply reaches every item that shows it.
-        if (!player.avatarUrl.isEmpty() && !wantedNames.contains(player.name)) {
-            wantedNames.insert(player.name);
-            wantedAvatars.append(qMakePair(player.name, player.avatarUrl));
+            auto *item = new QListWidgetItem();
+            const QString iconName = raceIconName(player.race);
+            const QPixmap icon = iconName.isEmpty() ? QPixmap() : QPixmap(iconName);
+            item->setData(Qt::DecorationRole, scaledInto(icon, rowPictureSize));
+            item->setData(Qt::DisplayRole, player.name);
+            item->setData(RankingRole, QString::number(player.ranking));
+            item->setData(WonRole, player.team == match->winner);
+            item->setData(ReporterRole, player.isReporter);
+            item->setData(SteamIdRole, QString::fromUtf8(player.steamId));
+            item->setData(TeamRole, player.team);
+            ui->listWidget->insertItem(ui->listWidget->count(), item);
+
+            // One request per name: its reply reaches every item that shows it.
+            if (!player.avatarUrl.isEmpty() && !wantedNames.contains(player.name)) {
+                wantedNames.insert(player.name);
+                wantedAvatars.append(qMakePair(player.name, player.avatarUrl));
+            }
         }
     }
 
     for (const auto &wanted : qAsConst(wantedAvatars))
         requestAvatar(wanted.first, wanted.second);
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    fitToPlayers();
+}
+
+QString InfoWindow::headingText(int team, int winner)
+{
+    if (team == -1)
+        return QStringLiteral("Observers");
+    const QString title = QStringLiteral("Team %1").arg(team + 1);
+    if (winner == -1)
+        return title;
+    return title + (team == winner ? QStringLiteral(" - won") : QStringLiteral(" - lost"));
+}
+
+void InfoWindow::fitToPlayers()
+{
+    // Every player in view without scrolling, as far as the screen allows.
+    QListWidget *list = ui->listWidget;
+    int needed = 2 * list->frameWidth() + 2;
+    for (int row = 0; row < list->count(); ++row)
+        needed += list->sizeHintForRow(row);
+    const QScreen *shown = screen();
+    const int room = shown ? shown->availableGeometry().height() - 120 : needed;
+    list->setMinimumHeight(qMin(needed, qMax(room, 200)));
+    const QSize wanted = sizeHint();
+    resize(qMax(width(), wanted.width()), qMax(height(), wanted.height()));
+}
+
+void InfoWindow::updatePlayers(const Match &match)
+{
+    for (const Player &player : match.players) {
+        const QString steamId = QString::fromUtf8(player.steamId);
+        if (steamId.isEmpty())
+            continue;
+        for (int row = 0; row < ui->listWidget->count(); ++row) {
+            QListWidgetItem *item = ui->listWidget->item(row);
+            if (item->data(HeadingRole).toBool() || item->data(SteamIdRole).toString() != steamId)
+                continue;
+            const QString shown = item->text();
+            if (shown != player.name) {
+                item->setData(Qt::DisplayRole, player.name);
+                for (auto pending = avatarReplies.begin(); pending != avatarReplies.end(); ++pending) {
+                    if (pending.value() == shown)
+                        pending.value() = player.name;
+                }
+            }
+            const bool asked = std::find(avatarReplies.cbegin(), avatarReplies.cend(), player.name)
+                               != avatarReplies.cend();
+            if (!player.avatarUrl.isEmpty() && item->data(AvatarRole).isNull() && !asked)
+                requestAvatar(player.name, player.avatarUrl);
+        }
+    }
 }
 
 InfoWindow::~InfoWindow()
@@ -305,14 +280,17 @@ void InfoWindow::updateAvatar(QNetworkReply *reply)
 
     if (reply->error() == QNetworkReply::NoError) {
         QPixmap picture;
-        picture.loadFromData(reply->readAll());
+        picture.loadFromData(reply->read(avatarMaxBytes));
         picture = scaledInto(picture, rowPictureSize);
         for (int row = 0; row < ui->listWidget->count(); ++row) {
             QListWidgetItem *item = ui->listWidget->item(row);
+            if (item->data(HeadingRole).toBool())
+                continue;
             qCDebug(lcInfoWindow).nospace().noquote()
                 << "userole " << item->data(RankingRole).toString();
-            if (item->data(Qt::DisplayRole).toString() == text)
-                item->setData(Qt::DecorationRole, picture);
+            // A body that is no picture leaves the row as it was.
+            if (!picture.isNull() && item->data(Qt::DisplayRole).toString() == text)
+                item->setData(AvatarRole, picture);
         }
     }
 

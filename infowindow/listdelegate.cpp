@@ -7,6 +7,22 @@
 #include <QPen>
 #include <QPixmap>
 
+namespace {
+
+const QColor wonTextColor(33, 100, 33);
+const QColor lostTextColor(100, 33, 33);
+const QColor watcherTextColor(80, 80, 80);
+const int pictureWidth = 55;
+
+QColor textColor(const QModelIndex &index)
+{
+    if (index.data(InfoWindow::TeamRole).toInt() == -1 && index.data(InfoWindow::TeamRole).isValid())
+        return watcherTextColor;
+    return index.data(InfoWindow::WonRole).toBool() ? wonTextColor : lostTextColor;
+}
+
+} // namespace
+
 ListDelegate::ListDelegate(QObject *parent)
     : QAbstractItemDelegate(parent)
 {
@@ -14,35 +30,79 @@ ListDelegate::ListDelegate(QObject *parent)
 
 ListDelegate::~ListDelegate() = default;
 
+QString ListDelegate::rankText(const QString &ranking)
+{
+    bool ok = false;
+    const int value = ranking.trimmed().toInt(&ok);
+    if (ok && value < 0)
+        return QStringLiteral("unranked");
+    return QStringLiteral("rank: ") + ranking;
+}
+
 void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
-    const QIcon icon(index.data(Qt::DecorationRole).value<QPixmap>());
-    const QString name = index.data(Qt::DisplayRole).toString();
-    const QString ranking = index.data(InfoWindow::RankingRole).toString();
-    const bool won = index.data(InfoWindow::WonRole).toBool();
-
+    painter->save();
     const QRect &rect = option.rect;
+    const QString name = index.data(Qt::DisplayRole).toString();
+
+    if (index.data(InfoWindow::HeadingRole).toBool()) {
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(QPen(QBrush(textColor(index)), 1, Qt::SolidLine));
+        const QRect textBox = rect.adjusted(6, 0, -10, -2);
+        painter->drawText(textBox, Qt::AlignLeft | Qt::AlignBottom, name);
+        painter->setPen(QPen(option.palette.mid(), 1));
+        painter->drawLine(rect.left() + 4, rect.bottom(), rect.right() - 4, rect.bottom());
+        painter->restore();
+        return;
+    }
+
+    const QIcon icon(index.data(Qt::DecorationRole).value<QPixmap>());
+    const QIcon avatar(index.data(InfoWindow::AvatarRole).value<QPixmap>());
+    const QString ranking = index.data(InfoWindow::RankingRole).toString();
+    const bool reporter = index.data(InfoWindow::ReporterRole).toBool();
+
     int indent = 10;
     if (!icon.isNull()) {
         icon.paint(painter, rect.adjusted(5, 0, 5, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QIcon::Normal, QIcon::Off);
         indent = 70;
     }
+    // The Steam picture stands beside the race icon, never in its place.
+    if (!avatar.isNull()) {
+        const int left = icon.isNull() ? 5 : 5 + pictureWidth + 5;
+        avatar.paint(painter, QRect(rect.left() + left, rect.top(), pictureWidth, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QIcon::Normal, QIcon::Off);
+        indent = left + pictureWidth + 10;
+    }
 
-    const QColor colour = won ? QColor(33, 100, 33) : QColor(100, 33, 33);
-    painter->setPen(QPen(QBrush(colour), 1, Qt::SolidLine));
-    painter->drawText(QRect(QPoint(rect.left() + indent, rect.top() + 5),
-                            QPoint(rect.right() - 10, rect.bottom() - 35)),
-                      Qt::AlignLeft | Qt::AlignBottom, name);
-    painter->drawText(QRect(QPoint(rect.left() + indent, rect.top() + 30),
-                            QPoint(rect.right() - 10, rect.bottom())),
-                      Qt::AlignLeft, QStringLiteral("rank: ") + ranking);
+    // Two lines as high as the font wants, centred in the row.
+    QFont nameFont = option.font;
+    nameFont.setBold(reporter);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int rankHeight = option.fontMetrics.height();
+    const int top = rect.top() + qMax(2, (rect.height() - nameHeight - rankHeight - 4) / 2);
+
+    painter->setPen(QPen(QBrush(textColor(index)), 1, Qt::SolidLine));
+    painter->setFont(nameFont);
+    const QRect nameBox(QPoint(rect.left() + indent, top),
+                        QPoint(rect.right() - 10, top + nameHeight - 1));
+    const QString shown = reporter ? name + QStringLiteral(" (you)") : name;
+    painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignBottom,
+                      QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, nameBox.width()));
+    painter->setFont(option.font);
+    const QRect rankBox(QPoint(rect.left() + indent, top + nameHeight + 4),
+                        QPoint(rect.right() - 10, rect.bottom()));
+    painter->drawText(rankBox, Qt::AlignLeft, rankText(ranking));
+    painter->restore();
 }
 
 QSize ListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    Q_UNUSED(option)
-    Q_UNUSED(index)
-    return QSize(200, 55);
+    const int line = option.fontMetrics.height();
+    if (index.data(InfoWindow::HeadingRole).toBool())
+        return QSize(200, line + 12);
+    return QSize(200, qMax(55, 2 * line + 12));
 }

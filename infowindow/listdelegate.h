@@ -2,9 +2,11 @@
 
 #include <QAbstractItemDelegate>
 
-// Paints a row of the info window's player list: the picture at the left,
-// then the name and the ranking, green for a winner and dark red otherwise.
-// No background and no selection, hover or focus marks.
+// Paints a row of the info window's player list: the race icon at the left,
+// the Steam picture beside it when there is one, then the name and the
+// ranking, green for a winner and dark red otherwise; the reporter in bold.
+// A team's heading is a line of its own. No background and no selection,
+// hover or focus marks.
 class ListDelegate : public QAbstractItemDelegate
 {
 public:
@@ -14,4 +16,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // "rank: 1500", or "unranked" for a ranking below zero.
+    static QString rankText(const QString &ranking);
 };

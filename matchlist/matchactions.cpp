@@ -5,15 +5,16 @@
 
 namespace MatchActions {
 
-void showInfo(Match *match, QWidget *parent)
+InfoWindow *showInfo(Match *match, QWidget *parent)
 {
     qCDebug(lcMatchList) << "show info action";
     if (!match)
-        return;
+        return nullptr;
     // Not tracked: the window lives until its parent goes.
     auto *window = new InfoWindow(match, parent);
     window->setWindowFlags(Qt::Window);
     window->show();
+    return window;
 }
 
 } // namespace MatchActions

@@ -131,15 +131,17 @@ void TestEndToEnd::playersEvening()
     };
     QTRY_VERIFY_WITH_TIMEOUT(allOk(), 30000);
 
-    // One row per match, in the order they were played, with its texts and colour.
+    // One row per match, newest first, with its texts and colour.
     QList<const Match *> registered;
-    for (int row = 0; row < expected.size(); ++row) {
-        const QJsonObject match = expected.at(row).toObject();
+    for (int played = 0; played < expected.size(); ++played) {
+        const QJsonObject match = expected.at(played).toObject();
         const QString key = match.value(QStringLiteral("key")).toString();
         const bool quit = match.value(QStringLiteral("kind")).toString() == QLatin1String("quit");
-        QCOMPARE(model->item(row, MatchTable::IdColumn)->text(), key);
-        QCOMPARE(model->item(row, MatchTable::MapColumn)->text(), match.value(QStringLiteral("map")).toString());
-        QCOMPARE(model->item(row, MatchTable::TimeColumn)->text(), match.value(QStringLiteral("ended_at")).toString());
+        const int row = table->rowOf(key);
+        QCOMPARE(row, expected.size() - 1 - played);
+        QCOMPARE(model->item(row, MatchTable::MapColumn)->data(MatchTable::MapRole).toString(),
+                 match.value(QStringLiteral("map")).toString());
+        QVERIFY(model->item(row, MatchTable::TimeColumn)->toolTip().contains(match.value(QStringLiteral("ended_at")).toString()));
         const Match *recorded = table->matches()->value(key);
         QVERIFY(recorded);
         QVERIFY(recorded->isReported());
@@ -160,8 +162,8 @@ void TestEndToEnd::playersEvening()
             sides[p.value(QStringLiteral("team")).toInt() == 0 ? 0 : 1]
                 << steamName(p.value(QStringLiteral("steam_id")).toString().toLatin1());
         }
-        QCOMPARE(model->item(row, MatchTable::PlayersColumn)->text(),
-                 MatchTable::playersText(sides[0], sides[1]));
+        QTRY_COMPARE(model->item(row, MatchTable::PlayersColumn)->text(),
+                     MatchTable::playersText(sides[0], sides[1]));
         const QColor colour = model->item(row, MatchTable::TimeColumn)->background().color();
         QCOMPARE(colour, match.value(QStringLiteral("reporter_won")).toBool() ? QColor(150, 240, 150, 90)
                                                                               : QColor(240, 150, 150, 90));

@@ -3,6 +3,7 @@
 #include "httpserver.h"
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
+#include "scanner/match.h"
 #include "scanner/scanstatus.h"
 #include "temphome.h"
 #include "testservices.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QtTest>
@@ -51,7 +53,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { keepProgramDebugOn(); }
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -66,15 +68,29 @@ private slots:
     void shutdownIsPrompt_data();
     void shutdownIsPrompt();
     void shutdownWithErrorBoxOpen();
+    void geometryIsRemembered();
+    void namesArriveOnceSteamIsBack();
 
 private:
+    QTemporaryDir settingsDir;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
     TestSeams seams;
 };
 
+void TestMainWindow::initTestCase()
+{
+    keepProgramDebugOn();
+    QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
+    // Settings of the test's own, for the whole run.
+    QVERIFY(settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+}
+
 void TestMainWindow::init()
 {
+    QSettings().clear();
     home = std::make_unique<TempHome>();
     home->createGameFolders();
     server = std::make_unique<HttpServer>();
@@ -95,7 +111,8 @@ void TestMainWindow::formAndMenus()
     MainWindow window(testServices(server->url(), home->logFile(), &seams));
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Fraymark"));
-    QCOMPARE(window.size(), QSize(725, 240));
+    // Large enough for the columns of a 3v3 when nothing is remembered yet.
+    QCOMPARE(window.size(), QSize(1080, 440));
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
@@ -321,6 +338,85 @@ void TestMainWindow::shutdownWithErrorBoxOpen()
     timer.start();
     window.reset();
     QVERIFY(timer.elapsed() < 5500);
+}
+
+void TestMainWindow::geometryIsRemembered()
+{
+    const QRect placed(QPoint(30, 40), QSize(640, 380));
+    {
+        MainWindow window(testServices(server->url(), home->logFile(), &seams));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(placed);
+        QTRY_COMPARE(window.geometry(), placed);
+        window.close();
+    }
+    MainWindow again(testServices(server->url(), home->logFile(), &seams));
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.size(), placed.size());
+    QCOMPARE(again.geometry().topLeft(), placed.topLeft());
+}
+
+void TestMainWindow::namesArriveOnceSteamIsBack()
+{
+    // Steam of its own: first down (every connection dropped), then up.
+    HttpServer steam;
+    QVERIFY(steam.start());
+    QAtomicInt up = 0;
+    steam.setHandler([&up](const HttpRequest &request) -> std::optional<HttpResponse> {
+        HttpResponse response;
+        if (!up.loadAcquire()) {
+            response.drop = true;
+            return response;
+        }
+        const QByteArray id = request.path.mid(int(qstrlen("/profiles/")));
+        response.contentType = "text/xml; charset=utf-8";
+        response.body = "<profile>\n<steamID><![CDATA[Commander " + id.right(4)
+                        + "]]></steamID>\n</profile>\n";
+        return response;
+    });
+
+    GameProcess game;
+    QVERIFY(game.start(home->path(), {QStringLiteral("--pace"), QStringLiteral("40"),
+                                      QStringLiteral("--hold"), QStringLiteral("-1"),
+                                      QStringLiteral("2v2")}));
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.steamUrl = steam.url();
+    services.scan = ScanEnvironment();
+    services.scan.logFilePath = [this] { return home->logFile(); };
+    services.scan.idleSleepMs = 300;
+    MainWindow window(services);
+    window.show();
+    MatchTable *table = window.matchTable();
+    QTRY_COMPARE_WITH_TIMEOUT(table->itemModel()->rowCount(), 1, 30000);
+    QTRY_COMPARE(table->pendingLookups(), 0);
+    QVERIFY(steam.requestCount() >= 4);
+
+    const Match *match = table->matches()->first();
+    QStringList sides[2];
+    QStringList numbers[2];
+    for (const Player &player : match->players) {
+        if (player.team == -1)
+            continue;
+        sides[player.team == 0 ? 0 : 1]
+            << QStringLiteral("Commander ") + QString::fromLatin1(player.steamId.right(4));
+        numbers[player.team == 0 ? 0 : 1] << QString::number(player.relicId);
+    }
+    QCOMPARE(sides[0].size(), 2);
+    QCOMPARE(sides[1].size(), 2);
+    const QModelIndex players = table->itemModel()->index(0, MatchTable::PlayersColumn);
+    QCOMPARE(players.data().toString(), MatchTable::playersText(numbers[0], numbers[1]));
+
+    // Back up: F5 asks again at once, without waiting out the pause.
+    QSignalSpy changed(table, &MatchTable::namesChanged);
+    up.storeRelease(1);
+    QTest::keyClick(table, Qt::Key_F5);
+    QTRY_COMPARE(players.data().toString(), MatchTable::playersText(sides[0], sides[1]));
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(changed.last().at(0).toString(), match->matchKey());
+    QTRY_COMPARE(table->itemModel()->index(0, MatchTable::StatusColumn).data().toString(),
+                 QStringLiteral("OK"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -48,7 +48,8 @@ Match *makeMatch(int id, const QString &map)
 
 QString mapShownBy(const InfoWindow *window)
 {
-    return window->findChild<QLabel *>(QStringLiteral("mapNameLabel"))->text();
+    // The label shows the display name; its tooltip the map as recorded.
+    return window->findChild<QLabel *>(QStringLiteral("mapNameLabel"))->toolTip();
 }
 
 // Answers the next popup menu: triggers the action with the given text, or
@@ -231,6 +232,9 @@ void TestMatchActions::contextMenu_data()
         << QStringLiteral("00000100") << info << true << QStringLiteral("2p_mirage") << QString();
     QTest::newRow("show replay") << QStringLiteral("000000ff") << replay << true << QString()
                                  << QStringLiteral("000000ff_6p_calderis.rec");
+    QTest::newRow("show replay, map shown by its display name")
+        << QStringLiteral("00000100") << replay << true << QString()
+        << QStringLiteral("00000100_2p_mirage.rec");
     QTest::newRow("show replay, map with slash")
         << QStringLiteral("00000101") << replay << true << QString() << QString();
     QTest::newRow("show replay, map with backslash")

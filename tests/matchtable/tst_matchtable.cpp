@@ -3,6 +3,7 @@
 #include "scanner/match.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QNetworkAccessManager>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -29,6 +30,7 @@ Match matchFrom(int id, int humans, int winner, const QStringList &participants)
     match.map = QStringLiteral("2p_battle_marshes");
     match.frames = 6543;
     match.endedAt = QStringLiteral("21:09:08.07");
+    match.registeredAt = QDateTime(QDate(2026, 3, 14), QTime(21, 9, 30));
     for (const QString &line : participants) {
         const QStringList f = line.split(QLatin1Char(' '));
         Player player(f.at(1), f.at(0), QStringLiteral("0"), QStringLiteral("0"));
@@ -38,6 +40,21 @@ Match matchFrom(int id, int humans, int winner, const QStringList &participants)
         match.addPlayer(player);
     }
     return match;
+}
+
+// "Anna, Bo vs Cid" with each name isolated, as the table writes it.
+QString shown(const QString &plain)
+{
+    if (plain.isEmpty())
+        return plain;
+    QStringList sides;
+    for (const QString &side : plain.split(QStringLiteral(" vs "))) {
+        QStringList names;
+        for (const QString &name : side.split(QStringLiteral(", ")))
+            names << QChar(0x2068) + name + QChar(0x2069);
+        sides << names.join(QStringLiteral(", "));
+    }
+    return sides.join(QStringLiteral(" vs "));
 }
 
 QString colourOf(const QStandardItem *item)
@@ -89,8 +106,18 @@ private slots:
     void addEntry();
     void cellTexts_data();
     void cellTexts();
-    void laterNameLeavesRowAlone();
-    void newRowLandsAtBottomAfterSorting();
+    void mapNames_data();
+    void mapNames();
+    void laterNameUpdatesRow();
+    void newRowLandsInSortOrder();
+    void newestStaysInView();
+    void matchTime_data();
+    void matchTime();
+    void sortAcrossMidnightAndDays();
+    void reportState_data();
+    void reportState();
+    void selectedRowKeepsItsColour_data();
+    void selectedRowKeepsItsColour();
     void setStatus_data();
     void setStatus();
     void ownsRegisteredMatches();
@@ -126,7 +153,7 @@ void TestMatchTable::init()
     table->setupModel();
     for (const QByteArray &id : profiles.keys())
         table->sendSteamRequest(QString::fromLatin1(id));
-    QCOMPARE(table->names().size(), profiles.size());
+    QTRY_COMPARE(table->names().size(), profiles.size());
 }
 
 void TestMatchTable::cleanup()
@@ -169,7 +196,7 @@ void TestMatchTable::addEntry_data()
     QTest::addColumn<QString>("playersText");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<bool>("reporterWon");
-    QTest::addColumn<QStringList>("names");    // per participant, "" when skipped
+    QTest::addColumn<QStringList>("names");    // per participant, observers too
     QTest::addColumn<QStringList>("avatars");  // per participant
 
     const QString a1 = QStringLiteral("http://avatars.test/1.jpg");
@@ -202,8 +229,8 @@ void TestMatchTable::addEntry_data()
         << QStringList{QStringLiteral("1 a 0 -"), QStringLiteral("3 c -1 R"),
                        QStringLiteral("2 b 1 -")}
         << QStringLiteral("Anna vs Bo") << QStringLiteral("none") << false
-        << QStringList{QStringLiteral("Anna"), QString(), QStringLiteral("Bo")}
-        << QStringList{a1, QString(), a2};
+        << QStringList{QStringLiteral("Anna"), QStringLiteral("Cid"), QStringLiteral("Bo")}
+        << QStringList{a1, a3, a2};
     QTest::newRow("team 0 listed first whatever the order")
         << 1 << QStringList{QStringLiteral("2 b 1 R"), QStringLiteral("1 a 0 -")}
         << QStringLiteral("Anna vs Bo") << QStringLiteral("won") << true
@@ -256,10 +283,17 @@ void TestMatchTable::addEntry()
     QStandardItemModel *model = table->itemModel();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(rowTexts(model, 0),
-             (QStringList{QStringLiteral("000000ff"), QStringLiteral("1v1"), playersText,
+             (QStringList{QStringLiteral("000000ff"), QStringLiteral("1v1"), shown(playersText),
                           QStringLiteral("2p_battle_marshes"), QStringLiteral("10:54"),
-                          QStringLiteral("not sent"), QStringLiteral("21:09:08.07")}));
+                          QStringLiteral("not sent"), QStringLiteral("2026-03-14 21:09")}));
     QCOMPARE(rowColour(model, 0), colour);
+    // The result also in a mark that needs no colour vision.
+    const QStandardItem *id = model->item(0, MatchTable::IdColumn);
+    const QString word = colour == QLatin1String("won")    ? QStringLiteral("Won")
+                         : colour == QLatin1String("lost") ? QStringLiteral("Lost")
+                                                           : QString();
+    QCOMPARE(id->toolTip(), word);
+    QCOMPARE(id->icon().isNull(), word.isEmpty());
     QCOMPARE(match.reporterWon, reporterWon);
     QStringList givenNames;
     QStringList givenAvatars;
@@ -311,25 +345,73 @@ void TestMatchTable::cellTexts()
     QStandardItemModel *model = table->itemModel();
     const QStringList texts = rowTexts(model, 0);
     QCOMPARE((QStringList{texts.at(0), texts.at(1), texts.at(3), texts.at(4)}), expected);
-    // Cells are plain items: the display text is the whole of their data.
+    // A map the table does not know shows as recorded, and never as markup.
     QCOMPARE(model->index(0, MatchTable::MapColumn).data(Qt::DisplayRole).toString(), map);
+    QCOMPARE(model->index(0, MatchTable::MapColumn).data(MatchTable::MapRole).toString(), map);
 }
 
-void TestMatchTable::laterNameLeavesRowAlone()
+void TestMatchTable::mapNames_data()
 {
-    Match match = matchFrom(3, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("5 1f 1 -")});
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("shown");
+
+    const char *const known[][2] = {
+        {"1v1typhonlowlands", "Typhon Lowlands"}, {"2p_ashesoftyphon", "Ashes of Typhon"},
+        {"2p_bay_of_grots", "Bay of Grots"}, {"2p_calderis_river", "Calderis River"},
+        {"2p_calderisdunes", "Calderis Dunes"}, {"2p_calderisrefinery", "Calderis Refinery"},
+        {"2p_catachanfort", "Catachan Fort"}, {"2p_fedrid_folly", "Fedrid's Folly"},
+        {"2p_hive_city", "Hive City"}, {"2p_icestationobelis", "Ice Station Obelis"},
+        {"2p_imperial_plaza", "Imperial Plaza"}, {"2p_judgmentofcarrion", "Judgment of Carrion"},
+        {"2p_legishighstratum", "Legis High Stratum"}, {"2p_leviathan_eye", "Leviathan's Eye"},
+        {"2p_leviathanhive", "Leviathan Hive"}, {"2p_lugganath_glacier", "Lugganath Glacier"},
+        {"2p_mirage", "Mirage"}, {"2p_outerreaches", "Outer Reaches"},
+        {"2p_paletoothgorge", "Paletooth Gorge"}, {"2p_plaza_primarus", "Plaza Primarus"},
+        {"2p_questsdisaster", "Quest's Disaster"}, {"2p_sector95", "Sector 95"},
+        {"2p_smallwhitewalls", "Small White Walls"}, {"2p_tallarnravine", "Tallarn Ravine"},
+        {"2p_typhonswamp", "Typhon Swamp"}, {"2p_typhonswampredux", "Typhon Swamp Redux"},
+        {"2p_wrazgotsleadfoot", "Wrazgot's Leadfoot"}, {"jarilosforge", "Jarilo's Forge"}};
+    for (const auto &map : known)
+        QTest::newRow(map[0]) << QString::fromLatin1(map[0]) << QString::fromLatin1(map[1]);
+    QTest::newRow("unknown map") << QStringLiteral("6p_calderis") << QStringLiteral("6p_calderis");
+    QTest::newRow("letter case differs") << QStringLiteral("2p_Mirage") << QStringLiteral("2p_Mirage");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMatchTable::mapNames()
+{
+    QFETCH(QString, map);
+    QFETCH(QString, shown);
+
+    Match match = matchFrom(7, 2, 0, {});
+    match.map = map;
     table->addEntry(&match);
+    const QStandardItem *cell = table->itemModel()->item(0, MatchTable::MapColumn);
+    QCOMPARE(cell->text(), shown);
+    QCOMPARE(cell->toolTip(), map);
+    QCOMPARE(cell->data(MatchTable::MapRole).toString(), map);
+}
+
+void TestMatchTable::laterNameUpdatesRow()
+{
+    Match *match = new Match(matchFrom(3, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("5 1f 1 -")}));
+    table->matches()->insert(match->matchKey(), match);
+    table->addEntry(match);
+    QCOMPARE(table->itemModel()->item(0, MatchTable::PlayersColumn)->text(), shown(QStringLiteral("Anna vs 31")));
+
     HttpResponse eve;
     eve.body = "<steamID><![CDATA[Eve]]></steamID>\n<avatarIcon><![CDATA[x]]></avatarIcon>";
     server.setResponse("/profiles/5", eve);
+    QSignalSpy changed(table.get(), &MatchTable::namesChanged);
     table->sendSteamRequest(QStringLiteral("5"));
-    QCOMPARE(table->names().value(QStringLiteral("5")), QStringLiteral("Eve"));
-    QCOMPARE(table->itemModel()->item(0, MatchTable::PlayersColumn)->text(),
-             QStringLiteral("Anna vs 31"));
-    QCOMPARE(match.players.at(1).name, QStringLiteral("31"));
+    QVERIFY(changed.wait());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toString(), QStringLiteral("00000003"));
+    QCOMPARE(table->itemModel()->item(0, MatchTable::PlayersColumn)->text(), shown(QStringLiteral("Anna vs Eve")));
+    QCOMPARE(match->players.at(1).name, QStringLiteral("Eve"));
+    QCOMPARE(match->players.at(1).avatarUrl, QStringLiteral("x"));
 }
 
-void TestMatchTable::newRowLandsAtBottomAfterSorting()
+void TestMatchTable::newRowLandsInSortOrder()
 {
     table->setSortingEnabled(true);
     QStandardItemModel *model = table->itemModel();
@@ -346,11 +428,226 @@ void TestMatchTable::newRowLandsAtBottomAfterSorting()
     Match fresh = matchFrom(0x10, 2, 1, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 R")});
     table->addEntry(&fresh);
     QCOMPARE(model->rowCount(), 4);
-    QCOMPARE(model->item(3, 0)->text(), QStringLiteral("00000010"));
-    QCOMPARE(table->indexAt(QPoint(1, table->rowViewportPosition(3) + 1)).row(), 3);
-    QCOMPARE(rowColour(model, 3), QStringLiteral("won"));
-    for (int row = 0; row < 3; ++row)
-        QCOMPARE(rowColour(model, row), QStringLiteral("none"));
+    QCOMPARE(model->item(0, 0)->text(), QStringLiteral("00000010"));
+    QCOMPARE(rowColour(model, 0), QStringLiteral("won"));
+    Match middle = matchFrom(2, 2, 1, {});
+    middle.id = 0x2;
+    table->sortByColumn(MatchTable::IdColumn, Qt::AscendingOrder);
+    Match between = matchFrom(0xa, 2, 1, {});
+    table->addEntry(&between);
+    QStringList keys;
+    for (int row = 0; row < model->rowCount(); ++row)
+        keys << model->item(row, 0)->text();
+    QCOMPARE(keys, (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002"),
+                                QStringLiteral("00000003"), QStringLiteral("0000000a"),
+                                QStringLiteral("00000010")}));
+}
+
+void TestMatchTable::newestStaysInView()
+{
+    table->resize(600, 200);
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    std::vector<Match> matches;
+    matches.reserve(40);
+    const QDateTime start(QDate(2026, 3, 14), QTime(12, 0));
+    const auto add = [&](int minutes) {
+        matches.push_back(matchFrom(int(matches.size()) + 1, 2, 0, {}));
+        Match &match = matches.back();
+        match.registeredAt = start.addSecs(60 * minutes);
+        match.endedAt = match.registeredAt.time().toString(QStringLiteral("HH:mm:ss.00"));
+        table->addEntry(&match);
+    };
+    const auto inView = [this](int row) {
+        const QRect rect = table->visualRect(table->itemModel()->index(row, 0));
+        return table->viewport()->rect().intersects(rect);
+    };
+    for (int minutes = 0; minutes < 30; ++minutes)
+        add(minutes);
+    // Newest first, and in view.
+    QCOMPARE(table->itemModel()->item(0, 0)->text(), QStringLiteral("0000001e"));
+    QVERIFY(inView(0));
+
+    // The player scrolled down to older matches: a new one does not pull the view up.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    add(30);
+    QCOMPARE(table->itemModel()->item(0, 0)->text(), QStringLiteral("0000001f"));
+    QVERIFY(!inView(0));
+
+    // Oldest first and at the end: the newest is followed there.
+    table->sortByColumn(MatchTable::TimeColumn, Qt::AscendingOrder);
+    table->scrollToBottom();
+    add(31);
+    const int last = table->itemModel()->rowCount() - 1;
+    QCOMPARE(table->itemModel()->item(last, 0)->text(), QStringLiteral("00000020"));
+    QVERIFY(inView(last));
+}
+
+void TestMatchTable::matchTime_data()
+{
+    QTest::addColumn<QString>("endedAt");
+    QTest::addColumn<QDateTime>("registeredAt");
+    QTest::addColumn<QDateTime>("expected");
+
+    const QDate day(2026, 3, 14);
+    QTest::newRow("same moment") << QStringLiteral("21:09:08.07")
+                                 << QDateTime(day, QTime(21, 9, 10))
+                                 << QDateTime(day, QTime(21, 9, 8, 70));
+    QTest::newRow("ended before midnight, registered after")
+        << QStringLiteral("23:59:58.50") << QDateTime(day, QTime(0, 0, 3))
+        << QDateTime(day.addDays(-1), QTime(23, 59, 58, 500));
+    QTest::newRow("just after midnight") << QStringLiteral("00:00:01.00")
+                                         << QDateTime(day, QTime(0, 0, 4))
+                                         << QDateTime(day, QTime(0, 0, 1));
+    QTest::newRow("game clock a little ahead") << QStringLiteral("12:01:00.00")
+                                               << QDateTime(day, QTime(12, 0, 0))
+                                               << QDateTime(day, QTime(12, 1, 0));
+    QTest::newRow("no time stamp: the registration")
+        << QString() << QDateTime(day, QTime(8, 0)) << QDateTime(day, QTime(8, 0));
+    QTest::newRow("damaged time stamp") << QStringLiteral("25:99:00.00")
+                                        << QDateTime(day, QTime(8, 0))
+                                        << QDateTime(day, QTime(8, 0));
+}
+
+void TestMatchTable::matchTime()
+{
+    QFETCH(QString, endedAt);
+    QFETCH(QDateTime, registeredAt);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(MatchTable::matchTime(endedAt, registeredAt), expected);
+}
+
+void TestMatchTable::sortAcrossMidnightAndDays()
+{
+    // Played in this order over two evenings; the table gets them mixed up.
+    struct Played { int id; const char *ended; int day; const char *registered; };
+    const Played played[] = {
+        {1, "22:30:00.00", 13, "22:30:05"}, {2, "23:58:00.00", 13, "23:58:04"},
+        {3, "23:59:59.90", 14, "00:00:02"}, {4, "00:16:00.00", 14, "00:16:03"},
+        {5, "02:37:00.00", 14, "02:37:02"}, {6, "21:00:00.00", 14, "21:00:03"},
+        {7, "00:05:00.00", 15, "00:05:01"}};
+    std::vector<Match> matches;
+    matches.reserve(7);
+    for (int index : {4, 0, 6, 2, 5, 1, 3}) {
+        const Played &p = played[index];
+        matches.push_back(matchFrom(p.id, 2, 0, {}));
+        matches.back().endedAt = QString::fromLatin1(p.ended);
+        matches.back().registeredAt = QDateTime(QDate(2026, 3, p.day),
+                                                QTime::fromString(QString::fromLatin1(p.registered), QStringLiteral("HH:mm:ss")));
+        table->addEntry(&matches.back());
+    }
+    const auto keys = [this] {
+        QStringList all;
+        for (int row = 0; row < table->itemModel()->rowCount(); ++row)
+            all << table->itemModel()->item(row, 0)->text().right(1);
+        return all.join(QString());
+    };
+    QCOMPARE(keys(), QStringLiteral("7654321"));
+    table->sortByColumn(MatchTable::TimeColumn, Qt::AscendingOrder);
+    QCOMPARE(keys(), QStringLiteral("1234567"));
+    QCOMPARE(table->itemModel()->item(2, MatchTable::TimeColumn)->text(), QStringLiteral("2026-03-13 23:59"));
+    table->sortByColumn(MatchTable::DurationColumn, Qt::AscendingOrder);
+    table->sortByColumn(MatchTable::TimeColumn, Qt::DescendingOrder);
+    QCOMPARE(keys(), QStringLiteral("7654321"));
+}
+
+void TestMatchTable::reportState_data()
+{
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QDateTime>("when");  // reportedAt or nextTry
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tooltip");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime today(now.date(), QTime(14, 5, 9));
+    const QDateTime earlier(QDate(2026, 3, 13), QTime(23, 59, 1));
+    QTest::newRow("never tried") << false << false << QString() << QDateTime()
+                                 << QStringLiteral("not sent") << QStringLiteral("Not sent yet");
+    QTest::newRow("sending") << false << true << QString() << QDateTime()
+                             << QStringLiteral("sending...")
+                             << QStringLiteral("Sending the report to the league");
+    QTest::newRow("HTTP status")
+        << false << false << QStringLiteral("HTTP status 503") << today << QStringLiteral("not sent")
+        << QStringLiteral("Not sent: HTTP status 503\nNext try at 14:05:09");
+    QTest::newRow("refused") << false << false << QStringLiteral("refused") << today
+                             << QStringLiteral("not sent")
+                             << QStringLiteral("Not sent: refused\nNext try at 14:05:09");
+    QTest::newRow("timed out, next try another day")
+        << false << false << QStringLiteral("timed out") << earlier << QStringLiteral("not sent")
+        << QStringLiteral("Not sent: timed out\nNext try at 2026-03-13 23:59:01");
+    QTest::newRow("no league address")
+        << false << false << QStringLiteral("no league address set") << QDateTime()
+        << QStringLiteral("not sent") << QStringLiteral("Not sent: no league address set");
+    QTest::newRow("accepted") << true << false << QString() << today << QStringLiteral("OK")
+                              << QStringLiteral("Accepted by the league at 14:05:09");
+    QTest::newRow("accepted another day") << true << false << QString() << earlier
+                                          << QStringLiteral("OK")
+                                          << QStringLiteral("Accepted by the league at 2026-03-13 23:59:01");
+    QTest::newRow("accepted, time unknown") << true << false << QString() << QDateTime()
+                                            << QStringLiteral("OK")
+                                            << QStringLiteral("Accepted by the league");
+    QTest::newRow("accepted wins over sending") << true << true << QString() << today
+                                                << QStringLiteral("OK")
+                                                << QStringLiteral("Accepted by the league at 14:05:09");
+}
+
+void TestMatchTable::reportState()
+{
+    QFETCH(bool, reported);
+    QFETCH(bool, sending);
+    QFETCH(QString, reason);
+    QFETCH(QDateTime, when);
+    QFETCH(QString, text);
+    QFETCH(QString, tooltip);
+
+    Match other = matchFrom(1, 2, 0, {});
+    Match match = matchFrom(2, 2, 0, {});
+    table->addEntry(&other);
+    table->addEntry(&match);
+    match.reported = reported;
+    match.sending = sending;
+    match.reportError = reason;
+    (reported ? match.reportedAt : match.nextTry) = when;
+    table->showReportState(match);
+
+    const int row = table->rowOf(match.matchKey());
+    const QStandardItem *cell = table->itemModel()->item(row, MatchTable::StatusColumn);
+    QCOMPARE(cell->text(), text);
+    QCOMPARE(cell->toolTip(), tooltip);
+    const QStandardItem *untouched =
+        table->itemModel()->item(table->rowOf(other.matchKey()), MatchTable::StatusColumn);
+    QCOMPARE(untouched->text(), QStringLiteral("not sent"));
+}
+
+void TestMatchTable::selectedRowKeepsItsColour_data()
+{
+    QTest::addColumn<int>("winner");
+    QTest::addColumn<QColor>("selected");
+
+    QTest::newRow("won") << 0 << QColor(40, 115, 40);
+    QTest::newRow("lost") << 1 << QColor(150, 40, 40);
+}
+
+void TestMatchTable::selectedRowKeepsItsColour()
+{
+    QFETCH(int, winner);
+    QFETCH(QColor, selected);
+
+    table->resize(900, 200);
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    Match match = matchFrom(1, 2, winner, {QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 -")});
+    table->addEntry(&match);
+    table->selectRow(0);
+    const QImage image = table->viewport()->grab().toImage();
+    // The right end of the Mode cell holds no text.
+    const QRect mode = table->visualRect(table->itemModel()->index(0, MatchTable::ModeColumn));
+    QCOMPARE(QColor(image.pixel(mode.right() - 3, mode.center().y())), selected);
+    // The stripe at the row's start marks it as well.
+    const QRect id = table->visualRect(table->itemModel()->index(0, MatchTable::IdColumn));
+    QCOMPARE(QColor(image.pixel(id.left() + 1, id.center().y())), selected);
 }
 
 void TestMatchTable::setStatus_data()

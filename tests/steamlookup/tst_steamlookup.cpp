@@ -1,6 +1,8 @@
 #include "httpserver.h"
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
+#include "matchlist/steamprofile.h"
+#include "scanner/match.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -58,6 +60,16 @@ QByteArray profile(const QByteArray &name, const QByteArray &avatar)
 const QString steamId = QStringLiteral("76561197960287930");
 const QByteArray profilePath = "/profiles/76561197960287930";
 
+// Asks for the id and waits until its lookup has ended.
+bool lookUp(MatchTable *table, const QString &id)
+{
+    QSignalSpy finished(table, &MatchTable::lookupFinished);
+    table->sendSteamRequest(id);
+    if (table->pendingLookups() == 0)
+        return false;
+    return finished.wait(15000) && finished.last().at(0).toString() == id;
+}
+
 } // namespace
 
 class TestSteamLookup : public QObject
@@ -71,12 +83,18 @@ private slots:
 
     void lookup_data();
     void lookup();
+    void parseProfile_data();
+    void parseProfile();
     void foundNameIsNotFetchedAgain();
     void missingNameIsFetchedAgain_data();
     void missingNameIsFetchedAgain();
+    void failedIdRestsAMinute();
+    void retriedOnTheSlowTimer();
+    void retriedAtTheNextMatch();
     void redirectIsFollowed();
     void silentServerEndsWithinTimeLimit();
-    void otherEventsRunWhileWaiting();
+    void callerDoesNotWait();
+    void fewLookupsAtATime();
     void noLookupOnceDisabled();
 
 private:
@@ -147,6 +165,12 @@ void TestSteamLookup::lookup_data()
     QTest::newRow("404 with a profile") << 404 << profile("Gabe", icon) << QString() << QString()
                                         << false;
     QTest::newRow("500") << 500 << profile("Gabe", icon) << QString() << QString() << false;
+    QByteArray huge = profile("Gabe", icon) + "\n";
+    huge += QByteArray(300 * 1024, 'x');
+    QTest::newRow("body past the cap") << 200 << huge << QString() << QString() << false;
+    QTest::newRow("body just within the cap")
+        << 200 << profile("Gabe", icon).leftJustified(256 * 1024, ' ') << QStringLiteral("Gabe")
+        << iconText << false;
 }
 
 void TestSteamLookup::lookup()
@@ -160,7 +184,7 @@ void TestSteamLookup::lookup()
     server->setResponse(profilePath, answer(status, body));
     {
         MessageLog log;
-        table->sendSteamRequest(steamId);
+        QVERIFY(lookUp(table.get(), steamId));
         QCOMPARE(MessageLog::lines().contains(QStringLiteral("no match")), noMatchLine);
         if (status != 200)
             QCOMPARE(MessageLog::lines(), QStringList());
@@ -179,19 +203,49 @@ void TestSteamLookup::lookup()
     QCOMPARE(table->names().size(), name.isNull() ? 0 : 1);
 }
 
+void TestSteamLookup::parseProfile_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("avatar");
+
+    QTest::newRow("both") << profile("Gabe", "i") << QStringLiteral("Gabe") << QStringLiteral("i");
+    QTest::newRow("empty") << QByteArray() << QString() << QString();
+    QTest::newRow("empty CDATA") << QByteArray("<steamID><![CDATA[]]></steamID>") << QString()
+                                 << QString();
+    QTest::newRow("invalid UTF-8") << QByteArray("<steamID><![CDATA[a\xff\xfe" "b]]></steamID>")
+                                   << QStringLiteral("a\ufffd\ufffdb") << QString();
+    QTest::newRow("NUL in the name") << QByteArray("<steamID><![CDATA[a\0b]]></steamID>", 34)
+                                     << QString::fromUtf8("a\0b", 3) << QString();
+    QTest::newRow("past the cap") << QByteArray(256 * 1024 + 1, ' ').replace(0, 32, "<steamID><![CDATA[G]]></steamID>")
+                                  << QString() << QString();
+}
+
+void TestSteamLookup::parseProfile()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, name);
+    QFETCH(QString, avatar);
+    const SteamProfile parsed = parseSteamProfile(body);
+    QCOMPARE(parsed.name, name);
+    QCOMPARE(parsed.name.isNull(), name.isNull());
+    QCOMPARE(parsed.avatarUrl, avatar);
+}
+
 void TestSteamLookup::foundNameIsNotFetchedAgain()
 {
     server->setResponse(profilePath, answer(200, profile("Gabe", "x")));
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     server->setResponse(profilePath, answer(200, profile("Other", "y")));
     table->sendSteamRequest(steamId);
+    QCOMPARE(table->pendingLookups(), 0);
     QCOMPARE(server->requestCount(), 1);
     QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
     QCOMPARE(table->avatars().value(steamId), QStringLiteral("x"));
 
     // Another id is asked for.
     server->setResponse("/profiles/2", answer(200, profile("Two", "z")));
-    table->sendSteamRequest(QStringLiteral("2"));
+    QVERIFY(lookUp(table.get(), QStringLiteral("2")));
     QCOMPARE(server->requestCount(), 2);
     QCOMPARE(table->names().value(QStringLiteral("2")), QStringLiteral("Two"));
 }
@@ -219,15 +273,16 @@ void TestSteamLookup::missingNameIsFetchedAgain()
 {
     QFETCH(HttpResponse, first);
 
+    table->setNameRetry(0, 60000);
     server->setResponse(profilePath, first);
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     QVERIFY(!table->names().contains(steamId));
     // Qt itself may try a dropped request again.
     const int asked = server->requestCount(profilePath);
     QVERIFY(asked >= 1);
 
     server->setResponse(profilePath, answer(200, profile("Gabe", "new")));
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     QCOMPARE(server->requestCount(profilePath), asked + 1);
     QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
     QCOMPARE(table->avatars().value(steamId), QStringLiteral("new"));
@@ -242,10 +297,59 @@ void TestSteamLookup::redirectIsFollowed()
     server->setResponse(profilePath, moved);
     server->setResponse("/id/gabe/", answer(200, profile("Gabe", "icon")));
 
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
     QCOMPARE(table->avatars().value(steamId), QStringLiteral("icon"));
     QVERIFY(server->requestCount("/id/gabe/") >= 1);
+}
+
+void TestSteamLookup::failedIdRestsAMinute()
+{
+    server->setResponse(profilePath, answer(503, "down"));
+    QVERIFY(lookUp(table.get(), steamId));
+    const int asked = server->requestCount(profilePath);
+
+    // The scanner asks at every participant line: Steam is left alone.
+    server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
+    for (int line = 0; line < 5; ++line)
+        table->sendSteamRequest(steamId);
+    QCOMPARE(table->pendingLookups(), 0);
+    QCOMPARE(server->requestCount(profilePath), asked);
+
+    // F5 asks again at once.
+    QSignalSpy finished(table.get(), &MatchTable::lookupFinished);
+    table->retryNames();
+    QVERIFY(finished.wait());
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+}
+
+void TestSteamLookup::retriedOnTheSlowTimer()
+{
+    table->setNameRetry(100, 200);
+    server->setResponse(profilePath, answer(503, "down"));
+    QVERIFY(lookUp(table.get(), steamId));
+    server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
+    QTRY_COMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+}
+
+void TestSteamLookup::retriedAtTheNextMatch()
+{
+    table->setNameRetry(0, 60 * 60 * 1000);
+    server->setResponse(profilePath, answer(503, "down"));
+    QVERIFY(lookUp(table.get(), steamId));
+    server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
+
+    Match match;
+    match.id = 1;
+    match.humans = 2;
+    match.winner = 0;
+    Player player(QStringLiteral("a"), steamId, QStringLiteral("1"), QStringLiteral("0"));
+    player.team = 0;
+    match.addPlayer(player);
+    QSignalSpy finished(table.get(), &MatchTable::lookupFinished);
+    table->addEntry(&match);
+    QVERIFY(finished.wait());
+    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
 }
 
 void TestSteamLookup::silentServerEndsWithinTimeLimit()
@@ -257,7 +361,7 @@ void TestSteamLookup::silentServerEndsWithinTimeLimit()
     MessageLog log;
     QElapsedTimer timer;
     timer.start();
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed < 8000, QByteArray::number(elapsed));
     QVERIFY(table->names().isEmpty());
@@ -265,17 +369,34 @@ void TestSteamLookup::silentServerEndsWithinTimeLimit()
     QVERIFY(!MessageLog::lines().contains(QStringLiteral("no match")));
 }
 
-void TestSteamLookup::otherEventsRunWhileWaiting()
+void TestSteamLookup::callerDoesNotWait()
 {
-    HttpResponse slow = answer(200, profile("Gabe", "icon"));
-    slow.delayMs = 300;
-    server->setResponse(profilePath, slow);
-
-    bool served = false;
-    QTimer::singleShot(0, this, [&served] { served = true; });
+    HttpResponse silent;
+    silent.silent = true;
+    server->setResponse(profilePath, silent);
     table->sendSteamRequest(steamId);
-    QVERIFY(served);
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    // Back at once, the lookup under way.
+    QCOMPARE(table->pendingLookups(), 1);
+    QVERIFY(table->names().isEmpty());
+    QVERIFY(server->waitForRequests(1));
+}
+
+void TestSteamLookup::fewLookupsAtATime()
+{
+    HttpResponse slow = answer(200, profile("Someone", "icon"));
+    slow.delayMs = 200;
+    server->setHandler([slow](const HttpRequest &) -> std::optional<HttpResponse> { return slow; });
+    for (int id = 1; id <= 6; ++id)
+        table->sendSteamRequest(QString::number(id));
+    QCOMPARE(table->pendingLookups(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(table->names().size(), 6, 15000);
+    QCOMPARE(server->requestCount(), 6);
+    // Never more than two open at once, so never more than two connections.
+    const QList<HttpRequest> requests = server->requests();
+    QSet<quint64> connections;
+    for (const HttpRequest &request : requests)
+        connections.insert(request.connection);
+    QVERIFY2(connections.size() <= 2, QByteArray::number(connections.size()));
 }
 
 void TestSteamLookup::noLookupOnceDisabled()
@@ -283,9 +404,10 @@ void TestSteamLookup::noLookupOnceDisabled()
     server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
     table->setLookupsEnabled(false);
     table->sendSteamRequest(steamId);
+    QCOMPARE(table->pendingLookups(), 0);
     QVERIFY(table->names().isEmpty());
     table->setLookupsEnabled(true);
-    table->sendSteamRequest(steamId);
+    QVERIFY(lookUp(table.get(), steamId));
     QCOMPARE(server->requestCount(), 1);
     QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
 }
