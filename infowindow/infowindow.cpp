@@ -178,7 +178,7 @@ void InfoWindow::fitToPlayers()
     for (int row = 0; row < list->count(); ++row)
         needed += list->sizeHintForRow(row);
     const QScreen *shown = screen();
-    const int room = shown ? shown->availableGeometry().height() - 120 : needed;
+    const int room = shown ? shown->availableGeometry().height() - 80 : needed;
     list->setMinimumHeight(qMin(needed, qMax(room, 200)));
     const QSize wanted = sizeHint();
     resize(qMax(width(), wanted.width()), qMax(height(), wanted.height()));
