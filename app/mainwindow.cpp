@@ -45,6 +45,17 @@ MainWindow::Services::Services()
 {
 }
 
+namespace {
+
+// Settings belong to the program, which names itself in main; a host that
+// does not, such as a test, leaves none behind.
+bool keepsSettings()
+{
+    return !QCoreApplication::organizationName().isEmpty();
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent)
     : MainWindow(Services(), parent)
 {
@@ -82,8 +93,9 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     errorShown = false;
     // Wide enough for a 3v3's names, the map and the time; then as the
     // player left it.
-    resize(1080, 440);
-    restoreGeometry(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray());
+    resize(1220, 460);
+    if (keepsSettings())
+        restoreGeometry(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray());
     checkVersion();
 }
 
@@ -225,7 +237,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     qCDebug(lcApp) << "close event called";
     closing = true;
     ui->matchTableView->setLookupsEnabled(false);
-    QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
+    if (keepsSettings())
+        QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     emit stopScan();
     event->accept();
 }

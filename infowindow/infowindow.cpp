@@ -8,6 +8,7 @@
 #include "ui_infowindow.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -99,6 +100,8 @@ InfoWindow::InfoWindow(Match *match, QWidget *parent)
     ui->mapLabel->setPixmap(scaledInto(mapPicture, QSize(128, 128)));
 
     ui->listWidget->setItemDelegate(new ListDelegate(ui->listWidget));
+    // Counted by item, rows of two heights leave a scroll bar with nothing to scroll.
+    ui->listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // Team 0 first, as in the match list; those who only watched last.
     QList<int> teams;
@@ -174,14 +177,25 @@ void InfoWindow::fitToPlayers()
 {
     // Every player in view without scrolling, as far as the screen allows.
     QListWidget *list = ui->listWidget;
-    int needed = 2 * list->frameWidth() + 2;
+    // The rows' heights follow the font the style gives the list.
+    ensurePolished();
+    list->ensurePolished();
+    // A little room to spare: the list shows its scroll bar at the last pixel.
+    int needed = 2 * list->frameWidth() + 2 * list->spacing() + 8;
     for (int row = 0; row < list->count(); ++row)
         needed += list->sizeHintForRow(row);
     const QScreen *shown = screen();
-    const int room = shown ? shown->availableGeometry().height() - 120 : needed;
+    const int room = shown ? shown->availableGeometry().height() - 80 : needed;
     list->setMinimumHeight(qMin(needed, qMax(room, 200)));
     const QSize wanted = sizeHint();
     resize(qMax(width(), wanted.width()), qMax(height(), wanted.height()));
+}
+
+void InfoWindow::showEvent(QShowEvent *event)
+{
+    // The platform's fonts are known for sure once the window shows.
+    fitToPlayers();
+    QWidget::showEvent(event);
 }
 
 void InfoWindow::updatePlayers(const Match &match)

@@ -50,6 +50,9 @@ public:
 public slots:
     void updateAvatar(QNetworkReply *reply);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void requestAvatar(const QString &displayText, const QString &address);
     void abortAvatarRequests();

@@ -82,8 +82,8 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QFont nameFont = option.font;
     nameFont.setBold(reporter);
     const int nameHeight = QFontMetrics(nameFont).height();
-    const int rankHeight = option.fontMetrics.height();
-    const int top = rect.top() + qMax(2, (rect.height() - nameHeight - rankHeight - 4) / 2);
+    const int rankHeight = QFontMetrics(option.font).height();
+    const int top = rect.top() + qMax(2, (rect.height() - nameHeight - rankHeight - 2) / 2);
 
     painter->setPen(QPen(QBrush(textColor(index)), 1, Qt::SolidLine));
     painter->setFont(nameFont);
@@ -93,7 +93,7 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignBottom,
                       QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, nameBox.width()));
     painter->setFont(option.font);
-    const QRect rankBox(QPoint(rect.left() + indent, top + nameHeight + 4),
+    const QRect rankBox(QPoint(rect.left() + indent, top + nameHeight + 2),
                         QPoint(rect.right() - 10, rect.bottom()));
     painter->drawText(rankBox, Qt::AlignLeft, rankText(ranking));
     painter->restore();
@@ -101,8 +101,9 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 QSize ListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int line = option.fontMetrics.height();
+    const int line = QFontMetrics(option.font).height();
     if (index.data(InfoWindow::HeadingRole).toBool())
-        return QSize(200, line + 12);
-    return QSize(200, qMax(55, 2 * line + 12));
+        return QSize(200, line + 8);
+    // Low enough that a 3v3 with observers fits a small screen.
+    return QSize(200, qMax(48, 2 * line + 8));
 }

@@ -30,7 +30,7 @@ const int maxLookups = 2;
 const int defaultRetryIntervalMs = 5 * 60 * 1000;
 // A 3v3 with long names may not push the map and the time out of sight; the
 // whole text is in the cell's tooltip.
-const int maxPlayersWidth = 520;
+const int maxPlayersWidth = 600;
 
 QIcon drawResultIcon(MatchTable::Result result)
 {
@@ -50,7 +50,10 @@ QIcon drawResultIcon(MatchTable::Result result)
         painter.drawLine(QPointF(5, 5), QPointF(11, 11));
         painter.drawLine(QPointF(11, 5), QPointF(5, 11));
     }
-    return QIcon(picture);
+    // The same picture on a selected row: a tinted one would blur the mark.
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    return icon;
 }
 
 QString shortTime(const QDateTime &when, const QDateTime &now)
@@ -402,6 +405,7 @@ void MatchTable::setStatus(const QString &matchKey, const QString &text)
         if (model->item(row, IdColumn)->text() == matchKey) {
             model->item(row, StatusColumn)->setText(text);
             model->item(row, StatusColumn)->setData(text, SortRole);
+            fitColumns(row);
         }
     }
 }
@@ -417,6 +421,7 @@ void MatchTable::showReportState(const Match &match)
         cell->setText(state.first);
         cell->setData(state.first, SortRole);
         cell->setToolTip(state.second);
+        fitColumns(row);
     }
 }
 

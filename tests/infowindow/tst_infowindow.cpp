@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -83,6 +84,32 @@ std::unique_ptr<InfoWindow> makeWindow(const PlayerRows &rows, int winner = 1,
 QListWidget *listOf(InfoWindow &window)
 {
     return window.findChild<QListWidget *>(QStringLiteral("listWidget"));
+}
+
+// The list's player rows, without the teams' headings.
+QList<QListWidgetItem *> playerItems(QListWidget *list)
+{
+    QList<QListWidgetItem *> items;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->data(InfoWindow::HeadingRole).toBool())
+            items << list->item(row);
+    }
+    return items;
+}
+
+QStringList headings(QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(InfoWindow::HeadingRole).toBool())
+            texts << list->item(row)->text();
+    }
+    return texts;
+}
+
+QImage avatarOf(QListWidgetItem *item)
+{
+    return item->data(InfoWindow::AvatarRole).value<QPixmap>().toImage();
 }
 
 QImage decorationOf(QListWidgetItem *item)
@@ -157,6 +184,10 @@ private slots:
     void items_data();
     void items();
     void debugLinePerListedPlayer();
+    void everyPlayerInView();
+    void reporterMarked();
+    void escapeCloses();
+    void laterNames();
     void mapAndDuration_data();
     void mapAndDuration();
     void updateAvatar_data();
@@ -181,7 +212,7 @@ void TestInfoWindow::form()
 {
     const auto window = makeWindow({{QStringLiteral("Anna"), 0, 3, 1500, QString()}});
     QCOMPARE(window->objectName(), QStringLiteral("InfoWindow"));
-    QCOMPARE(window->size(), QSize(572, 261));
+    QVERIFY(window->width() >= 572 && window->height() >= 261);
     QCOMPARE(window->windowTitle(), QStringLiteral("Replay info"));
     // A child window as built: the caller makes it a window of its own.
     QWidget parent;
@@ -231,6 +262,7 @@ void TestInfoWindow::items_data()
     QTest::addColumn<PlayerRows>("players");
     QTest::addColumn<int>("winner");
     QTest::addColumn<ItemRows>("expected");
+    QTest::addColumn<QStringList>("teams");
 
     const QString chaos = QStringLiteral(":race_chaos");
     const QString eldar = QStringLiteral(":race_eldar");
@@ -244,7 +276,8 @@ void TestInfoWindow::items_data()
                       {QStringLiteral("Bo"), 1, 4, 1620, {}}}
         << 1
         << ItemRows{{QStringLiteral("Anna"), QStringLiteral("1500"), false, ork},
-                    {QStringLiteral("Bo"), QStringLiteral("1620"), true, sm}};
+                    {QStringLiteral("Bo"), QStringLiteral("1620"), true, sm}}
+        << QStringList{QStringLiteral("Team 1 - lost"), QStringLiteral("Team 2 - won")};
     QTest::newRow("every race")
         << PlayerRows{{QStringLiteral("a"), 0, 0, 1, {}}, {QStringLiteral("b"), 0, 1, 2, {}},
                       {QStringLiteral("c"), 0, 2, 3, {}}, {QStringLiteral("d"), 1, 3, 4, {}},
@@ -255,32 +288,51 @@ void TestInfoWindow::items_data()
                     {QStringLiteral("c"), QStringLiteral("3"), true, ig},
                     {QStringLiteral("d"), QStringLiteral("4"), false, ork},
                     {QStringLiteral("e"), QStringLiteral("5"), false, sm},
-                    {QStringLiteral("f"), QStringLiteral("-6"), false, tyranid}};
-    QTest::newRow("observers left out")
+                    {QStringLiteral("f"), QStringLiteral("-6"), false, tyranid}}
+        << QStringList{QStringLiteral("Team 1 - won"), QStringLiteral("Team 2 - lost")};
+    QTest::newRow("observers listed last")
         << PlayerRows{{QStringLiteral("Watcher"), -1, 3, 900, {}},
                       {QStringLiteral("Anna"), 0, 3, 1500, {}},
                       {QStringLiteral("Other"), -1, 0, 901, {}},
                       {QStringLiteral("Bo"), 1, 4, 1620, {}}}
         << 0
         << ItemRows{{QStringLiteral("Anna"), QStringLiteral("1500"), true, ork},
-                    {QStringLiteral("Bo"), QStringLiteral("1620"), false, sm}};
+                    {QStringLiteral("Bo"), QStringLiteral("1620"), false, sm},
+                    {QStringLiteral("Watcher"), QStringLiteral("900"), false, ork},
+                    {QStringLiteral("Other"), QStringLiteral("901"), false, chaos}}
+        << QStringList{QStringLiteral("Team 1 - won"), QStringLiteral("Team 2 - lost"),
+                       QStringLiteral("Observers")};
+    QTest::newRow("grouped by team whatever the order")
+        << PlayerRows{{QStringLiteral("b1"), 1, 4, 1, {}}, {QStringLiteral("a1"), 0, 3, 2, {}},
+                      {QStringLiteral("b2"), 1, 4, 3, {}}, {QStringLiteral("a2"), 0, 3, 4, {}}}
+        << 1
+        << ItemRows{{QStringLiteral("a1"), QStringLiteral("2"), false, ork},
+                    {QStringLiteral("a2"), QStringLiteral("4"), false, ork},
+                    {QStringLiteral("b1"), QStringLiteral("1"), true, sm},
+                    {QStringLiteral("b2"), QStringLiteral("3"), true, sm}}
+        << QStringList{QStringLiteral("Team 1 - lost"), QStringLiteral("Team 2 - won")};
     QTest::newRow("no winner") << PlayerRows{{QStringLiteral("Anna"), 0, 3, 1500, {}},
                                              {QStringLiteral("Bo"), 1, 4, 1620, {}}}
                                << -1
                                << ItemRows{
                                       {QStringLiteral("Anna"), QStringLiteral("1500"), false, ork},
-                                      {QStringLiteral("Bo"), QStringLiteral("1620"), false, sm}};
+                                      {QStringLiteral("Bo"), QStringLiteral("1620"), false, sm}}
+                               << QStringList{QStringLiteral("Team 1"), QStringLiteral("Team 2")};
     QTest::newRow("race outside the icons")
         << PlayerRows{{QStringLiteral("Six"), 0, 6, 10, {}}, {QStringLiteral("None"), 1, -1, 0, {}}}
         << 1
         << ItemRows{{QStringLiteral("Six"), QStringLiteral("10"), false, QString()},
-                    {QStringLiteral("None"), QStringLiteral("0"), true, QString()}};
+                    {QStringLiteral("None"), QStringLiteral("0"), true, QString()}}
+        << QStringList{QStringLiteral("Team 1 - lost"), QStringLiteral("Team 2 - won")};
     QTest::newRow("markup in a name stays text")
         << PlayerRows{{QStringLiteral("<b>x</b>"), 0, 2, 1, {}}} << 0
-        << ItemRows{{QStringLiteral("<b>x</b>"), QStringLiteral("1"), true, ig}};
-    QTest::newRow("no players") << PlayerRows{} << 0 << ItemRows{};
+        << ItemRows{{QStringLiteral("<b>x</b>"), QStringLiteral("1"), true, ig}}
+        << QStringList{QStringLiteral("Team 1 - won")};
+    QTest::newRow("no players") << PlayerRows{} << 0 << ItemRows{} << QStringList();
     QTest::newRow("only observers")
-        << PlayerRows{{QStringLiteral("Watcher"), -1, 3, 900, {}}} << 0 << ItemRows{};
+        << PlayerRows{{QStringLiteral("Watcher"), -1, 3, 900, {}}} << 0
+        << ItemRows{{QStringLiteral("Watcher"), QStringLiteral("900"), false, ork}}
+        << QStringList{QStringLiteral("Observers")};
 }
 
 void TestInfoWindow::items()
@@ -288,12 +340,15 @@ void TestInfoWindow::items()
     QFETCH(PlayerRows, players);
     QFETCH(int, winner);
     QFETCH(ItemRows, expected);
+    QFETCH(QStringList, teams);
 
     const auto window = makeWindow(players, winner);
     QListWidget *list = listOf(*window);
-    QCOMPARE(list->count(), expected.size());
+    QCOMPARE(headings(list), teams);
+    const QList<QListWidgetItem *> items = playerItems(list);
+    QCOMPARE(items.size(), expected.size());
     for (int row = 0; row < expected.size(); ++row) {
-        QListWidgetItem *item = list->item(row);
+        QListWidgetItem *item = items.at(row);
         const ItemRow &want = expected.at(row);
         QCOMPARE(item->type(), int(QListWidgetItem::Type));
         QCOMPARE(item->data(Qt::DisplayRole), QVariant(want.name));
@@ -320,7 +375,69 @@ void TestInfoWindow::debugLinePerListedPlayer()
              QStringList({QStringLiteral("relic id: 4097 steam id: 7656119800000001 slot: 1 "
                                          "team id: 0 race id: 3"),
                           QStringLiteral("relic id: 4098 steam id: 7656119800000002 slot: 2 "
-                                         "team id: 1 race id: -1")}));
+                                         "team id: 1 race id: -1"),
+                          QStringLiteral("relic id: 4096 steam id: 7656119800000000 slot: 0 "
+                                         "team id: -1 race id: 3")}));
+}
+
+void TestInfoWindow::everyPlayerInView()
+{
+    // A 3v3 with two observers: nothing to scroll.
+    PlayerRows rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append({QStringLiteral("Player %1 with a long name").arg(i), i / 3, i % 6, 1000 + i, {}});
+    rows.append({QStringLiteral("Watcher"), -1, 3, -1, {}});
+    rows.append({QStringLiteral("Other watcher"), -1, 1, 5, {}});
+    const auto window = makeWindow(rows, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QListWidget *list = listOf(*window);
+    QCOMPARE(list->count(), 11);
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QVERIFY2(list->viewport()->rect().contains(rect), qPrintable(QString::number(row)));
+    }
+}
+
+void TestInfoWindow::reporterMarked()
+{
+    std::unique_ptr<Match> match(makeMatch({{QStringLiteral("Anna"), 0, 3, 1500, {}},
+                                            {QStringLiteral("Bo"), 1, 4, 1620, {}}}));
+    match->players[1].isReporter = true;
+    InfoWindow window(match.get());
+    const QList<QListWidgetItem *> items = playerItems(listOf(window));
+    QCOMPARE(items.at(0)->data(InfoWindow::ReporterRole).toBool(), false);
+    QCOMPARE(items.at(1)->data(InfoWindow::ReporterRole).toBool(), true);
+}
+
+void TestInfoWindow::escapeCloses()
+{
+    const auto window = makeWindow({{QStringLiteral("Anna"), 0, 3, 1500, {}}});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(listOf(*window), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+}
+
+void TestInfoWindow::laterNames()
+{
+    server.setResponse("/late-avatar", answer(200, png(QSize(55, 55), Qt::green)));
+    std::unique_ptr<Match> match(makeMatch({{QStringLiteral("4096"), 0, 3, 1500, {}},
+                                            {QStringLiteral("Bo"), 1, 4, 1620, {}}}));
+    InfoWindow window(match.get());
+    QVERIFY(window.pendingAvatars().isEmpty());
+
+    match->players[0].name = QStringLiteral("Anna");
+    match->players[0].avatarUrl = server.url(QStringLiteral("/late-avatar")).toString();
+    window.updatePlayers(*match);
+    const QList<QListWidgetItem *> items = playerItems(listOf(window));
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Anna"));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Bo"));
+    QCOMPARE(window.pendingAvatars().size(), 1);
+    QTRY_VERIFY(window.pendingAvatars().isEmpty());
+    QCOMPARE(avatarOf(items.at(0)).pixelColor(27, 27), QColor(Qt::green));
+    QCOMPARE(decorationOf(items.at(0)), iconImage(QStringLiteral(":race_ork")));
 }
 
 void TestInfoWindow::mapAndDuration_data()
@@ -329,17 +446,20 @@ void TestInfoWindow::mapAndDuration_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("hasPicture");
     QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("map with picture")
-        << QStringLiteral("2p_mirage") << 11670 << true << QStringLiteral("19:27");
+    QTest::newRow("map with picture") << QStringLiteral("2p_mirage") << 11670 << true
+                                      << QStringLiteral("19:27") << QStringLiteral("Mirage");
     QTest::newRow("another map") << QStringLiteral("jarilosforge") << 600 << true
-                                 << QStringLiteral("01:00");
-    QTest::newRow("map without picture")
-        << QStringLiteral("6p_calderis") << 36000 << false << QStringLiteral("01:00:00");
-    QTest::newRow("letter case differs")
-        << QStringLiteral("2P_Mirage") << 0 << false << QStringLiteral("00:00");
+                                 << QStringLiteral("01:00") << QStringLiteral("Jarilo's Forge");
+    QTest::newRow("map without picture") << QStringLiteral("6p_calderis") << 36000 << false
+                                         << QStringLiteral("01:00:00")
+                                         << QStringLiteral("6p_calderis");
+    QTest::newRow("letter case differs") << QStringLiteral("2P_Mirage") << 0 << false
+                                         << QStringLiteral("00:00") << QStringLiteral("2P_Mirage");
     QTest::newRow("markup in the map name")
-        << QStringLiteral("<i>2p_mirage</i>") << 10 << false << QStringLiteral("00:01");
+        << QStringLiteral("<i>2p_mirage</i>") << 10 << false << QStringLiteral("00:01")
+        << QStringLiteral("<i>2p_mirage</i>");
 }
 
 void TestInfoWindow::mapAndDuration()
@@ -348,6 +468,7 @@ void TestInfoWindow::mapAndDuration()
     QFETCH(int, frames);
     QFETCH(bool, hasPicture);
     QFETCH(QString, duration);
+    QFETCH(QString, shown);
 
     std::unique_ptr<Match> match(makeMatch({{QStringLiteral("Anna"), 0, 3, 1500, {}}}, 0, map));
     match->frames = frames;
@@ -357,7 +478,8 @@ void TestInfoWindow::mapAndDuration()
 
     auto *mapLabel = window.findChild<QLabel *>(QStringLiteral("mapLabel"));
     auto *mapNameLabel = window.findChild<QLabel *>(QStringLiteral("mapNameLabel"));
-    QCOMPARE(mapNameLabel->text(), map);
+    QCOMPARE(mapNameLabel->text(), shown);
+    QCOMPARE(mapNameLabel->toolTip(), map);
     QCOMPARE(mapNameLabel->textFormat(), Qt::PlainText);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("durationLabel"))->text(), duration);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("dateLabel"))->text(), QString());
@@ -379,7 +501,7 @@ void TestInfoWindow::updateAvatar_data()
 {
     QTest::addColumn<HttpResponse>("response");
     QTest::addColumn<bool>("changes");
-    QTest::addColumn<QSize>("storedSize"); // invalid: a null pixmap is stored
+    QTest::addColumn<QSize>("storedSize");
 
     QTest::newRow("large picture")
         << answer(200, png(QSize(110, 80), Qt::red)) << true << QSize(55, 40);
@@ -387,7 +509,7 @@ void TestInfoWindow::updateAvatar_data()
                                   << QSize(19, 55);
     QTest::newRow("small picture")
         << answer(200, png(QSize(32, 32), Qt::red)) << true << QSize(55, 55);
-    QTest::newRow("not an image") << answer(200, "<html>gone</html>", "text/html") << true
+    QTest::newRow("not an image") << answer(200, "<html>gone</html>", "text/html") << false
                                   << QSize();
     QTest::newRow("not found") << answer(404, png(QSize(32, 32), Qt::red)) << false << QSize();
     HttpResponse dropped;
@@ -407,9 +529,10 @@ void TestInfoWindow::updateAvatar()
                                     {QStringLiteral("Anna"), 1, 0, 1400, {}},
                                     {QStringLiteral("anna"), 1, 1, 1300, {}}});
     QListWidget *list = listOf(*window);
+    const QList<QListWidgetItem *> items = playerItems(list);
     QList<QImage> before;
-    for (int row = 0; row < list->count(); ++row)
-        before << decorationOf(list->item(row));
+    for (QListWidgetItem *item : items)
+        before << decorationOf(item);
 
     DebugLines debug;
     QNetworkAccessManager network;
@@ -420,13 +543,13 @@ void TestInfoWindow::updateAvatar()
     QVERIFY(released.wait(10000));
     QVERIFY(window->pendingAvatars().isEmpty());
 
-    // Both items named exactly "Anna" take the picture; the others keep theirs.
-    for (int row = 0; row < list->count(); ++row) {
-        const bool named = list->item(row)->text() == QLatin1String("Anna");
-        const QPixmap stored = list->item(row)->data(Qt::DecorationRole).value<QPixmap>();
-        if (!named || !changes) {
-            QCOMPARE(stored.toImage(), before.at(row));
-        } else if (!storedSize.isValid()) {
+    // Both items named exactly "Anna" take the picture beside their race
+    // icon; the others have none.
+    for (int row = 0; row < items.size(); ++row) {
+        QListWidgetItem *item = items.at(row);
+        QCOMPARE(decorationOf(item), before.at(row));
+        const QPixmap stored = item->data(InfoWindow::AvatarRole).value<QPixmap>();
+        if (item->text() != QLatin1String("Anna") || !changes) {
             QVERIFY(stored.isNull());
         } else {
             QCOMPARE(stored.size(), storedSize);
@@ -441,7 +564,8 @@ void TestInfoWindow::updateAvatar()
              qPrintable(lines.last()));
     QVERIFY(lines.last().contains(QStringLiteral("QHash(")));
     const int rankLines = lines.filter(QRegularExpression(QStringLiteral("^userole "))).size();
-    QCOMPARE(rankLines, changes ? list->count() : 0);
+    const bool answered = response.status == 200 && !response.drop;
+    QCOMPARE(rankLines, answered ? items.size() : 0);
 }
 
 void TestInfoWindow::unknownReplyMatchesEmptyName()
@@ -453,8 +577,7 @@ void TestInfoWindow::unknownReplyMatchesEmptyName()
 
     const auto window
         = makeWindow({{QString(), 0, 3, 1500, {}}, {QStringLiteral("Anna"), 1, 4, 1620, {}}});
-    QListWidget *list = listOf(*window);
-    const QImage annaBefore = decorationOf(list->item(1));
+    const QList<QListWidgetItem *> items = playerItems(listOf(*window));
 
     QNetworkAccessManager network;
     QNetworkReply *pending = network.get(QNetworkRequest(server.url(QStringLiteral("/slow"))));
@@ -466,8 +589,8 @@ void TestInfoWindow::unknownReplyMatchesEmptyName()
     window->updateAvatar(unknown);
     QVERIFY(released.wait(10000));
 
-    QCOMPARE(decorationOf(list->item(0)).pixelColor(0, 0), QColor(Qt::blue));
-    QCOMPARE(decorationOf(list->item(1)), annaBefore);
+    QCOMPARE(avatarOf(items.at(0)).pixelColor(0, 0), QColor(Qt::blue));
+    QVERIFY(avatarOf(items.at(1)).isNull());
     QCOMPARE(window->pendingAvatars().size(), 1);
     QCOMPARE(window->pendingAvatars().value(pending), QStringLiteral("Anna"));
 }
@@ -495,31 +618,38 @@ void TestInfoWindow::requestsAvatars()
                       {QStringLiteral("Fay"), 1, 3, 1, QStringLiteral("/a/huge.png")}},
                      1, QStringLiteral("2p_mirage"), base);
     // Each reply is recorded as soon as its request goes out.
-    QCOMPARE(window->pendingAvatars().size(), 3);
+    QCOMPARE(window->pendingAvatars().size(), 4);
     const QStringList wanted = window->pendingAvatars().values();
     QCOMPARE(QSet<QString>(wanted.begin(), wanted.end()),
-             QSet<QString>({QStringLiteral("Anna"), QStringLiteral("Bo"), QStringLiteral("Fay")}));
+             QSet<QString>({QStringLiteral("Anna"), QStringLiteral("Bo"), QStringLiteral("Fay"),
+                            QStringLiteral("Watcher")}));
 
     QTRY_VERIFY_WITH_TIMEOUT(window->pendingAvatars().isEmpty(), 10000);
-    QListWidget *list = listOf(*window);
-    const QColor expected[] = {Qt::red, Qt::green, Qt::red};
-    for (int row = 0; row < 3; ++row) {
-        const QPixmap stored = list->item(row)->data(Qt::DecorationRole).value<QPixmap>();
+    // By team, observers last; every row keeps its race icon.
+    const QList<QListWidgetItem *> items = playerItems(listOf(*window));
+    QCOMPARE(items.size(), 8);
+    const char *const names[] = {"Anna", "Cid", "Dee", "Bo", "Anna", "Eve", "Fay", "Watcher"};
+    const char *const races[] = {":race_ork", ":race_chaos", ":race_eldar", ":race_sm",
+                                 ":race_tyranid", ":race_ig", ":race_ork", ":race_chaos"};
+    const QColor avatars[] = {Qt::red, QColor(), QColor(), Qt::green, Qt::red,
+                              QColor(), QColor(), QColor()};
+    for (int row = 0; row < items.size(); ++row) {
+        QCOMPARE(items.at(row)->text(), QString::fromLatin1(names[row]));
+        QCOMPARE(decorationOf(items.at(row)), iconImage(QString::fromLatin1(races[row])));
+        const QPixmap stored = items.at(row)->data(InfoWindow::AvatarRole).value<QPixmap>();
+        if (!avatars[row].isValid()) {
+            QVERIFY(stored.isNull());
+            continue;
+        }
         QCOMPARE(stored.size(), QSize(55, 55));
-        QCOMPARE(stored.toImage().pixelColor(27, 27), expected[row]);
+        QCOMPARE(stored.toImage().pixelColor(27, 27), avatars[row]);
     }
-    // Without a usable address or picture the race icon stays.
-    QCOMPARE(list->count(), 7);
-    QCOMPARE(decorationOf(list->item(3)), iconImage(QStringLiteral(":race_chaos")));
-    QCOMPARE(decorationOf(list->item(4)), iconImage(QStringLiteral(":race_eldar")));
-    QCOMPARE(decorationOf(list->item(5)), iconImage(QStringLiteral(":race_ig")));
-    QCOMPARE(decorationOf(list->item(6)), iconImage(QStringLiteral(":race_ork")));
     QCOMPARE(server.requestCount("/a/anna.png"), 1);
     QCOMPARE(server.requestCount("/a/moved"), 1);
     QCOMPARE(server.requestCount("/a/bo.png"), 1);
-    QCOMPARE(server.requestCount("/a/watcher.png"), 0);
+    QCOMPARE(server.requestCount("/a/watcher.png"), 1);
     QCOMPARE(server.requestCount("/a/huge.png"), 1);
-    QCOMPARE(server.requestCount(), 4);
+    QCOMPARE(server.requestCount(), 5);
 }
 
 void TestInfoWindow::pendingRequestsDropped_data()
@@ -548,15 +678,13 @@ void TestInfoWindow::pendingRequestsDropped()
                              1, QStringLiteral("2p_mirage"), server.url());
     window->show();
     QVERIFY(server.waitForRequests(2, 10000));
-    QListWidget *list = listOf(*window);
-    const QImage annaBefore = decorationOf(list->item(0));
-    const QImage boBefore = decorationOf(list->item(1));
+    const QList<QListWidgetItem *> items = playerItems(listOf(*window));
 
     if (closeFirst) {
         QVERIFY(window->close());
         QVERIFY(window->pendingAvatars().isEmpty());
-        QCOMPARE(decorationOf(list->item(0)), annaBefore);
-        QCOMPARE(decorationOf(list->item(1)), boBefore);
+        QVERIFY(avatarOf(items.at(0)).isNull());
+        QVERIFY(avatarOf(items.at(1)).isNull());
     }
     QPointer<InfoWindow> guard(window.get());
     window.reset();

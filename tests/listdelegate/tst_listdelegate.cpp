@@ -13,6 +13,7 @@ namespace {
 
 const QRgb background = qRgb(255, 255, 255);
 const QRgb pictureColour = qRgb(0, 0, 255);
+const QRgb avatarColour = qRgb(255, 0, 0);
 const QRgb wonColour = qRgb(33, 100, 33);
 const QRgb lostColour = qRgb(100, 33, 33);
 // The row sits inside a larger image, so that painting outside it shows.
@@ -21,9 +22,14 @@ const QRect rowRect(20, 10, 300, 55);
 enum Decoration { NoDecoration, NullPixmap, NotAPicture, Picture };
 
 QStandardItem *makeItem(const QString &name, const QString &ranking, Decoration decoration,
-                        const QSize &pictureSize = QSize(55, 55))
+                        const QSize &pictureSize = QSize(55, 55), bool avatar = false)
 {
     auto *item = new QStandardItem;
+    if (avatar) {
+        QPixmap picture(55, 55);
+        picture.fill(QColor(avatarColour));
+        item->setData(picture, InfoWindow::AvatarRole);
+    }
     item->setData(name, Qt::DisplayRole);
     item->setData(ranking, InfoWindow::RankingRole);
     switch (decoration) {
@@ -113,12 +119,12 @@ QSet<QRgb> colours(const QImage &image, const QRect &area)
 QRect nameArea(int indent)
 {
     return QRect(QPoint(rowRect.left() + indent, rowRect.top()),
-                 QPoint(rowRect.right(), rowRect.top() + 24));
+                 QPoint(rowRect.right(), rowRect.top() + 26));
 }
 
 QRect rankArea(int indent)
 {
-    return QRect(QPoint(rowRect.left() + indent, rowRect.top() + 25), rowRect.bottomRight());
+    return QRect(QPoint(rowRect.left() + indent, rowRect.top() + 27), rowRect.bottomRight());
 }
 
 } // namespace
@@ -130,10 +136,14 @@ class TestListDelegate : public QObject
     Q_OBJECT
 
 private slots:
-    void sizeHintIsFixed_data();
-    void sizeHintIsFixed();
+    void sizeHintFitsTheFont_data();
+    void sizeHintFitsTheFont();
+    void rankText_data();
+    void rankText();
     void layout_data();
     void layout();
+    void reporterMarked();
+    void heading();
     void textColour_data();
     void textColour();
     void longNameIsCut();
@@ -141,31 +151,61 @@ private slots:
     void paintsNothingOutsideRow();
 };
 
-void TestListDelegate::sizeHintIsFixed_data()
+void TestListDelegate::sizeHintFitsTheFont_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("decoration");
     QTest::addColumn<QRect>("optionRect");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("height");  // 0: two lines of the font and a margin
 
-    QTest::newRow("plain") << QStringLiteral("Hugo") << int(Picture) << QRect(0, 0, 100, 20);
+    QTest::newRow("plain") << QStringLiteral("Hugo") << int(Picture) << QRect(0, 0, 100, 20) << 12
+                           << 48;
     QTest::newRow("long name, no picture")
-        << QString(400, QLatin1Char('W')) << int(NoDecoration) << QRect(0, 0, 900, 300);
-    QTest::newRow("empty") << QString() << int(NullPixmap) << QRect();
+        << QString(400, QLatin1Char('W')) << int(NoDecoration) << QRect(0, 0, 900, 300) << 12 << 48;
+    QTest::newRow("empty") << QString() << int(NullPixmap) << QRect() << 12 << 48;
+    QTest::newRow("large font") << QStringLiteral("Hugo") << int(Picture) << QRect() << 30 << 0;
 }
 
-void TestListDelegate::sizeHintIsFixed()
+void TestListDelegate::sizeHintFitsTheFont()
 {
     QFETCH(QString, name);
     QFETCH(int, decoration);
     QFETCH(QRect, optionRect);
+    QFETCH(int, pixelSize);
+    QFETCH(int, height);
 
     QStandardItemModel model;
     model.appendRow(makeItem(name, QStringLiteral("1500"), Decoration(decoration)));
     QStyleOptionViewItem option;
     option.rect = optionRect;
+    option.font = testFont();
+    option.font.setPixelSize(pixelSize);
+    if (height == 0)
+        height = 2 * QFontMetrics(option.font).height() + 8;
     ListDelegate delegate;
-    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)), QSize(200, 55));
-    QCOMPARE(delegate.sizeHint(option, QModelIndex()), QSize(200, 55));
+    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)), QSize(200, height));
+    QCOMPARE(delegate.sizeHint(option, QModelIndex()), QSize(200, height));
+}
+
+void TestListDelegate::rankText_data()
+{
+    QTest::addColumn<QString>("ranking");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ranked") << QStringLiteral("1500") << QStringLiteral("rank: 1500");
+    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("rank: 0");
+    QTest::newRow("minus one") << QStringLiteral("-1") << QStringLiteral("unranked");
+    QTest::newRow("far below zero") << QStringLiteral("-2147483648") << QStringLiteral("unranked");
+    QTest::newRow("empty") << QString() << QStringLiteral("rank: ");
+    QTest::newRow("not a number") << QStringLiteral("-x") << QStringLiteral("rank: -x");
+}
+
+void TestListDelegate::rankText()
+{
+    QFETCH(QString, ranking);
+    QFETCH(QString, text);
+    QCOMPARE(ListDelegate::rankText(ranking), text);
 }
 
 void TestListDelegate::layout_data()
@@ -175,22 +215,32 @@ void TestListDelegate::layout_data()
     QTest::addColumn<QRect>("pictureBounds"); // relative to the row
     QTest::addColumn<int>("indent");
     QTest::addColumn<QString>("ranking");
+    QTest::addColumn<bool>("avatar");
 
     QTest::newRow("race icon") << Picture << QSize(55, 55) << QRect(5, 0, 55, 55) << 70
-                               << QStringLiteral("1500");
+                               << QStringLiteral("1500") << false;
+    QTest::newRow("race icon and avatar") << Picture << QSize(55, 55) << QRect(5, 0, 55, 55) << 130
+                                          << QStringLiteral("1500") << true;
+    QTest::newRow("avatar alone") << NoDecoration << QSize() << QRect() << 70
+                                  << QStringLiteral("1500") << true;
+    QTest::newRow("unranked") << Picture << QSize(55, 55) << QRect(5, 0, 55, 55) << 70
+                              << QStringLiteral("-1") << false;
     // Shrunk into the row's height; the window scales its pictures into 55 x 55
     // beforehand, so none is wider than that.
     QTest::newRow("taller picture shrinks")
-        << Picture << QSize(80, 110) << QRect(5, 0, 40, 55) << 70 << QStringLiteral("1500");
+        << Picture << QSize(80, 110) << QRect(5, 0, 40, 55) << 70 << QStringLiteral("1500")
+        << false;
     QTest::newRow("smaller picture centred")
-        << Picture << QSize(20, 20) << QRect(5, 17, 20, 20) << 70 << QStringLiteral("1500");
+        << Picture << QSize(20, 20) << QRect(5, 17, 20, 20) << 70 << QStringLiteral("1500")
+        << false;
     QTest::newRow("null pixmap") << NullPixmap << QSize() << QRect() << 10
-                                 << QStringLiteral("1500");
+                                 << QStringLiteral("1500") << false;
     QTest::newRow("no decoration")
-        << NoDecoration << QSize() << QRect() << 10 << QStringLiteral("1500");
+        << NoDecoration << QSize() << QRect() << 10 << QStringLiteral("1500") << false;
     QTest::newRow("decoration not a picture")
-        << NotAPicture << QSize() << QRect() << 10 << QStringLiteral("1500");
-    QTest::newRow("empty ranking") << NoDecoration << QSize() << QRect() << 10 << QString();
+        << NotAPicture << QSize() << QRect() << 10 << QStringLiteral("1500") << false;
+    QTest::newRow("empty ranking") << NoDecoration << QSize() << QRect() << 10 << QString()
+                                   << false;
 }
 
 void TestListDelegate::layout()
@@ -200,9 +250,10 @@ void TestListDelegate::layout()
     QFETCH(QRect, pictureBounds);
     QFETCH(int, indent);
     QFETCH(QString, ranking);
+    QFETCH(bool, avatar);
 
     QStandardItemModel model;
-    model.appendRow(makeItem(QStringLiteral("Hugo"), ranking, decoration, pictureSize));
+    model.appendRow(makeItem(QStringLiteral("Hugo"), ranking, decoration, pictureSize, avatar));
     const QImage image = paintRow(model.index(0, 0));
 
     const QRect picture = inkBounds(image, image.rect(), pictureColour);
@@ -210,19 +261,28 @@ void TestListDelegate::layout()
         QVERIFY(picture.isNull());
     else
         QCOMPARE(picture, pictureBounds.translated(rowRect.topLeft()));
+    // The Steam picture stands right of the race icon, never over it.
+    const QRect steam = inkBounds(image, image.rect(), avatarColour);
+    if (avatar)
+        QCOMPARE(steam, QRect(indent - 65, 0, 55, 55).translated(rowRect.topLeft()));
+    else
+        QVERIFY(steam.isNull());
 
-    // The name stands on the bottom of a box from 5 to 19 pixels below the top,
-    // "rank: " and the ranking begin 30 pixels below it; both from the indent
+    // Two lines, each as high as the font, centred in the row: the name on
+    // the bottom of its box, the ranking 2 pixels below; both from the indent
     // to 10 pixels before the right edge.
+    const int line = QFontMetrics(testFont()).height();
+    const int top = rowRect.top() + qMax(2, (rowRect.height() - 2 * line - 2) / 2);
     const int left = rowRect.left() + indent;
-    const QRect nameBox(QPoint(left, rowRect.top() + 5),
-                        QPoint(rowRect.right() - 10, rowRect.top() + 19));
-    const QRect rankBox(QPoint(left, rowRect.top() + 30),
+    const QRect nameBox(QPoint(left, top), QPoint(rowRect.right() - 10, top + line - 1));
+    const QRect rankBox(QPoint(left, top + line + 2),
                         QPoint(rowRect.right() - 10, rowRect.bottom()));
     const QRect name = inkBounds(image, nameArea(indent));
     const QRect rank = inkBounds(image, rankArea(indent));
     QCOMPARE(name, textInk(QStringLiteral("Hugo"), nameBox, Qt::AlignLeft | Qt::AlignBottom));
-    QCOMPARE(rank, textInk(QStringLiteral("rank: ") + ranking, rankBox, Qt::AlignLeft));
+    QCOMPARE(rank, textInk(ListDelegate::rankText(ranking), rankBox, Qt::AlignLeft));
+    // Nothing of the name is cut: it is as tall as when drawn with room to spare.
+    QCOMPARE(name.height(), textInk(QStringLiteral("Hugo"), rowRect, Qt::AlignLeft).height());
     // Nothing but the picture left of the indent.
     QVERIFY(
         inkBounds(image, QRect(rowRect.left(), rowRect.top(), indent, rowRect.height()), lostColour)
@@ -263,8 +323,47 @@ void TestListDelegate::longNameIsCut()
     const QImage image = paintRow(model.index(0, 0));
     const QRect name = inkBounds(image, nameArea(10));
     const QRect rank = inkBounds(image, rankArea(10));
-    QCOMPARE(name.right(), rowRect.right() - 10);
+    // The name ends in an ellipsis within its box; the ranking is cut at it.
+    QVERIFY2(name.right() <= rowRect.right() - 10 && name.right() > rowRect.right() - 40,
+             qPrintable(QString::number(name.right())));
     QCOMPARE(rank.right(), rowRect.right() - 10);
+}
+
+void TestListDelegate::reporterMarked()
+{
+    QStandardItemModel model;
+    model.appendRow(makeItem(QStringLiteral("Hugo"), QStringLiteral("1500"), Picture));
+    QStandardItem *you = makeItem(QStringLiteral("Hugo"), QStringLiteral("1500"), Picture);
+    you->setData(true, InfoWindow::ReporterRole);
+    model.appendRow(you);
+    const QRect plain = inkBounds(paintRow(model.index(0, 0)), nameArea(70));
+    const QRect marked = inkBounds(paintRow(model.index(1, 0)), nameArea(70));
+    QFont bold = testFont();
+    bold.setBold(true);
+    // "Hugo (you)" in bold, where the others have their name alone.
+    QVERIFY(marked.width() > plain.width() + QFontMetrics(bold).horizontalAdvance(QStringLiteral(" (yo")));
+    QCOMPARE(marked.left(), plain.left());
+}
+
+void TestListDelegate::heading()
+{
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("Team 2 - won"));
+    item->setData(true, InfoWindow::HeadingRole);
+    item->setData(true, InfoWindow::WonRole);
+    item->setData(QStringLiteral("9"), InfoWindow::RankingRole);
+    model.appendRow(item);
+    QStyleOptionViewItem option;
+    option.font = testFont();
+    ListDelegate delegate;
+    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)),
+             QSize(200, QFontMetrics(testFont()).height() + 8));
+
+    const QImage image = paintRow(model.index(0, 0));
+    // The heading's words in the winners' colour, and no ranking.
+    QVERIFY(!inkBounds(image, rowRect, wonColour).isNull());
+    QVERIFY(!colours(image, rowRect).contains(lostColour));
+    QVERIFY(inkBounds(image, rowRect, pictureColour).isNull());
 }
 
 void TestListDelegate::stateLeavesNoMark()

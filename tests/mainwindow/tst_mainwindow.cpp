@@ -112,7 +112,7 @@ void TestMainWindow::formAndMenus()
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Fraymark"));
     // Large enough for the columns of a 3v3 when nothing is remembered yet.
-    QCOMPARE(window.size(), QSize(1080, 440));
+    QCOMPARE(window.size(), QSize(1220, 460));
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));

@@ -28,7 +28,7 @@ const char childVariable[] = "OSTREL_BENCH_LIST_LEAGUE";
 
 bool waitUntilSent(MainWindow &window, int ms = 120000)
 {
-    return QTest::qWaitFor([&] { return window.pendingUploads() == 0; }, ms);
+    return bench::waitFor([&] { return window.pendingUploads() == 0; }, ms);
 }
 
 // The child: the real window on the store of $HOME, as the program starts.
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
         waitUntilSent(*window);
         league.clearRequests();
         bench::giveBackMemory();
-        QTest::qWait(200);
+        bench::waitFor([] { return false; }, 200);
         const qint64 before = bench::residentKb();
         for (int id = 2; id <= 1001; ++id) {
             window->registerMatch(benchMatch(id));
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         waitUntilSent(*window);
         // The stand-in league keeps every request it got: not the program's memory.
         league.clearRequests();
-        QTest::qWait(200);
+        bench::waitFor([] { return false; }, 200);
         bench::giveBackMemory();
         const qint64 after = bench::residentKb();
         bench::report("resident memory per registered match (1,000)",
@@ -150,6 +150,7 @@ int main(int argc, char *argv[])
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(childVariable), league.url().toString());
             child.setProcessEnvironment(environment);
+            child.setStandardErrorFile(QProcess::nullDevice());
             QElapsedTimer timer;
             timer.start();
             child.start(QCoreApplication::applicationFilePath(), QStringList());

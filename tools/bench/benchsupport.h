@@ -3,8 +3,11 @@
 // Small helpers the benchmark programs share: memory of this process, the
 // median, and one line per goal.
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +48,25 @@ inline void giveBackMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+// Runs the event loop until `done` holds, for at most `ms`. Unlike
+// QTest::qWaitFor it never sleeps between events, so transfers run at speed.
+template<typename Predicate>
+bool waitFor(Predicate done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 template<typename T>
