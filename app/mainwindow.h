@@ -18,6 +18,7 @@ class QAction;
 class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QMessageBox;
 struct MainWindowForm;
 
 // The one permanent window: the list of recent matches, the scanner's state
@@ -38,8 +39,13 @@ public:
         ScanEnvironment scan;
         int lookupTimeoutMs = 10000;  // Steam lookup and version check
         int uploadTimeoutMs = 60000;  // a report upload that stops moving
+        QString logFile; // named on the command line: followed whatever else is found
         std::function<void(const QString &text)> showError;
-        std::function<bool()> askForUpdate;
+        // Whether to open the download page of version `available`; unset, the
+        // window asks in a box of its own.
+        std::function<bool(const QString &available)> askForUpdate;
+        // The log file the user picks, or an empty string.
+        std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
         std::function<void(const QUrl &url)> openUrl;
         std::function<void(const QString &path)> revealFile;
     };
@@ -53,6 +59,7 @@ public:
     MatchTable *matchTable() const;
     QLabel *statusText() const { return statusLabel; }
     QLabel *statisticsLabel() const { return statsLabel; }
+    QLabel *logFileLabel() const { return logLabel; }
     QMenu *popupMenu() const { return contextMenu; }
     int pendingUploads() const { return pendingReplies.size(); }
 
@@ -70,12 +77,17 @@ public slots:
     void registerMatchRequestFinished(QNetworkReply *reply);
     void errorString(QString text);
     void statusCode(int code);
+    // What the scanner sees: a LogSight value, the log and another mod's name.
+    void logSight(int kind, const QString &logPath, const QString &modName);
 
 private slots:
     void exit();
     void sendReports();
+    void chooseLogFile();
+    void findLogAutomatically();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -84,6 +96,12 @@ private:
     void createMenus();
     void createStatusBar();
     void checkVersion();
+    void offerUpdate(const QString &available, const QUrl &downloadUrl);
+    void showStatus();
+    void showLogFile(const QString &logPath, bool reading);
+    void updateLogActions();
+    // The Documents folder of the log followed, where its replays lie.
+    QString gameDocuments() const;
     void sendReport(Match *match);
     bool isUploading(const QString &matchKey) const;
 
@@ -96,12 +114,20 @@ private:
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
     bool closing = false;
+    bool shownOnce = false;
+    QPointer<QMessageBox> pendingError; // waits for the window to be shown
+    int lastCode = 0;
+    int sight = -1; // the last LogSight, -1 before the first
+    QString sightMod;
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
+    QLabel *logLabel = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *contextMenu = nullptr;
     QAction *exitAction = nullptr;
+    QAction *chooseLogAction = nullptr;
+    QAction *findLogAction = nullptr;
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
 };

@@ -76,7 +76,7 @@ void MainWindow::sendReport(Match *match)
     qCDebug(lcApp).nospace() << "match json: " << report;
 
     QByteArray replay;
-    if (readArchivedReplay(GameFolders::replayFileName(key, match->map), replay))
+    if (readArchivedReplay(GameFolders::replayFileName(key, match->map), replay, gameDocuments()))
         report.insert(QStringLiteral("replay"), QString::fromLatin1(replay.toBase64()));
 
     if (!uploads) {

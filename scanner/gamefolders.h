@@ -12,6 +12,10 @@ QString documentsPath();
 QString logFilePath();
 QString replayFolderPath();
 QString archiveFolderPath();
+// The same places under a given Documents folder: the one of the log followed.
+QString logFilePath(const QString &documents);
+QString replayFolderPath(const QString &documents);
+QString archiveFolderPath(const QString &documents);
 
 bool isGameRunning();
 
@@ -29,5 +33,7 @@ bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp);
 // to the match that ended at `timeStamp`. Never overwrites, never writes
 // outside the archive folder. True only when a copy was made.
 bool archiveReplay(const QString &name, const QString &timeStamp);
+// The same under the given Documents folder.
+bool archiveReplay(const QString &name, const QString &timeStamp, const QString &documents);
 
 } // namespace GameFolders

@@ -1,6 +1,7 @@
 #include "logscanner.h"
 
 #include "gamefolders.h"
+#include "logdiscovery.h"
 #include "logging.h"
 #include "logline.h"
 #include "match.h"
@@ -88,10 +89,9 @@ private:
 } // namespace
 
 ScanEnvironment::ScanEnvironment()
-    : logFilePath(GameFolders::logFilePath)
-    , isGameRunning(GameFolders::isGameRunning)
-    , archiveReplay(GameFolders::archiveReplay)
+    : isGameRunning(GameFolders::isGameRunning)
 {
+    LogDiscovery().serve(*this);
 }
 
 // Everything that belongs to one run of scan().

@@ -1,6 +1,7 @@
 #include "temphome.h"
 
 #include <QDir>
+#include <QSettings>
 
 TempHome::TempHome()
     : oldHome(qgetenv("HOME"))
@@ -10,6 +11,9 @@ TempHome::TempHome()
     qputenv("HOME", QFile::encodeName(dir.path()));
     qunsetenv("XDG_CONFIG_HOME");
     QDir(dir.path()).mkpath(QStringLiteral("Documents"));
+    // QSettings finds its folder once per process: tell it the new one.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir.path() + QStringLiteral("/.config"));
 }
 
 TempHome::~TempHome()
