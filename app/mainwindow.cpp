@@ -230,6 +230,8 @@ void MainWindow::logSight(int kind, const QString &logPath, const QString &modNa
 {
     sight = kind;
     sightMod = modName.left(60);
+    if (kind == int(LogSight::Following) && !logPath.isEmpty())
+        followedLog = logPath;
     if (!logPath.isEmpty())
         showLogFile(logPath, kind == int(LogSight::Following));
     showStatus();
@@ -305,6 +307,7 @@ void MainWindow::findLogAutomatically()
     qCDebug(lcApp) << "log file found automatically";
     LogDiscovery::setChosenFile(QString());
     updateLogActions();
+    showLogFile(LogDiscovery(services.logFile).logFilePath(), false);
 }
 
 void MainWindow::updateLogActions()
@@ -317,6 +320,9 @@ void MainWindow::updateLogActions()
 
 QString MainWindow::gameDocuments() const
 {
+    // The scanner names the log it reads before it hands on a match from it.
+    if (!followedLog.isEmpty())
+        return LogDiscovery::documentsOf(followedLog, GameFolders::documentsPath());
     return LogDiscovery(services.logFile).documentsFolder();
 }
 

@@ -119,6 +119,7 @@ private:
     int lastCode = 0;
     int sight = -1; // the last LogSight, -1 before the first
     QString sightMod;
+    QString followedLog; // the log the scanner reads, once it has said so
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
