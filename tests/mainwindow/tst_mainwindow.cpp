@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -293,7 +294,11 @@ void TestMainWindow::shutdownIsPrompt()
         // a user's click would.
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&] {
-            if (server->requests().last().path.startsWith("/profiles/")) {
+            const QList<HttpRequest> requests = server->requests();
+            const bool looking = std::any_of(requests.begin(), requests.end(), [](const HttpRequest &request) {
+                return request.path.startsWith("/profiles/");
+            });
+            if (looking) {
                 closer.stop();
                 timer.start();
                 window->close();
