@@ -323,7 +323,9 @@ void LogDiscovery::serve(ScanEnvironment &environment) const
 {
     const LogDiscovery discovery = *this;
     environment.logFilePath = [discovery] { return discovery.logFilePath(); };
-    environment.archiveReplay = [discovery](const QString &name, const QString &timeStamp) {
-        return GameFolders::archiveReplay(name, timeStamp, discovery.documentsFolder());
+    // `more` passes on whatever else the scanner hands the archive.
+    environment.archiveReplay = [discovery](const QString &name, const QString &timeStamp,
+                                            const auto &...more) {
+        return GameFolders::archiveReplay(name, timeStamp, discovery.documentsFolder(), more...);
     };
 }
