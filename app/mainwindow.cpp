@@ -250,7 +250,7 @@ void MainWindow::showStatus()
 {
     // Outside a match, say why the scanner waits; in one, its state.
     QString text = statusTextFor(lastCode);
-    if (lastCode == Idle || lastCode == Stopped) {
+    if (lastCode == int(ScanStatus::Idle) || lastCode == int(ScanStatus::Stopped)) {
         switch (LogSight(sight)) {
         case LogSight::NoGame:
             text = QStringLiteral("No game running");

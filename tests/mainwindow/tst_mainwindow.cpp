@@ -378,20 +378,25 @@ void TestMainWindow::sightTexts_data()
     const int noLog = int(LogSight::NoLog);
     const int otherMod = int(LogSight::OtherMod);
     const int following = int(LogSight::Following);
-    QTest::newRow("no game") << QList<int>{Idle} << noGame << QString() << QString() << "No game running" << "";
+    const int idle = int(ScanStatus::Idle);
+    const int stopped = int(ScanStatus::Stopped);
+    const int initializing = int(ScanStatus::Initializing);
+    QTest::newRow("no game") << QList<int>{idle} << noGame << QString() << QString() << "No game running" << "";
     QTest::newRow("no game, told before the state")
         << QList<int>{} << noGame << proton << QString() << "No game running" << "Log (Proton)";
-    QTest::newRow("no log") << QList<int>{Idle} << noLog << wine << QString() << "Game running, no log found"
+    QTest::newRow("no log") << QList<int>{idle} << noLog << wine << QString() << "Game running, no log found"
                             << "Log (Wine)";
-    QTest::newRow("another mod") << QList<int>{Stopped} << otherMod << proton << "<b>Elite</b>"
+    QTest::newRow("another mod") << QList<int>{stopped} << otherMod << proton << "<b>Elite</b>"
                                  << "Log of another mod: <b>Elite</b>" << "Log (Proton)";
-    QTest::newRow("reading") << QList<int>{Initializing} << following << proton << QString() << "Initializing"
+    QTest::newRow("reading") << QList<int>{initializing} << following << proton << QString() << "Initializing"
                              << "Reading log (Proton)";
-    QTest::newRow("a match while reading") << QList<int>{Initializing, GameInProgress} << following << wine
-                                           << QString() << "Game in progress..." << "Reading log (Wine)";
+    QTest::newRow("a match while reading")
+        << QList<int>{initializing, int(ScanStatus::GameInProgress)} << following << wine << QString()
+        << "Game in progress..." << "Reading log (Wine)";
     QTest::newRow("a match state wins over an old sight")
-        << QList<int>{AwaitingMatchStart} << noGame << QString() << QString() << "Awaiting match start..." << "";
-    QTest::newRow("idle while following") << QList<int>{Idle} << following << QStringLiteral("/tmp/my.log")
+        << QList<int>{int(ScanStatus::AwaitingMatchStart)} << noGame << QString() << QString()
+        << "Awaiting match start..." << "";
+    QTest::newRow("idle while following") << QList<int>{idle} << following << QStringLiteral("/tmp/my.log")
                                           << QString() << "Idle" << "Reading log (my.log)";
 }
 
