@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "reporting/version.h"
 #include "resources/ostrelresources.h"
+#include "scanner/logdiscovery.h"
 
 #include <QApplication>
 
@@ -16,8 +17,8 @@ int main(int argc, char *argv[])
 
     MainWindow::Services services;
     if (!commandLine.logFile.isEmpty()) {
-        const QString logFile = commandLine.logFile;
-        services.scan.logFilePath = [logFile] { return logFile; };
+        services.logFile = commandLine.logFile;
+        LogDiscovery(commandLine.logFile).serve(services.scan);
     }
     if (commandLine.leagueUrl.isValid() && !commandLine.leagueUrl.isEmpty())
         services.leagueUrl = commandLine.leagueUrl;

@@ -4,6 +4,7 @@
 #include "matchlist/filemanager.h"
 #include "matchlist/matchtable.h"
 #include "scanner/gamefolders.h"
+#include "scanner/logdiscovery.h"
 #include "scanner/match.h"
 #include "reporting/reportuploader.h"
 #include "scanner/scanstatus.h"
@@ -16,6 +17,8 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -27,19 +30,60 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcApp, "ostrel.app")
+
+namespace {
+
+// With OSTREL_REPORT_EXPOSED set, the program says when its window first
+// reaches the screen, so that the start-up benchmark can time it.
+class ExposeReporter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed()) {
+            std::fputs("ostrel: window exposed\n", stdout);
+            std::fflush(stdout);
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+QString chooseWithDialog(QWidget *parent, const QString &current)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Choose the game's log file"), current,
+                                        QStringLiteral("Game log (warnings.txt);;All files (*)"));
+}
+
+// Where a log lies, in a few words.
+QString placeOf(const QString &logPath)
+{
+    const QString path = QDir::fromNativeSeparators(logPath);
+    if (path.contains(QLatin1String("/compatdata/56400/pfx/")))
+        return QStringLiteral("Proton");
+    if (path.contains(QLatin1String("/drive_c/users/")))
+        return QStringLiteral("Wine");
+    if (path == QDir::fromNativeSeparators(GameFolders::logFilePath()))
+        return QStringLiteral("Documents");
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
 
 MainWindow::Services::Services()
     : leagueUrl(QString::fromUtf8(OSTREL_LEAGUE_URL))
     , steamUrl(QString::fromUtf8(OSTREL_STEAM_URL))
-    , askForUpdate([] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Update OSTREL reporter"),
-                        QStringLiteral("There's a new version available."),
-                        QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Ok;
-    })
+    , chooseLogFile(chooseWithDialog)
     , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , revealFile(FileManager::revealFile)
 {
@@ -83,6 +127,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
             &MatchTable::sendSteamRequest, Qt::QueuedConnection);
     connect(scanner, &LogScanner::error, this, &MainWindow::errorString);
     connect(scanner, &LogScanner::status, this, &MainWindow::statusCode);
+    connect(scanner, &LogScanner::sight, this, &MainWindow::logSight);
     scanner->moveToThread(&scannerThread);
     scannerThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
@@ -96,7 +141,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     resize(1220, 460);
     if (keepsSettings())
         restoreGeometry(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray());
-    checkVersion();
+    // The version check waits for the network: it starts once the window is
+    // on screen (showEvent).
 }
 
 MainWindow::~MainWindow()
@@ -129,12 +175,20 @@ void MainWindow::createActions()
     connect(exitAction, &QAction::triggered, this, &MainWindow::exit);
     showInfoAction = new QAction(QStringLiteral("&Show info"), this);
     showReplayAction = new QAction(QStringLiteral("Show replay in folder"), this);
+    chooseLogAction = new QAction(QStringLiteral("Choose log file..."), this);
+    connect(chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
+    findLogAction = new QAction(QStringLiteral("Find automatically"), this);
+    connect(findLogAction, &QAction::triggered, this, &MainWindow::findLogAutomatically);
+    updateLogActions();
 }
 
 void MainWindow::createMenus()
 {
     fileMenu = menuBar()->addMenu(QStringLiteral("File"));
     contextMenu = new QMenu(this);
+    fileMenu->addAction(chooseLogAction);
+    fileMenu->addAction(findLogAction);
+    fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
     contextMenu->addAction(showInfoAction);
     contextMenu->addAction(showReplayAction);
@@ -146,6 +200,7 @@ void MainWindow::createStatusBar()
     statusLabel = new QLabel(this);
     statusLabel->setStyleSheet(QStringLiteral("border: 0px;"));
     statusLabel->setIndent(2);
+    statusLabel->setTextFormat(Qt::PlainText); // a mod's name comes from the log
     statsLabel = new QLabel(QString(), this);
     statsLabel->setAlignment(Qt::AlignRight);
     statsLabel->setIndent(2);
@@ -156,7 +211,12 @@ void MainWindow::createStatusBar()
     reportsLabelClear->setSingleShot(true);
     reportsLabelClear->setInterval(15000);
     connect(reportsLabelClear, &QTimer::timeout, reportsLabel, &QLabel::clear);
+    logLabel = new QLabel(this);
+    logLabel->setObjectName(QStringLiteral("logLabel"));
+    logLabel->setTextFormat(Qt::PlainText);
+    logLabel->setIndent(2);
     statusBar()->addPermanentWidget(statusLabel, 1);
+    statusBar()->addPermanentWidget(logLabel);
     statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
     if (!matchTable()->matches()->isEmpty())
@@ -189,9 +249,52 @@ QString MainWindow::statusTextFor(int code)
 
 void MainWindow::statusCode(int code)
 {
-    const QString text = statusTextFor(code);
-    if (!text.isEmpty())
-        statusLabel->setText(text);
+    if (statusTextFor(code).isEmpty())
+        return;
+    lastCode = code;
+    showStatus();
+}
+
+void MainWindow::logSight(int kind, const QString &logPath, const QString &modName)
+{
+    sight = kind;
+    sightMod = modName.left(60);
+    if (kind == int(LogSight::Following) && !logPath.isEmpty())
+        followedLog = logPath;
+    if (!logPath.isEmpty())
+        showLogFile(logPath, kind == int(LogSight::Following));
+    showStatus();
+}
+
+void MainWindow::showLogFile(const QString &logPath, bool reading)
+{
+    const QString place = placeOf(logPath);
+    logLabel->setText(reading ? QStringLiteral("Reading log (%1)").arg(place)
+                              : QStringLiteral("Log (%1)").arg(place));
+    logLabel->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>")
+                             .arg(QDir::toNativeSeparators(logPath).toHtmlEscaped()));
+}
+
+void MainWindow::showStatus()
+{
+    // Outside a match, say why the scanner waits; in one, its state.
+    QString text = statusTextFor(lastCode);
+    if (lastCode == int(ScanStatus::Idle) || lastCode == int(ScanStatus::Stopped)) {
+        switch (LogSight(sight)) {
+        case LogSight::NoGame:
+            text = QStringLiteral("No game running");
+            break;
+        case LogSight::NoLog:
+            text = QStringLiteral("Game running, no log found");
+            break;
+        case LogSight::OtherMod:
+            text = QStringLiteral("Log of another mod: %1").arg(sightMod);
+            break;
+        default:
+            break;
+        }
+    }
+    statusLabel->setText(text);
 }
 
 void MainWindow::errorString(QString text)
@@ -203,12 +306,53 @@ void MainWindow::errorString(QString text)
         services.showError(text);
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::NoButton);
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Error"), text,
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::NoButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window closes the box too.
-    connect(this, &MainWindow::stopScan, &box, &QMessageBox::reject);
-    box.exec();
+    connect(this, &MainWindow::stopScan, box, &QMessageBox::reject);
+    // The box belongs to the window and comes after it.
+    if (isVisible())
+        box->open();
+    else
+        pendingError = box;
+}
+
+void MainWindow::chooseLogFile()
+{
+    const QString path = services.chooseLogFile(this, LogDiscovery(services.logFile).logFilePath());
+    if (path.isEmpty())
+        return;
+    qCDebug(lcApp) << "log file chosen: " << path;
+    LogDiscovery::setChosenFile(path);
+    updateLogActions();
+    showLogFile(LogDiscovery::chosenFile(), false);
+}
+
+void MainWindow::findLogAutomatically()
+{
+    qCDebug(lcApp) << "log file found automatically";
+    LogDiscovery::setChosenFile(QString());
+    updateLogActions();
+    showLogFile(LogDiscovery(services.logFile).logFilePath(), false);
+}
+
+void MainWindow::updateLogActions()
+{
+    // A log named on the command line wins over both.
+    const bool commandLine = !services.logFile.isEmpty();
+    chooseLogAction->setEnabled(!commandLine);
+    findLogAction->setEnabled(!commandLine && !LogDiscovery::chosenFile().isEmpty());
+}
+
+QString MainWindow::gameDocuments() const
+{
+    // The scanner names the log it reads before it hands on a match from it.
+    if (!followedLog.isEmpty())
+        return LogDiscovery::documentsOf(followedLog, GameFolders::documentsPath());
+    return LogDiscovery(services.logFile).documentsFolder();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -230,6 +374,19 @@ void MainWindow::exit()
 {
     qCDebug(lcApp) << "exit triggered";
     close();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    if (qEnvironmentVariableIsSet("OSTREL_REPORT_EXPOSED") && windowHandle())
+        windowHandle()->installEventFilter(new ExposeReporter(this));
+    if (pendingError)
+        QTimer::singleShot(0, pendingError.data(), &QDialog::open);
+    QTimer::singleShot(0, this, &MainWindow::checkVersion);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -271,6 +428,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
         if (!GameFolders::isPlainFileName(map))
             return;
         services.revealFile(
-            QDir::toNativeSeparators(GameFolders::archiveFolderPath() + QLatin1Char('/') + fileName));
+            QDir::toNativeSeparators(GameFolders::archiveFolderPath(gameDocuments()) + QLatin1Char('/')
+                                     + fileName));
     }
 }

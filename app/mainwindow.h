@@ -23,6 +23,7 @@ class QAction;
 class QDateTime;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QMessageBox;
 class QTimer;
 
 namespace Ui {
@@ -53,8 +54,13 @@ public:
         int longestRetryMs = 30 * 60 * 1000; // doubling up to this
         // Tells the user that the history was replaced or is not kept.
         std::function<void(const QString &text)> showStoreProblem;
+        QString logFile; // named on the command line: followed whatever else is found
         std::function<void(const QString &text)> showError;
-        std::function<bool()> askForUpdate;
+        // Whether to open the download page of version `available`; unset, the
+        // window asks in a box of its own.
+        std::function<bool(const QString &available)> askForUpdate;
+        // The log file the user picks, or an empty string.
+        std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
         std::function<void(const QUrl &url)> openUrl;
         std::function<void(const QString &path)> revealFile;
     };
@@ -68,6 +74,7 @@ public:
     MatchTable *matchTable() const;
     QLabel *statusText() const { return statusLabel; }
     QLabel *statisticsLabel() const { return statsLabel; }
+    QLabel *logFileLabel() const { return logLabel; }
     QMenu *popupMenu() const { return contextMenu; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
@@ -88,12 +95,17 @@ public slots:
     void registerMatch(Match *match);
     void errorString(QString text);
     void statusCode(int code);
+    // What the scanner sees: a LogSight value, the log and another mod's name.
+    void logSight(int kind, const QString &logPath, const QString &modName);
 
 private slots:
     void exit();
     void sendReports();
+    void chooseLogFile();
+    void findLogAutomatically();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -102,6 +114,12 @@ private:
     void createMenus();
     void createStatusBar();
     void checkVersion();
+    void offerUpdate(const QString &available, const QUrl &downloadUrl);
+    void showStatus();
+    void showLogFile(const QString &logPath, bool reading);
+    void updateLogActions();
+    // The Documents folder of the log followed, where its replays lie.
+    QString gameDocuments() const;
     void sendReport(Match *match);
     void openStore();
     void loadHistory();
@@ -129,14 +147,23 @@ private:
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
     bool closing = false;
+    bool shownOnce = false;
+    QPointer<QMessageBox> pendingError; // waits for the window to be shown
+    int lastCode = 0;
+    int sight = -1; // the last LogSight, -1 before the first
+    QString sightMod;
+    QString followedLog; // the log the scanner reads, once it has said so
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
     QLabel *reportsLabel = nullptr;
     QTimer *reportsLabelClear = nullptr;
+    QLabel *logLabel = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *contextMenu = nullptr;
     QAction *exitAction = nullptr;
+    QAction *chooseLogAction = nullptr;
+    QAction *findLogAction = nullptr;
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
 };

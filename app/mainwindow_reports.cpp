@@ -22,9 +22,10 @@
 
 namespace {
 
-QString replayPathOf(const Match &match)
+// The replay lies in the archive beside the log that the match came from.
+QString replayPathOf(const Match &match, const QString &documents)
 {
-    return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map));
+    return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map), documents);
 }
 
 // The row was made with the names the table knows now; the stored ones were
@@ -128,7 +129,7 @@ void MainWindow::loadHistory()
                 match->writeReport(report);
                 entry.document = QJsonDocument(report).toJson();
             }
-            uploader->add(key, entry.document, replayPathOf(*match), QDateTime(), entry.tries,
+            uploader->add(key, entry.document, replayPathOf(*match, gameDocuments()), QDateTime(), entry.tries,
                           entry.failingSince);
         }
         showLoadedState(table, *match);
@@ -186,7 +187,7 @@ void MainWindow::registerMatch(Match *handedOver)
         tellStoreProblem(QString());
     Match *registered = match.release();
     matches.insert(key, registered);
-    uploader->add(key, document, replayPathOf(*registered));
+    uploader->add(key, document, replayPathOf(*registered, gameDocuments()));
 
     statistics.add(*registered);
     statsLabel->setText(statistics.text());

@@ -2,14 +2,19 @@
 
 #include "mainwindow.h"
 
-#include "reporting/replywait.h"
+#include "logging.h"
+#include "reporting/version.h"
 #include "reporting/versiondocument.h"
 
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
 
 void MainWindow::checkVersion()
 {
+    if (closing)
+        return;
     const QUrl versionUrl = services.leagueUrl.resolved(
         QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));
     QUrl downloadUrl = services.leagueUrl;
@@ -23,13 +28,45 @@ void MainWindow::checkVersion()
     request.setTransferTimeout(services.lookupTimeoutMs);
     QNetworkReply *reply = network->get(request);
 
-    // The window is shown only after this: an unreachable service must not
-    // keep it hidden.
-    waitForReply(reply, services.lookupTimeoutMs);
+    // The answer comes while the window is in use; it never waits for it.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > versionDocumentLimit || total > versionDocumentLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, downloadUrl] {
+        reply->deleteLater();
+        if (closing || reply->error() != QNetworkReply::NoError)
+            return;
+        const QByteArray body = reply->read(versionDocumentLimit + 1);
+        if (body.size() > versionDocumentLimit) {
+            qCDebug(lcApp) << "version document too big";
+            return;
+        }
+        const QString available = offeredVersion(body);
+        if (!available.isEmpty())
+            offerUpdate(available, downloadUrl);
+    });
+}
 
-    if (reply->error() == QNetworkReply::NoError && isOtherVersion(reply->readAll())) {
-        if (services.askForUpdate())
+void MainWindow::offerUpdate(const QString &available, const QUrl &downloadUrl)
+{
+    if (services.askForUpdate) {
+        if (services.askForUpdate(available))
             services.openUrl(downloadUrl);
+        return;
     }
-    reply->deleteLater();
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Update OSTREL reporter"),
+                                QStringLiteral("There's a new version available.\n\n"
+                                               "Version %1 is available; this is version %2.")
+                                    .arg(available, programVersion()),
+                                QMessageBox::Ok | QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &MainWindow::stopScan, box, &QMessageBox::reject);
+    connect(box, &QMessageBox::finished, this, [this, box, downloadUrl] {
+        if (box->clickedButton() == box->button(QMessageBox::Ok))
+            services.openUrl(downloadUrl);
+    });
+    box->open();
 }

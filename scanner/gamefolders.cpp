@@ -17,9 +17,9 @@ const char archiveName[] = "OSTREL";
 const char gameReplayName[] = "temp.rec";
 const char gameExecutable[] = "dow2.exe";
 
-QString pathWith(const char *suffix)
+QString pathWith(const QString &documents, const char *suffix)
 {
-    return GameFolders::documentsPath() + Platform::nativeSuffix(QLatin1String(suffix));
+    return documents + Platform::nativeSuffix(QLatin1String(suffix));
 }
 
 // Milliseconds since midnight of a log time stamp "HH:MM:SS.cc", or -1.
@@ -121,17 +121,32 @@ QString documentsPath()
 
 QString logFilePath()
 {
-    return pathWith(logSuffix);
+    return logFilePath(documentsPath());
 }
 
 QString replayFolderPath()
 {
-    return pathWith(replaySuffix);
+    return replayFolderPath(documentsPath());
 }
 
 QString archiveFolderPath()
 {
-    return replayFolderPath() + QDir::separator() + QLatin1String(archiveName);
+    return archiveFolderPath(documentsPath());
+}
+
+QString logFilePath(const QString &documents)
+{
+    return pathWith(documents, logSuffix);
+}
+
+QString replayFolderPath(const QString &documents)
+{
+    return pathWith(documents, replaySuffix);
+}
+
+QString archiveFolderPath(const QString &documents)
+{
+    return replayFolderPath(documents) + QDir::separator() + QLatin1String(archiveName);
 }
 
 bool isGameRunning()
@@ -162,12 +177,18 @@ bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp)
 
 bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pausing)
 {
+    return archiveReplay(name, timeStamp, documentsPath(), pausing);
+}
+
+bool archiveReplay(const QString &name, const QString &timeStamp, const QString &documents,
+                   const Pause &pausing)
+{
     const Pause pause = pausing ? pausing : [](int ms) {
         QThread::msleep(unsigned(ms));
         return true;
     };
-    const QString replayFolder = replayFolderPath();
-    const QString destination = archiveFolderPath() + QDir::separator() + name;
+    const QString replayFolder = replayFolderPath(documents);
+    const QString destination = archiveFolderPath(documents) + QDir::separator() + name;
     const QString source = replayFolder + QDir::separator() + QLatin1String(gameReplayName);
 
     QDir folder(replayFolder);

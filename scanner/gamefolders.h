@@ -14,6 +14,10 @@ QString documentsPath();
 QString logFilePath();
 QString replayFolderPath();
 QString archiveFolderPath();
+// The same places under a given Documents folder: the one of the log followed.
+QString logFilePath(const QString &documents);
+QString replayFolderPath(const QString &documents);
+QString archiveFolderPath(const QString &documents);
 
 bool isGameRunning();
 
@@ -39,5 +43,8 @@ using Pause = std::function<bool(int ms)>;
 // archive folder. True only when a copy was made. `pause` (plain sleeps when
 // empty) lets the scanner's stop end the wait and the copy.
 bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pause = Pause());
+// The same under the given Documents folder.
+bool archiveReplay(const QString &name, const QString &timeStamp, const QString &documents,
+                   const Pause &pause = Pause());
 
 } // namespace GameFolders

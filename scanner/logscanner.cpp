@@ -2,6 +2,7 @@
 
 #include "gamefolders.h"
 #include "linereader.h"
+#include "logdiscovery.h"
 #include "logging.h"
 #include "match.h"
 #include "matchtracker.h"
@@ -13,10 +14,9 @@
 #include <memory>
 
 ScanEnvironment::ScanEnvironment()
-    : logFilePath(GameFolders::logFilePath)
-    , isGameRunning(GameFolders::isGameRunning)
-    , archiveReplay(GameFolders::archiveReplay)
+    : isGameRunning(GameFolders::isGameRunning)
 {
+    LogDiscovery().serve(*this);
 }
 
 namespace {

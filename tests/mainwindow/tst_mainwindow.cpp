@@ -4,21 +4,27 @@
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
+#include "scanner/gamefolders.h"
+#include "scanner/logdiscovery.h"
 #include "scanner/scanstatus.h"
 #include "temphome.h"
 #include "testservices.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +76,12 @@ private slots:
     void shutdownWithErrorBoxOpen();
     void geometryIsRemembered();
     void namesArriveOnceSteamIsBack();
+    void errorBoxComesWithTheWindow();
+    void sightTexts_data();
+    void sightTexts();
+    void chooseAndForgetTheLogFile();
+    void commandLineLogFileWins();
+    void findsTheLogInAProtonPrefix();
 
 private:
     QTemporaryDir settingsDir;
@@ -130,9 +142,13 @@ void TestMainWindow::formAndMenus()
         menus << action->menu();
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus.at(0)->title(), QStringLiteral("File"));
-    QCOMPARE(menus.at(0)->actions().size(), 1);
-    QCOMPARE(menus.at(0)->actions().at(0)->text(), QStringLiteral("Exit"));
-    QCOMPARE(menus.at(0)->actions().at(0)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
+    const QList<QAction *> file = menus.at(0)->actions();
+    QCOMPARE(file.size(), 4);
+    QCOMPARE(file.at(0)->text(), QStringLiteral("Choose log file..."));
+    QCOMPARE(file.at(1)->text(), QStringLiteral("Find automatically"));
+    QVERIFY(file.at(2)->isSeparator());
+    QCOMPARE(file.at(3)->text(), QStringLiteral("Exit"));
+    QCOMPARE(file.at(3)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
     const QList<QAction *> popup = window.popupMenu()->actions();
     QCOMPARE(popup.size(), 2);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
@@ -218,7 +234,7 @@ void TestMainWindow::exitActionClosesTheWindow()
     QMenu *file = window.menuBar()->actions().at(0)->menu();
     QTest::ignoreMessage(QtDebugMsg, "exit triggered");
     QTest::ignoreMessage(QtDebugMsg, "close event called");
-    file->actions().at(0)->trigger();
+    file->actions().last()->trigger();
     QVERIFY(!window.isVisible());
 }
 
@@ -295,7 +311,11 @@ void TestMainWindow::shutdownIsPrompt()
         // a user's click would.
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&] {
-            if (server->requests().last().path.startsWith("/profiles/")) {
+            const QList<HttpRequest> requests = server->requests();
+            const bool looking = std::any_of(requests.begin(), requests.end(), [](const HttpRequest &request) {
+                return request.path.startsWith("/profiles/");
+            });
+            if (looking) {
                 closer.stop();
                 timer.start();
                 window->close();
@@ -417,6 +437,169 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     QCOMPARE(changed.last().at(0).toString(), match->matchKey());
     QTRY_COMPARE(table->itemModel()->index(0, MatchTable::StatusColumn).data().toString(),
                  QStringLiteral("OK"));
+}
+
+void TestMainWindow::errorBoxComesWithTheWindow()
+{
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.showError = nullptr; // the real box
+    MainWindow window(services);
+    window.errorString(QStringLiteral("Cannot open log file: No such file or directory"));
+    QVERIFY(!visibleMessageBox());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(visibleMessageBox());
+    QMessageBox *box = visibleMessageBox();
+    QCOMPARE(box->parentWidget(), &window);
+    QCOMPARE(box->text(), QStringLiteral("Cannot open log file: No such file or directory"));
+    QVERIFY(window.isVisible());
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!visibleMessageBox());
+}
+
+void TestMainWindow::sightTexts_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mod");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("log");
+
+    const QString proton = QStringLiteral("/g/steamapps/compatdata/56400/pfx/drive_c/users/steamuser/Documents/"
+                                          "My Games/Dawn of War II - Retribution/logfiles/warnings.txt");
+    const QString wine = QStringLiteral("/w/drive_c/users/me/Documents/My Games/Dawn of War II - Retribution/"
+                                        "logfiles/warnings.txt");
+    const int noGame = int(LogSight::NoGame);
+    const int noLog = int(LogSight::NoLog);
+    const int otherMod = int(LogSight::OtherMod);
+    const int following = int(LogSight::Following);
+    const int idle = int(ScanStatus::Idle);
+    const int stopped = int(ScanStatus::Stopped);
+    const int initializing = int(ScanStatus::Initializing);
+    QTest::newRow("no game") << QList<int>{idle} << noGame << QString() << QString() << "No game running" << "";
+    QTest::newRow("no game, told before the state")
+        << QList<int>{} << noGame << proton << QString() << "No game running" << "Log (Proton)";
+    QTest::newRow("no log") << QList<int>{idle} << noLog << wine << QString() << "Game running, no log found"
+                            << "Log (Wine)";
+    QTest::newRow("another mod") << QList<int>{stopped} << otherMod << proton << "<b>Elite</b>"
+                                 << "Log of another mod: <b>Elite</b>" << "Log (Proton)";
+    QTest::newRow("reading") << QList<int>{initializing} << following << proton << QString() << "Initializing"
+                             << "Reading log (Proton)";
+    QTest::newRow("a match while reading")
+        << QList<int>{initializing, int(ScanStatus::GameInProgress)} << following << wine << QString()
+        << "Game in progress..." << "Reading log (Wine)";
+    QTest::newRow("a match state wins over an old sight")
+        << QList<int>{int(ScanStatus::AwaitingMatchStart)} << noGame << QString() << QString()
+        << "Awaiting match start..." << "";
+    QTest::newRow("idle while following") << QList<int>{idle} << following << QStringLiteral("/tmp/my.log")
+                                          << QString() << "Idle" << "Reading log (my.log)";
+}
+
+void TestMainWindow::sightTexts()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, mod);
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    window.logSight(kind, path, mod);
+    for (const int code : qAsConst(codes))
+        window.statusCode(code);
+    QTEST(window.statusText()->text(), "status");
+    QTEST(window.logFileLabel()->text(), "log");
+    if (!path.isEmpty()) {
+        QVERIFY2(window.logFileLabel()->toolTip().contains(path.toHtmlEscaped()),
+                 qPrintable(window.logFileLabel()->toolTip()));
+    }
+}
+
+void TestMainWindow::chooseAndForgetTheLogFile()
+{
+    const QString chosen = home->path() + QStringLiteral("/elsewhere/warnings.txt");
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    QString offered;
+    services.chooseLogFile = [&](QWidget *parent, const QString &current) {
+        offered = current;
+        return parent ? chosen : QString();
+    };
+    MainWindow window(services);
+    const QList<QAction *> file = window.menuBar()->actions().at(0)->menu()->actions();
+    QAction *choose = file.at(0);
+    QAction *automatic = file.at(1);
+    QVERIFY(choose->isEnabled());
+    QVERIFY(!automatic->isEnabled());
+
+    choose->trigger();
+    QCOMPARE(offered, home->logFile());
+    QCOMPARE(LogDiscovery::chosenFile(), chosen);
+    QCOMPARE(LogDiscovery().logFilePath(), chosen);
+    QVERIFY(automatic->isEnabled());
+    QVERIFY(window.logFileLabel()->toolTip().contains(chosen));
+
+    automatic->trigger();
+    QVERIFY(LogDiscovery::chosenFile().isEmpty());
+    QVERIFY(!automatic->isEnabled());
+}
+
+void TestMainWindow::commandLineLogFileWins()
+{
+    LogDiscovery::setChosenFile(home->path() + QStringLiteral("/chosen.txt"));
+    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.logFile = home->path() + QStringLiteral("/cli/warnings.txt");
+    MainWindow window(services);
+    const QList<QAction *> file = window.menuBar()->actions().at(0)->menu()->actions();
+    QVERIFY(!file.at(0)->isEnabled());
+    QVERIFY(!file.at(1)->isEnabled());
+    LogDiscovery::setChosenFile(QString());
+}
+
+void TestMainWindow::findsTheLogInAProtonPrefix()
+{
+    // A second Steam library, named in the native install's libraryfolders.vdf,
+    // holds the game's Proton prefix; the desktop's Documents has an old log.
+    qunsetenv("WINEPREFIX");
+    const QString library = home->path() + QStringLiteral("/games/SteamLibrary");
+    const QString user = library + QStringLiteral("/steamapps/compatdata/56400/pfx/drive_c/users/steamuser");
+    QVERIFY(QDir().mkpath(user));
+    const QString steam = home->path() + QStringLiteral("/.local/share/Steam/steamapps");
+    QVERIFY(QDir().mkpath(steam));
+    QFile vdf(steam + QStringLiteral("/libraryfolders.vdf"));
+    QVERIFY(vdf.open(QIODevice::WriteOnly));
+    vdf.write("\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + QFile::encodeName(home->path())
+              + "/.local/share/Steam\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + QFile::encodeName(library)
+              + "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"56400\"\t\t\"1\"\n\t\t}\n\t}\n}\n");
+    vdf.close();
+    QFile old(home->logFile());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an old log\r\n");
+    old.flush();
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    old.close();
+
+    GameProcess game;
+    QVERIFY(game.start(user, {QStringLiteral("--pace"), QStringLiteral("20"), QStringLiteral("--hold"),
+                              QStringLiteral("-1"), QStringLiteral("1v1")}));
+    QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
+
+    // The program's own discovery and game check, nothing set up.
+    MainWindow::Services services = testServices(server->url(), QString(), &seams);
+    services.scan = ScanEnvironment();
+    services.scan.idleSleepMs = 300;
+    MainWindow window(services);
+    window.show();
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.matchTable()->itemModel()->rowCount() == 1, 30000);
+    QVERIFY(server->waitForRequests(1, 10000, QByteArrayLiteral("/ostrel/ostrel-report.php")));
+    const QJsonObject report
+        = QJsonDocument::fromJson(server->requests(QByteArrayLiteral("/ostrel/ostrel-report.php")).at(0).body).object();
+    const QJsonObject match = game.summary().at(0).toObject();
+    QCOMPARE(report.value(QStringLiteral("map")).toString(), match.value(QStringLiteral("map")).toString());
+    // The replay was archived in the prefix and went with the report.
+    const QString archive = GameFolders::archiveFolderPath(user + QStringLiteral("/Documents"));
+    QCOMPARE(QDir(archive).entryList(QDir::Files).size(), 1);
+    QVERIFY(report.contains(QStringLiteral("replay")));
+    QVERIFY(!QDir(home->archiveFolder()).exists() || QDir(home->archiveFolder()).isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 #include "temphome.h"
 
 #include <QDir>
+#include <QSettings>
 
 TempHome::TempHome()
     : oldHome(qgetenv("HOME"))
@@ -13,6 +14,9 @@ TempHome::TempHome()
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     QDir(dir.path()).mkpath(QStringLiteral("Documents"));
+    // QSettings finds its folder once per process: tell it the new one.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir.path() + QStringLiteral("/.config"));
 }
 
 TempHome::~TempHome()

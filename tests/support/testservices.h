@@ -13,6 +13,7 @@ struct TestSeams
 {
     QStringList errors;
     int updateQuestions = 0;
+    QString offeredVersion;
     bool answerUpdate = false;
     QList<QUrl> openedUrls;
     QStringList revealedFiles;
@@ -47,8 +48,9 @@ inline MainWindow::Services testServices(const QUrl &serverUrl, const QString &l
     services.lookupTimeoutMs = 3000;
     services.uploadTimeoutMs = 5000;
     services.showError = [seams](const QString &text) { seams->errors << text; };
-    services.askForUpdate = [seams] {
+    services.askForUpdate = [seams](const QString &available) {
         ++seams->updateQuestions;
+        seams->offeredVersion = available;
         return seams->answerUpdate;
     };
     services.openUrl = [seams](const QUrl &url) { seams->openedUrls << url; };

@@ -4,6 +4,9 @@
 #include "temphome.h"
 #include "testservices.h"
 
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QtTest>
 
 class TestVersionCheck : public QObject
@@ -11,34 +14,48 @@ class TestVersionCheck : public QObject
     Q_OBJECT
 
 private slots:
-    void otherVersion_data();
-    void otherVersion();
+    void offeredVersion_data();
+    void offeredVersion();
     void atStartUp_data();
     void atStartUp();
+    void updateBoxNamesBothVersions();
 };
 
-void TestVersionCheck::otherVersion_data()
+void TestVersionCheck::offeredVersion_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<bool>("other");
+    QTest::addColumn<QString>("offered");
 
-    QTest::newRow("same") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.3\"}}") << false;
-    QTest::newRow("same, more members") << QByteArray("{\"x\": 1, \"ostrel_reporter\": {\"version\": \"0.3\", \"y\": 2}}") << false;
-    QTest::newRow("newer") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.4\"}}") << true;
-    QTest::newRow("older") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.2\"}}") << true;
-    QTest::newRow("other spacing") << QByteArray("{\"ostrel_reporter\": {\"version\": \" 0.3\"}}") << true;
-    QTest::newRow("a number") << QByteArray("{\"ostrel_reporter\": {\"version\": 0.3}}") << true;
-    QTest::newRow("null") << QByteArray("{\"ostrel_reporter\": {\"version\": null}}") << true;
-    QTest::newRow("no version") << QByteArray("{\"ostrel_reporter\": {}}") << true;
-    QTest::newRow("not an object") << QByteArray("{\"ostrel_reporter\": \"0.3\"}") << true;
-    QTest::newRow("html") << QByteArray("<html><body>Maintenance</body></html>") << true;
-    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("same") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.3\"}}") << QString();
+    QTest::newRow("same, more members")
+        << QByteArray("{\"x\": 1, \"ostrel_reporter\": {\"version\": \"0.3\", \"y\": 2}}") << QString();
+    QTest::newRow("newer") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.4\"}}") << "0.4";
+    QTest::newRow("older") << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.2\"}}") << "0.2";
+    QTest::newRow("other spacing") << QByteArray("{\"ostrel_reporter\": {\"version\": \" 0.3\"}}") << " 0.3";
+    QTest::newRow("not UTF-8 around it")
+        << QByteArray("{\"note\": \"\xff\xfe\", \"ostrel_reporter\": {\"version\": \"0.5\"}}") << "0.5";
+    // Anything that is not a version document shows nothing.
+    QTest::newRow("a number") << QByteArray("{\"ostrel_reporter\": {\"version\": 0.3}}") << QString();
+    QTest::newRow("null") << QByteArray("{\"ostrel_reporter\": {\"version\": null}}") << QString();
+    QTest::newRow("empty text") << QByteArray("{\"ostrel_reporter\": {\"version\": \" \"}}") << QString();
+    QTest::newRow("no version") << QByteArray("{\"ostrel_reporter\": {}}") << QString();
+    QTest::newRow("not an object") << QByteArray("{\"ostrel_reporter\": \"0.3\"}") << QString();
+    QTest::newRow("other JSON") << QByteArray("{\"status\": \"ok\"}") << QString();
+    QTest::newRow("html") << QByteArray("<html><body>Maintenance</body></html>") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("a version too long to be one")
+        << QByteArray("{\"ostrel_reporter\": {\"version\": \"" + QByteArray(100, '9') + "\"}}") << QString();
+    QTest::newRow("past the limit")
+        << QByteArray("{\"ostrel_reporter\": {\"version\": \"0.4\"}}" + QByteArray(300 * 1024, ' '))
+        << QString();
 }
 
-void TestVersionCheck::otherVersion()
+void TestVersionCheck::offeredVersion()
 {
     QFETCH(QByteArray, document);
-    QTEST(isOtherVersion(document), "other");
+    QTEST(::offeredVersion(document), "offered");
+    QFETCH(QString, offered);
+    QCOMPARE(isOtherVersion(document), !offered.isEmpty());
 }
 
 void TestVersionCheck::atStartUp_data()
@@ -55,9 +72,11 @@ void TestVersionCheck::atStartUp_data()
     QTest::newRow("newer version, OK") << 200 << newer << false << true << true << true;
     QTest::newRow("newer version, Cancel") << 200 << newer << false << false << true << false;
     QTest::newRow("version as a number")
-        << 200 << QByteArray("{\"ostrel_reporter\": {\"version\": 0.3}}") << false << false << true << false;
-    QTest::newRow("html page") << 200 << QByteArray("<html>Moved</html>") << false << true << true << true;
+        << 200 << QByteArray("{\"ostrel_reporter\": {\"version\": 0.3}}") << false << true << false << false;
+    QTest::newRow("html page") << 200 << QByteArray("<html>Moved</html>") << false << true << false << false;
     QTest::newRow("not found") << 404 << QByteArray("<html>404</html>") << false << true << false << false;
+    QTest::newRow("a body of 4 MB")
+        << 200 << QByteArray(newer + QByteArray(4 * 1024 * 1024, ' ')) << false << true << false << false;
     QTest::newRow("no answer") << 200 << newer << true << true << false << false;
 }
 
@@ -83,23 +102,54 @@ void TestVersionCheck::atStartUp()
     services.lookupTimeoutMs = 1500;
     QElapsedTimer timer;
     timer.start();
-    {
-        MainWindow window(services);
-        // The window is built but not shown while the answer is awaited.
-        QVERIFY(!window.isVisible());
-    }
-    QVERIFY2(timer.elapsed() < 1500 + 3000, qPrintable(QString::number(timer.elapsed())));
+    MainWindow window(services);
+    auto *network = window.findChild<QNetworkAccessManager *>();
+    QVERIFY(network);
+    QSignalSpy answered(network, &QNetworkAccessManager::finished);
+    window.show();
+    // On screen at once, whatever the league does; the check starts after.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(answered.wait(1500 + 5000));
 
     QCOMPARE(server.requestCount(QByteArrayLiteral("/vantor-version.php")), 1);
     QCOMPARE(server.requests().at(0).method, QByteArray("GET"));
     QFETCH(bool, asked);
     QCOMPARE(seams.updateQuestions, asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(seams.offeredVersion, QStringLiteral("0.4"));
     QFETCH(bool, opened);
     QUrl download = server.url();
     download.setScheme(QStringLiteral("https"));
     download.setPath(QStringLiteral("/index.php"));
     download.setQuery(QStringLiteral("page=download"));
     QCOMPARE(seams.openedUrls, opened ? QList<QUrl>{download} : QList<QUrl>());
+}
+
+void TestVersionCheck::updateBoxNamesBothVersions()
+{
+    TempHome home;
+    HttpServer server;
+    QVERIFY(server.start());
+    HttpResponse response;
+    response.body = QByteArrayLiteral("{\"ostrel_reporter\": {\"version\": \"0.4\"}}");
+    server.setResponse(QByteArrayLiteral("/vantor-version.php"), response);
+    TestSeams seams;
+    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    services.askForUpdate = nullptr; // the real box
+
+    MainWindow window(services);
+    window.show();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = window.findChild<QMessageBox *>()) && box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("Update OSTREL reporter"));
+    QVERIFY(box->text().startsWith(QStringLiteral("There's a new version available.")));
+    QVERIFY2(box->text().contains(QStringLiteral("Version 0.4 is available; this is version 0.3.")),
+             qPrintable(box->text()));
+    QVERIFY(window.isVisible());
+    box->button(QMessageBox::Ok)->click();
+    QCOMPARE(seams.openedUrls.size(), 1);
+    QCOMPARE(seams.openedUrls.at(0).path(), QStringLiteral("/index.php"));
 }
 
 QTEST_MAIN(TestVersionCheck)
