@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "mainwindowform.h"
+#include "ostrelconfig.h"
 #include "matchlist/filemanager.h"
 #include "matchlist/matchactions.h"
 #include "matchlist/matchtable.h"
@@ -160,8 +161,10 @@ QString MainWindow::statusTextFor(int code)
 void MainWindow::statusCode(int code)
 {
     const QString text = statusTextFor(code);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         statusLabel->setText(text);
+        emit statusTextChanged(text);
+    }
 }
 
 void MainWindow::errorString(QString text)
@@ -198,11 +201,27 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::exit()
 {
     qCDebug(lcApp) << "exit triggered";
+    quit();
+}
+
+void MainWindow::setKeepRunningOnClose(std::function<bool()> keepRunning)
+{
+    keepRunningOnClose = std::move(keepRunning);
+}
+
+void MainWindow::quit()
+{
+    quitting = true;
     close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!quitting && keepRunningOnClose && keepRunningOnClose()) {
+        hide();
+        event->ignore();
+        return;
+    }
     qCDebug(lcApp) << "close event called";
     closing = true;
     ui->matchTableView->setLookupsEnabled(false);

@@ -58,12 +58,20 @@ public:
 
     static QString statusTextFor(int code);
 
+    // Asked when the user closes the window: true hides it and keeps the
+    // program running (in the tray). Exit and quit() always end the program.
+    void setKeepRunningOnClose(std::function<bool()> keepRunning);
+    // Ends the program as "Exit" does, also while the window is hidden.
+    void quit();
+
 signals:
     void stopScan();
     // A report the league took after earlier uploads of it had failed.
     void reportAcceptedAfterFailure(const QString &matchKey);
     // A report the league has refused for a long time (first failure at `since`).
     void reportFailingLong(const QString &matchKey, const QDateTime &since);
+    // The status label shows a new text.
+    void statusTextChanged(const QString &text);
 
 public slots:
     void registerMatch(Match *match);
@@ -73,6 +81,8 @@ public slots:
 
 private slots:
     void exit();
+
+public slots:
     void sendReports();
 
 protected:
@@ -96,6 +106,8 @@ private:
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
     bool closing = false;
+    bool quitting = false;
+    std::function<bool()> keepRunningOnClose;
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
