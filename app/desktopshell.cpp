@@ -53,7 +53,7 @@ QString DesktopShell::noLeagueText()
 
 bool DesktopShell::keepsRunningOnClose() const
 {
-    return tray->isShown() && settings->value(SettingsDialog::keepInTrayKey, false).toBool();
+    return tray->isShown() && SettingsDialog::keepsInTray(*settings);
 }
 
 SettingsDialog *DesktopShell::openSettings()

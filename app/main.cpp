@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
         QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
                          &TrayIcon::showWindow);
         window.show();
+        instance.listen();
         result = app.exec();
     }
     return result;

@@ -21,6 +21,15 @@ SettingsDialog::Options::Options()
 {
 }
 
+bool SettingsDialog::keepsInTray(const QSettings &settings)
+{
+    const QVariant value = settings.value(keepInTrayKey);
+    if (value.type() == QVariant::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
 SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::SettingsDialog)
@@ -28,7 +37,7 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     , options(options)
 {
     ui->setupUi(this);
-    ui->keepInTrayBox->setChecked(settings->value(keepInTrayKey, false).toBool());
+    ui->keepInTrayBox->setChecked(keepsInTray(*settings));
     if (!options.trayAvailable) {
         ui->keepInTrayBox->setEnabled(false);
         ui->keepInTrayBox->setToolTip(QStringLiteral("The desktop shows no tray."));

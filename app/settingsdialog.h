@@ -30,6 +30,9 @@ public:
     static const QString keepInTrayKey;
     static const QString logFileKey;
 
+    // "keepInTray" as stored; anything but a clear yes counts as no.
+    static bool keepsInTray(const QSettings &settings);
+
     SettingsDialog(QSettings *settings, const Options &options, QWidget *parent = nullptr);
     ~SettingsDialog() override;
 

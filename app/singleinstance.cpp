@@ -13,6 +13,7 @@
 namespace {
 
 const QByteArray showRequest = QByteArrayLiteral("show\n");
+const QByteArray shownAnswer = QByteArrayLiteral("shown\n");
 
 // The socket's name must differ between users who share /tmp (or the
 // Windows pipe namespace), and the data folder is each user's own.
@@ -46,10 +47,8 @@ SingleInstance::Outcome SingleInstance::start(int waitMs)
     lock = std::make_unique<QLockFile>(lockFilePath());
     // The program runs for hours: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        listen();
+    if (lock->tryLock(0))
         return Outcome::First;
-    }
     const QLockFile::LockError error = lock->error();
     lock.reset();
     if (error != QLockFile::LockFailedError)
@@ -57,15 +56,17 @@ SingleInstance::Outcome SingleInstance::start(int waitMs)
     return askOtherToShow(waitMs) ? Outcome::OtherShown : Outcome::OtherSilent;
 }
 
-void SingleInstance::listen()
+bool SingleInstance::listen()
 {
+    if (!lock || !lock->isLocked() || server)
+        return false;
     // Holding the lock, any socket left under the name is a dead copy's.
     QLocalServer::removeServer(name);
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
         qCDebug(lcApp).noquote() << "cannot listen for other copies:" << server->errorString();
-        return;
+        return false;
     }
     connect(server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server->nextPendingConnection()) {
@@ -80,11 +81,13 @@ void SingleInstance::listen()
                 if (line == showRequest) {
                     qCDebug(lcApp) << "shown on request of a second copy";
                     emit showRequested();
+                    socket->write(shownAnswer);
                 }
                 socket->disconnectFromServer();
             });
         }
     });
+    return true;
 }
 
 bool SingleInstance::askOtherToShow(int waitMs)
@@ -97,12 +100,14 @@ bool SingleInstance::askOtherToShow(int waitMs)
         socket.connectToServer(name);
         if (socket.waitForConnected(int(qBound<qint64>(1, deadline.remainingTime(), 1000)))) {
             socket.write(showRequest);
-            const bool written = socket.waitForBytesWritten(
-                int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            if (written)
+            // The answer comes once the first copy's event loop has shown
+            // the window; a modal dialog of its own still lets it answer.
+            bool shown = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
+            while (shown && !socket.canReadLine())
+                shown = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 60000)));
+            shown = shown && socket.readLine(64) == shownAnswer;
+            socket.abort();
+            if (shown)
                 return true;
         }
         if (deadline.hasExpired())

@@ -17,9 +17,9 @@ class SingleInstance : public QObject
 
 public:
     enum class Outcome {
-        First,          // this copy holds the lock and listens
+        First,          // this copy holds the lock
         NoLock,         // the lock cannot be written: run anyway, unguarded
-        OtherShown,     // another copy runs and has been asked to show itself
+        OtherShown,     // another copy runs and has shown its window
         OtherSilent,    // another copy holds the lock but does not answer
     };
 
@@ -29,7 +29,10 @@ public:
 
     // Takes the lock, or tells the copy that holds it to show itself, trying
     // to reach it for at most `waitMs` (it may still be starting).
-    Outcome start(int waitMs = 5000);
+    Outcome start(int waitMs = 10000);
+    // Holding the lock, answers later copies from now on; call it once the
+    // window is there to be shown.
+    bool listen();
 
     QString lockFilePath() const;
     QString serverName() const { return name; }
@@ -39,8 +42,6 @@ signals:
     void showRequested();
 
 private:
-    void listen();
-    void readRequest();
     bool askOtherToShow(int waitMs);
 
     QString folder;
