@@ -18,7 +18,18 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
     , seams(seams)
 {
     tray = new TrayIcon(window, seams.tray, this);
-    window->setKeepRunningOnClose([this] { return keepsRunningOnClose(); });
+    window->setKeepRunningOnClose([this] {
+        if (!keepsRunningOnClose())
+            return false;
+        // Say it once, so a closed window is not taken for a stopped program.
+        if (!toldAboutTray) {
+            toldAboutTray = true;
+            tray->notify(QStringLiteral("OSTREL reporter"),
+                         QStringLiteral("Still running in the tray: matches are listed and reported."),
+                         false);
+        }
+        return true;
+    });
 
     // "Settings..." goes above "Exit" in the window's File menu.
     settingsEntry = new QAction(QStringLiteral("Settings..."), window);

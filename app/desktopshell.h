@@ -50,4 +50,5 @@ private:
     QAction *settingsEntry = nullptr;
     QLabel *note = nullptr;
     QPointer<SettingsDialog> dialog;
+    bool toldAboutTray = false;
 };

@@ -89,6 +89,11 @@ void TrayIcon::showWindow()
     window->activateWindow();
 }
 
+void TrayIcon::notify(const QString &title, const QString &text, bool warning)
+{
+    seams.notify(title, text, warning);
+}
+
 void TrayIcon::notifyAccepted(const QString &matchKey)
 {
     seams.notify(QStringLiteral("Report sent"),

@@ -44,6 +44,8 @@ public:
     // The program's icon in every size drawn for it.
     static QIcon programIcon();
 
+    void notify(const QString &title, const QString &text, bool warning);
+
 public slots:
     void showWindow();
 

@@ -20,9 +20,11 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/ostrel-reporter.metainfo.xml
 set(CPACK_PACKAGE_NAME ostrel-reporter)
 set(CPACK_PACKAGE_VENDOR OSTREL)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "OSTREL league admins <admins@league.invalid>")
+set(OSTREL_PACKAGE_CONTACT "OSTREL league admins <admins@league.invalid>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${OSTREL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reports Vantor matches of Dawn of War II - Retribution to the league")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Follows the game's log, lists every finished Vantor match with the player's\n"
     "win ratios, archives its replay and reports the result to the league's web\n"
     "service. Keeps running in the tray and starts with the desktop if asked.")
@@ -32,9 +34,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the program links; the plugins it
-# loads at run time (the SQLite driver, the X11 platform in libqt5gui5) and
-# the icon theme folders are named by hand.
+# loads at run time (the SQLite driver) and the icon theme folders are named
+# by hand; the X11 platform plugin comes with libqt5gui5.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5gui5 (>= 5.15), libqt5sql5-sqlite (>= 5.15), hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite (>= 5.15), hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -205,6 +205,14 @@ void TestTray::closing()
     }
     QVERIFY(!desktop.window.isVisible());
     QCOMPARE(stops.count(), keepsRunning ? 0 : 1);
+    // The first close into the tray says so; the next ones do not.
+    QCOMPARE(desktop.notifications.size(), keepsRunning ? 1 : 0);
+    if (keepsRunning) {
+        desktop.tray()->showWindowAction()->trigger();
+        desktop.window.close();
+        QCOMPARE(desktop.notifications.size(), 1);
+        QCOMPARE(stops.count(), 0);
+    }
 }
 
 void TestTray::toolTipFollowsStatus()
