@@ -46,8 +46,9 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         note->setObjectName(QStringLiteral("leagueNoteLabel"));
         note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
         note->setIndent(2);
-        note->setToolTip(QStringLiteral("Build the program with OSTREL_LEAGUE_URL, set \"leagueUrl\" "
-                                        "in the settings file or start it with --league-url."));
+        note->setToolTip(QStringLiteral("This build has no league address. Build the program with "
+                                        "OSTREL_LEAGUE_URL, set \"leagueUrl\" in the settings file "
+                                        "or start it with --league-url."));
         window->statusBar()->insertPermanentWidget(0, note);
     }
 }
@@ -59,7 +60,7 @@ DesktopShell::~DesktopShell()
 
 QString DesktopShell::noLeagueText()
 {
-    return QStringLiteral("Reports go nowhere: this build has no league address");
+    return QStringLiteral("Reports go nowhere: no league address");
 }
 
 bool DesktopShell::keepsRunningOnClose() const
