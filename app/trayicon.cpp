@@ -4,7 +4,6 @@
 #include "mainwindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDateTime>
 #include <QIcon>
 #include <QLabel>
