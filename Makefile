@@ -1,6 +1,8 @@
-# make run   builds the program and starts it
-# make test  builds everything and runs every test
-# make demo  plays a short session against local stand-ins for the league and Steam
+# make run      builds the program alone and starts it
+# make test     builds everything and runs every test
+# make package  builds a Debian package of the program (build-package/*.deb)
+# make install  installs the program (PREFIX, /usr/local by default)
+# make demo     plays a short session against local stand-ins for the league and Steam
 #
 # Each installs the Debian packages it needs first.
 
@@ -8,8 +10,10 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGE_BUILD ?= build-package
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test demo screenshots clean
+.PHONY: all deps configure build program run test package install demo screenshots clean
 
 all: build
 
@@ -22,11 +26,26 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ostrel-reporter
+
+run: program
 	./$(BUILD)/app/ostrel-reporter
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A build of its own without tests or tools, so the package holds what a
+# player needs and nothing else.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target ostrel-reporter
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls -1 $(PACKAGE_BUILD)/*.deb
+
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 demo:
 	@bash tools/demo/demo.sh
@@ -35,4 +54,4 @@ screenshots:
 	@bash tools/demo/screenshots.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

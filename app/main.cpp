@@ -1,10 +1,31 @@
 #include "commandline.h"
+#include "desktopshell.h"
+#include "leagueaddress.h"
 #include "mainwindow.h"
 #include "reporting/version.h"
 #include "resources/ostrelresources.h"
 #include "scanner/logdiscovery.h"
+#include "singleinstance.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+// The program's debug lines stay quiet unless asked for; QT_LOGGING_RULES is
+// read after these rules and so still switches them on or off.
+void setDebugLines(bool verbose)
+{
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("ostrel.*.debug=true")
+                                             : QStringLiteral("ostrel.*.debug=false"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,21 +34,50 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     QCoreApplication::setApplicationVersion(programVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral("ostrel-reporter"));
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+    setDebugLines(commandLine.verbose);
+    QApplication::setWindowIcon(TrayIcon::programIcon());
 
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (instance.start()) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::NoLock:
+        std::fprintf(stderr, "ostrel-reporter: cannot write %s; a second copy would not be noticed.\n",
+                     qPrintable(instance.lockFilePath()));
+        break;
+    case SingleInstance::Outcome::OtherShown:
+        std::fprintf(stderr, "OSTREL reporter already runs; its window has been brought to the front.\n");
+        return 0;
+    case SingleInstance::Outcome::OtherSilent:
+        std::fprintf(stderr, "OSTREL reporter already runs, but does not answer.\n");
+        QMessageBox::information(nullptr, QStringLiteral("OSTREL reporter"),
+                                 QStringLiteral("OSTREL reporter already runs."));
+        return 0;
+    }
+
+    QSettings settings;
     MainWindow::Services services;
     if (!commandLine.logFile.isEmpty()) {
         services.logFile = commandLine.logFile;
         LogDiscovery(commandLine.logFile).serve(services.scan);
     }
-    if (commandLine.leagueUrl.isValid() && !commandLine.leagueUrl.isEmpty())
-        services.leagueUrl = commandLine.leagueUrl;
+    if (!commandLine.leagueUrl.isEmpty()
+        && leagueAddress(QUrl(), QVariant(), commandLine.leagueUrl).isEmpty())
+        std::fprintf(stderr, "ostrel-reporter: --league-url needs an http or https address with a host.\n");
+    services.leagueUrl = leagueAddress(services.leagueUrl, settings.value(QStringLiteral("leagueUrl")),
+                                       commandLine.leagueUrl);
 
     int result = 0;
     {
         MainWindow window(services);
         window.setWindowTitle(QStringLiteral("Vantor - Recent Matches"));
+        DesktopShell shell(&window, &settings, services.leagueUrl);
+        QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
+                         &TrayIcon::showWindow);
         window.show();
+        instance.listen();
         result = app.exec();
     }
     return result;

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "logging.h"
+#include "ostrelconfig.h"
 #include "matchlist/filemanager.h"
 #include "matchlist/matchtable.h"
 #include "scanner/gamefolders.h"
@@ -295,6 +296,7 @@ void MainWindow::showStatus()
         }
     }
     statusLabel->setText(text);
+    emit statusTextChanged(text);
 }
 
 void MainWindow::errorString(QString text)
@@ -373,6 +375,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::exit()
 {
     qCDebug(lcApp) << "exit triggered";
+    quit();
+}
+
+void MainWindow::setKeepRunningOnClose(std::function<bool()> keepRunning)
+{
+    keepRunningOnClose = std::move(keepRunning);
+}
+
+void MainWindow::quit()
+{
+    quitting = true;
     close();
 }
 
@@ -391,6 +404,11 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!quitting && keepRunningOnClose && keepRunningOnClose()) {
+        hide();
+        event->ignore();
+        return;
+    }
     qCDebug(lcApp) << "close event called";
     closing = true;
     ui->matchTableView->setLookupsEnabled(false);

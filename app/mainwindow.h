@@ -84,12 +84,20 @@ public:
 
     static QString statusTextFor(int code);
 
+    // Asked when the user closes the window: true hides it and keeps the
+    // program running (in the tray). Exit and quit() always end the program.
+    void setKeepRunningOnClose(std::function<bool()> keepRunning);
+    // Ends the program as "Exit" does, also while the window is hidden.
+    void quit();
+
 signals:
     void stopScan();
     // A report the league took after earlier uploads of it had failed.
     void reportAcceptedAfterFailure(const QString &matchKey);
     // A report the league has refused for a long time (first failure at `since`).
     void reportFailingLong(const QString &matchKey, const QDateTime &since);
+    // The status label shows a new text.
+    void statusTextChanged(const QString &text);
 
 public slots:
     void registerMatch(Match *match);
@@ -100,6 +108,8 @@ public slots:
 
 private slots:
     void exit();
+
+public slots:
     void sendReports();
     void chooseLogFile();
     void findLogAutomatically();
@@ -153,6 +163,8 @@ private:
     int sight = -1; // the last LogSight, -1 before the first
     QString sightMod;
     QString followedLog; // the log the scanner reads, once it has said so
+    bool quitting = false;
+    std::function<bool()> keepRunningOnClose;
 
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;

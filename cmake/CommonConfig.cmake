@@ -6,9 +6,13 @@ target_compile_definitions(ostrel_common INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_FOREACH
-    QT_DEPRECATED_WARNINGS
-    OSTREL_LEAGUE_URL="${OSTREL_LEAGUE_URL}"
-    OSTREL_STEAM_URL="${OSTREL_STEAM_URL}")
+    QT_DEPRECATED_WARNINGS)
+
+# The version and the service addresses live in one generated header;
+# configure_file leaves it untouched while its text stays the same.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ostrelconfig.h.in
+               ${PROJECT_BINARY_DIR}/generated/ostrelconfig.h @ONLY)
+target_include_directories(ostrel_common INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 if(MSVC)
     target_compile_options(ostrel_common INTERFACE /W4)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need, when
-# they are missing. As root directly, otherwise through sudo.
+# Installs the Debian packages that building, testing, packaging and running
+# need, when they are missing. As root directly, otherwise through sudo; a
+# user who can do neither is told what to ask an administrator to run.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5dbus5 libqt5network5
-          qt5-qmake python3 fonts-dejavu-core libqt5sql5-sqlite "$@")
+          qt5-qmake python3 fonts-dejavu-core libqt5sql5-sqlite
+          dpkg-dev desktop-file-utils appstream "$@")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,8 +19,19 @@ done
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
-else
+elif command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
+else
+    cat >&2 <<MESSAGE
+These Debian packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not available. Ask an administrator
+to run, as root:
+
+    apt-get install -y ${missing[*]}
+
+then run this command again.
+MESSAGE
+    exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 if ! "${sudo[@]}" apt-get install -y -q "${missing[@]}"; then

@@ -1,5 +1,6 @@
 // Draws the map pictures and race icons that the reporter embeds. It is run by
-// hand, `imagegen <folder>` writes <folder>/maps/*.png and <folder>/races/*.png;
+// hand, `imagegen <folder>` writes <folder>/maps/*.png, <folder>/races/*.png and
+// the program's icon in its sizes, <folder>/icons/ostrel-reporter-<size>.png;
 // the results are kept in resources/ so a normal build never runs it.
 #include <QCoreApplication>
 #include <QDir>
@@ -672,6 +673,54 @@ QImage paintEmblem(const Emblem &e)
     return image;
 }
 
+// The program's icon: a bronze ring (the O of OSTREL) around a red arrow
+// going up, the report on its way, on a dark tile. Drawn on a 256 grid and
+// scaled, with bolder lines at the small sizes so it reads at 16 pixels.
+QImage paintProgramIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    const qreal bold = size <= 24 ? 1.5 : size <= 48 ? 1.2 : 1.0;
+
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
+    QLinearGradient steel(0, 8, 0, 248);
+    steel.setColorAt(0, QColor(0x3a4656));
+    steel.setColorAt(1, QColor(0x121820));
+    p.fillPath(tile, steel);
+    p.strokePath(tile, QPen(QColor(0x07090c), 6 * bold));
+
+    QRadialGradient glow(QPointF(128, 120), 110);
+    glow.setColorAt(0, QColor(255, 140, 60, 70));
+    glow.setColorAt(1, QColor(255, 140, 60, 0));
+    p.fillPath(tile, glow);
+
+    QLinearGradient bronze(0, 40, 0, 216);
+    bronze.setColorAt(0, QColor(0xf6d27a));
+    bronze.setColorAt(1, QColor(0xa8661e));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x1a1208), 34 * bold));
+    p.drawEllipse(QPointF(128, 128), 80, 80);
+    p.setPen(QPen(QBrush(bronze), 24 * bold));
+    p.drawEllipse(QPointF(128, 128), 80, 80);
+
+    const QPainterPath arrow = polygon({{128, 58}, {178, 116}, {146, 116}, {146, 190},
+                                        {110, 190}, {110, 116}, {78, 116}});
+    QLinearGradient red(0, 58, 0, 190);
+    red.setColorAt(0, QColor(0xff6a3d));
+    red.setColorAt(1, QColor(0xb3220e));
+    p.strokePath(arrow, QPen(QColor(0x1a0604), 10 * bold, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(arrow, red);
+
+    p.setClipPath(tile);
+    p.fillRect(QRectF(8, 8, 240, 96), QColor(255, 255, 255, 22));
+    p.end();
+    return image;
+}
+
 bool save(const QImage &image, const QString &path)
 {
     if (image.save(path, "PNG"))
@@ -691,7 +740,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QDir out(args.at(1));
-    if (!out.mkpath(QStringLiteral("maps")) || !out.mkpath(QStringLiteral("races"))) {
+    if (!out.mkpath(QStringLiteral("maps")) || !out.mkpath(QStringLiteral("races"))
+        || !out.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "imagegen: cannot create folders in %s\n", qPrintable(args.at(1)));
         return 1;
     }
@@ -703,5 +753,7 @@ int main(int argc, char **argv)
         {"race_ork", orkEmblem},     {"race_sm", marineEmblem},   {"race_tyranid", tyranidEmblem}};
     for (const auto &[name, emblem] : races)
         ok &= save(paintEmblem(emblem()), out.filePath(QStringLiteral("races/%1.png").arg(QLatin1String(name))));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        ok &= save(paintProgramIcon(size), out.filePath(QStringLiteral("icons/ostrel-reporter-%1.png").arg(size)));
     return ok ? 0 : 1;
 }

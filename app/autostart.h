@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Starting the program with the user's desktop session: an entry in the
+// XDG autostart folder on Linux, the Run key of the registry on Windows.
+namespace Autostart {
+
+// Where the entry is kept (a file path, or the registry key and value name).
+QString entryLocation();
+bool isEnabled();
+// Writes an entry that starts `programPath`, or removes it; false when that fails.
+bool setEnabled(bool enabled, const QString &programPath);
+
+} // namespace Autostart

@@ -1,0 +1,80 @@
+#include "autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// An Exec= value for one argument: quoted as the desktop entry rules ask,
+// then with the backslashes a desktop file's strings need.
+QString execArgument(const QString &argument)
+{
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    QString text;
+    if (needsQuotes) {
+        text += QLatin1Char('"');
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
+                || c == QLatin1Char('\\'))
+                text += QLatin1Char('\\');
+            text += c;
+        }
+        text += QLatin1Char('"');
+    } else {
+        text = argument;
+    }
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return text;
+}
+
+} // namespace
+
+namespace Autostart {
+
+QString entryLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/autostart/ostrel-reporter.desktop");
+}
+
+bool isEnabled()
+{
+    return QFileInfo::exists(entryLocation());
+}
+
+bool setEnabled(bool enabled, const QString &programPath)
+{
+    const QString path = entryLocation();
+    if (!enabled)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+
+    // A line break would end the Exec= line early.
+    if (programPath.isEmpty() || programPath.contains(QLatin1Char('\n'))
+        || programPath.contains(QLatin1Char('\r')))
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=OSTREL reporter\n"
+                                         "Comment=Reports your Vantor matches to the league\n"
+                                         "Exec=%1\n"
+                                         "Icon=ostrel-reporter\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(execArgument(programPath));
+    file.write(entry.toUtf8());
+    return file.commit();
+}
+
+} // namespace Autostart

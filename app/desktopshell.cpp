@@ -1,0 +1,84 @@
+#include "desktopshell.h"
+
+#include "leagueaddress.h"
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+
+DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &leagueUrl,
+                           const Seams &seams, QObject *parent)
+    : QObject(parent)
+    , window(window)
+    , settings(settings)
+    , seams(seams)
+{
+    tray = new TrayIcon(window, seams.tray, this);
+    window->setKeepRunningOnClose([this] {
+        if (!keepsRunningOnClose())
+            return false;
+        // Say it once, so a closed window is not taken for a stopped program.
+        if (!toldAboutTray) {
+            toldAboutTray = true;
+            tray->notify(QStringLiteral("OSTREL reporter"),
+                         QStringLiteral("Still running in the tray: matches are listed and reported."),
+                         false);
+        }
+        return true;
+    });
+
+    // "Settings..." goes above "Exit" in the window's File menu.
+    settingsEntry = new QAction(QStringLiteral("Settings..."), window);
+    settingsEntry->setMenuRole(QAction::PreferencesRole);
+    connect(settingsEntry, &QAction::triggered, this, &DesktopShell::openSettings);
+    const QList<QAction *> menus = window->menuBar()->actions();
+    if (QMenu *fileMenu = menus.isEmpty() ? nullptr : menus.first()->menu()) {
+        const QList<QAction *> entries = fileMenu->actions();
+        fileMenu->insertAction(entries.isEmpty() ? nullptr : entries.last(), settingsEntry);
+    }
+
+    if (reportsGoNowhere(leagueUrl)) {
+        note = new QLabel(noLeagueText(), window);
+        note->setObjectName(QStringLiteral("leagueNoteLabel"));
+        note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
+        note->setIndent(2);
+        note->setToolTip(QStringLiteral("This build has no league address. Build the program with "
+                                        "OSTREL_LEAGUE_URL, set \"leagueUrl\" in the settings file "
+                                        "or start it with --league-url."));
+        window->statusBar()->insertPermanentWidget(0, note);
+    }
+}
+
+DesktopShell::~DesktopShell()
+{
+    window->setKeepRunningOnClose({});
+}
+
+QString DesktopShell::noLeagueText()
+{
+    return QStringLiteral("Reports go nowhere: no league address");
+}
+
+bool DesktopShell::keepsRunningOnClose() const
+{
+    return tray->isShown() && SettingsDialog::keepsInTray(*settings);
+}
+
+SettingsDialog *DesktopShell::openSettings()
+{
+    if (dialog) {
+        dialog->raise();
+        dialog->activateWindow();
+        return dialog;
+    }
+    SettingsDialog::Options options = seams.settings;
+    options.trayAvailable = tray->isShown();
+    dialog = new SettingsDialog(settings, options, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}

@@ -1,0 +1,103 @@
+#include "settingsdialog.h"
+
+#include "autostart.h"
+#include "ui_settingsdialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+const QString SettingsDialog::keepInTrayKey = QStringLiteral("keepInTray");
+const QString SettingsDialog::logFileKey = QStringLiteral("logFile");
+
+SettingsDialog::Options::Options()
+    : programPath(QCoreApplication::applicationFilePath())
+    , chooseLogFile([](QWidget *parent, const QString &current) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Game log"), current,
+                                            QStringLiteral("Game log (warnings.txt);;All files (*)"));
+    })
+{
+}
+
+bool SettingsDialog::keepsInTray(const QSettings &settings)
+{
+    const QVariant value = settings.value(keepInTrayKey);
+    if (value.type() == QVariant::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
+SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::SettingsDialog)
+    , settings(settings)
+    , options(options)
+{
+    ui->setupUi(this);
+    ui->keepInTrayBox->setChecked(keepsInTray(*settings));
+    if (!options.trayAvailable) {
+        ui->keepInTrayBox->setEnabled(false);
+        ui->keepInTrayBox->setToolTip(QStringLiteral("The desktop shows no tray."));
+    }
+    ui->startWithDesktopBox->setChecked(Autostart::isEnabled());
+
+    const QString logFile = settings->value(logFileKey).toString();
+    ui->logFileEdit->setText(QDir::toNativeSeparators(logFile));
+    (logFile.isEmpty() ? ui->findLogButton : ui->useLogButton)->setChecked(true);
+    ui->problemLabel->hide();
+
+    connect(ui->useLogButton, &QRadioButton::toggled, this, &SettingsDialog::updateLogFileWidgets);
+    connect(ui->chooseLogButton, &QPushButton::clicked, this, &SettingsDialog::chooseLogFile);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+    updateLogFileWidgets();
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::updateLogFileWidgets()
+{
+    const bool own = ui->useLogButton->isChecked();
+    ui->logFileEdit->setEnabled(own);
+    ui->chooseLogButton->setEnabled(own);
+}
+
+void SettingsDialog::chooseLogFile()
+{
+    const QString chosen = options.chooseLogFile(this, QDir::fromNativeSeparators(ui->logFileEdit->text()));
+    if (chosen.isEmpty())
+        return;
+    ui->logFileEdit->setText(QDir::toNativeSeparators(chosen));
+    ui->useLogButton->setChecked(true);
+}
+
+void SettingsDialog::accept()
+{
+    QString logFile = QDir::fromNativeSeparators(ui->logFileEdit->text().trimmed());
+    if (ui->findLogButton->isChecked())
+        logFile.clear();
+    else if (logFile.isEmpty() || QDir::isRelativePath(logFile) || QFileInfo(logFile).isDir()) {
+        ui->problemLabel->setText(QStringLiteral("Choose the game's log file, or let the program find it."));
+        ui->problemLabel->show();
+        return;
+    }
+
+    const bool startWithDesktop = ui->startWithDesktopBox->isChecked();
+    if (startWithDesktop != Autostart::isEnabled()
+        && !Autostart::setEnabled(startWithDesktop, options.programPath)) {
+        ui->problemLabel->setText(
+            QStringLiteral("The desktop's start list cannot be changed (%1).")
+                .arg(QDir::toNativeSeparators(Autostart::entryLocation())));
+        ui->problemLabel->show();
+        return;
+    }
+
+    if (ui->keepInTrayBox->isEnabled())
+        settings->setValue(keepInTrayKey, ui->keepInTrayBox->isChecked());
+    settings->setValue(logFileKey, logFile);
+    settings->sync();
+    QDialog::accept();
+}

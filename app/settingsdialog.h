@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+namespace Ui {
+class SettingsDialog;
+}
+
+// The few settings a player may want: the tray, the start with the desktop
+// and which game log to follow.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        Options();
+        QString programPath;  // what the autostart entry starts
+        bool trayAvailable = true;
+        // Asks for a log file; empty when the user cancels.
+        std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
+    };
+
+    // Keys in `settings`: "keepInTray" (bool) and "logFile" (empty: find it).
+    static const QString keepInTrayKey;
+    static const QString logFileKey;
+
+    // "keepInTray" as stored; anything but a clear yes counts as no.
+    static bool keepsInTray(const QSettings &settings);
+
+    SettingsDialog(QSettings *settings, const Options &options, QWidget *parent = nullptr);
+    ~SettingsDialog() override;
+
+    // Writes the choices; stays open and says why when one cannot be kept.
+    void accept() override;
+
+private:
+    void chooseLogFile();
+    void updateLogFileWidgets();
+
+    std::unique_ptr<Ui::SettingsDialog> ui;
+    QSettings *settings;
+    Options options;
+};
