@@ -176,14 +176,22 @@ void TestEndToEnd::playersEvening()
     int games[3] = {};
     int wins[3] = {};
     for (const QJsonValue &value : expected) {
-        const int bucket = value.toObject().value(QStringLiteral("humans")).toInt() / 2 - 1;
+        // Only finished matches the user played count in a ratio.
+        const QJsonObject match = value.toObject();
+        if (match.value(QStringLiteral("aborted")).toBool()
+            || match.value(QStringLiteral("kind")).toString() == QLatin1String("quit")
+            || !match.value(QStringLiteral("reporter_playing")).toBool())
+            continue;
+        const int bucket = match.value(QStringLiteral("humans")).toInt() / 2 - 1;
         ++games[bucket];
-        wins[bucket] += value.toObject().value(QStringLiteral("reporter_won")).toBool() ? 1 : 0;
+        wins[bucket] += match.value(QStringLiteral("reporter_won")).toBool() ? 1 : 0;
     }
+    const auto ratio = [&](int bucket) {
+        return games[bucket] == 0 ? QStringLiteral("-")
+                                  : QString::number(double(wins[bucket]) / games[bucket], 'f', 2);
+    };
     const QString ratios = QStringLiteral("win ratio: %1/%2/%3   total time: ")
-                               .arg(double(wins[0]) / games[0], 0, 'f', 2)
-                               .arg(double(wins[1]) / games[1], 0, 'f', 2)
-                               .arg(double(wins[2]) / games[2], 0, 'f', 2);
+                               .arg(ratio(0), ratio(1), ratio(2));
     QVERIFY2(window->statisticsLabel()->text().startsWith(ratios), qPrintable(window->statisticsLabel()->text()));
 
     // Every match reached the league with its members and its replay's exact bytes.

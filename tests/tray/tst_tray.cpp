@@ -123,7 +123,8 @@ void TestTray::menus()
              (QStringList{QStringLiteral("Show window"), QStringLiteral("Send reports now"), QString(),
                           QStringLiteral("Quit")}));
     QCOMPARE(texts(desktop.fileMenu()->actions()),
-             (QStringList{QStringLiteral("Settings..."), QStringLiteral("Exit")}));
+             (QStringList{QStringLiteral("Choose log file..."), QStringLiteral("Find automatically"),
+                          QString(), QStringLiteral("Settings..."), QStringLiteral("Exit")}));
     QVERIFY(desktop.tray()->isShown());
     QCOMPARE(TrayIcon::programIcon().availableSizes().size(), 7);
 }
