@@ -188,18 +188,18 @@ bool archiveReplay(const QString &name, const QString &timeStamp, const QString 
         return true;
     };
     const QString replayFolder = replayFolderPath(documents);
-    const QString destination = archiveFolderPath(documents) + QDir::separator() + name;
+    const QString archiveFolder = replayFolder + QDir::separator() + QLatin1String(archiveName);
+    const QString destination = archiveFolder + QDir::separator() + name;
     const QString source = replayFolder + QDir::separator() + QLatin1String(gameReplayName);
 
-    QDir folder(replayFolder);
-    if (!folder.exists(QLatin1String(archiveName)))
-        folder.mkdir(QLatin1String(archiveName));
+    if (!QFileInfo::exists(archiveFolder))
+        QDir(replayFolder).mkdir(QLatin1String(archiveName));
 
-    if (!isPlainFileName(name) || !QFile::exists(source) || QFile::exists(destination))
-        return false;
     // The game overwrites temp.rec with every match: an older match read
     // from the log must not take the newest match's replay.
-    if (!replayFitsTimeStamp(QFileInfo(source).lastModified(), timeStamp))
+    const QFileInfo replay(source);
+    if (!isPlainFileName(name) || !replay.exists()
+        || !replayFitsTimeStamp(replay.lastModified(), timeStamp) || QFileInfo::exists(destination))
         return false;
     // The game may still be writing it; a copy taken meanwhile is taken again.
     for (int attempt = 0; attempt < 3; ++attempt) {

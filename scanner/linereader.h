@@ -16,6 +16,9 @@ class LineReader
 {
 public:
     static constexpr int maxLineLength = 64 * 1024;
+    // What one read takes: small enough that a block is still in the cache
+    // when it is searched.
+    static constexpr int blockSize = 128 * 1024;
 
     // A line without its terminator; valid until the reader takes more bytes.
     struct Line
@@ -31,18 +34,40 @@ public:
     void append(const QByteArray &data) { append(data.constData(), data.size()); }
     // Reads at most maxBytes of what the device has gained, in large blocks;
     // returns how many bytes were read (0 at its end or on an error).
-    qint64 readFrom(QIODevice &device, qint64 maxBytes = 4 * 1024 * 1024);
+    qint64 readFrom(QIODevice &device, qint64 maxBytes = blockSize);
 
     // Whether a complete line is waiting.
     bool hasLine() const { return position < completeEnd; }
     // The next complete line; false while there is none.
     bool next(Line *line);
 
+    // The next complete line that holds what `find` finds, skipping the
+    // lines before it unseen: find(data, size) searches the bytes of the
+    // complete lines at once and returns where its text begins, or nullptr
+    // (then every complete line is skipped). It must look for text without
+    // line ends.
+    template<typename Find>
+    bool nextFound(Find find, Line *line)
+    {
+        if (position >= completeEnd)
+            return false;
+        const char *start = buffer.constData() + position;
+        const char *found = find(start, completeEnd - position);
+        if (!found) {
+            position = completeEnd;
+            return false;
+        }
+        const char *lineStart = found;
+        while (lineStart > start && lineStart[-1] != '\n')
+            --lineStart;
+        position += int(lineStart - start);
+        return next(line);
+    }
+
 private:
     // Looks at bytes from `from` on that were just placed in the buffer.
     void took(int from);
 
-    static constexpr int blockSize = 1024 * 1024;
     QByteArray buffer;
     int position = 0;       // start of the next line
     int completeEnd = 0;    // just past the last line end in the buffer

@@ -88,53 +88,94 @@ int decimal(const QString &text)
     return text.toInt(nullptr, 10);
 }
 
-// Finds whether any of a few literals occurs in a line, skipping ahead by up
-// to the shortest literal's length on two bytes at a time (Wu and Manber's
-// way), so that a line of noise costs a handful of table looks.
+// Finds where the first of a few literals occurs in the bytes of one or many
+// lines, skipping ahead by up to the shortest literal's length on three bytes
+// at a time (Wu and Manber's way), so that a line of noise costs a handful of
+// table looks. Each literal is looked for by the window of that length whose
+// last three bytes are least like the words and spaces of ordinary lines.
 class LiteralSet
 {
 public:
     explicit LiteralSet(std::initializer_list<const char *> texts)
     {
         for (const char *text : texts)
-            literals.emplace_back(text);
-        shortest = int(literals.front().size());
-        for (const QByteArray &literal : literals)
-            shortest = qMin(shortest, int(literal.size()));
-        shift.fill(quint8(shortest - 1));
-        for (const QByteArray &literal : literals) {
-            for (int j = 1; j < shortest; ++j) {
-                quint8 &s = shift[hash(literal.at(j - 1), literal.at(j))];
-                s = qMin(s, quint8(shortest - 1 - j));
+            literals.push_back({QByteArray(text), 0});
+        window = int(literals.front().text.size());
+        for (const Literal &literal : literals)
+            window = qMin(window, int(literal.text.size()));
+        shift.fill(quint8(window - 2));
+        for (int i = 0; i < int(literals.size()); ++i) {
+            Literal &literal = literals[size_t(i)];
+            const char *text = literal.text.constData();
+            int best = 1000;
+            for (int offset = 0; offset + window <= literal.text.size(); ++offset) {
+                const char *last = text + offset + window - 3;
+                const int score = commonness(last[0]) + commonness(last[1]) + commonness(last[2]);
+                if (score < best) {
+                    best = score;
+                    literal.offset = offset;
+                }
             }
+            const char *w = text + literal.offset;
+            for (int j = 2; j < window; ++j) {
+                quint8 &s = shift[hash(w + j - 2)];
+                s = qMin(s, quint8(window - 1 - j));
+            }
+            buckets[hash(w + window - 3)].push_back(i);
         }
     }
 
-    bool foundIn(const char *data, int size) const
+    bool foundIn(const char *data, int size) const { return find(data, size) != nullptr; }
+
+    // Where the first of the literals begins, or nullptr.
+    const char *find(const char *data, qint64 size) const
     {
-        for (int end = shortest - 1; end < size;) {
-            const int s = shift[hash(data[end - 1], data[end])];
+        for (qint64 end = window - 1; end < size;) {
+            const int h = hash(data + end - 2);
+            const int s = shift[h];
             if (s > 0) {
                 end += s;
                 continue;
             }
-            const int start = end - shortest + 1;
-            for (const QByteArray &literal : literals) {
-                if (literal.size() <= size - start
-                    && std::memcmp(data + start, literal.constData(), size_t(literal.size())) == 0)
-                    return true;
+            const qint64 windowStart = end - window + 1;
+            for (int i : buckets[h]) {
+                const Literal &literal = literals[size_t(i)];
+                const qint64 start = windowStart - literal.offset;
+                if (start >= 0 && literal.text.size() <= size - start
+                    && std::memcmp(data + start, literal.text.constData(),
+                                   size_t(literal.text.size()))
+                           == 0)
+                    return data + start;
             }
             ++end;
         }
-        return false;
+        return nullptr;
     }
 
 private:
-    static int hash(char a, char b) { return ((quint8(a) << 4) ^ quint8(b)) & 0xfff; }
+    struct Literal
+    {
+        QByteArray text;
+        int offset; // of the window that is looked for
+    };
 
-    std::vector<QByteArray> literals;
-    int shortest = 1;
+    static int hash(const char *p)
+    {
+        return ((quint8(p[0]) << 8) ^ (quint8(p[1]) << 4) ^ quint8(p[2])) & 0xfff;
+    }
+    static int commonness(char c)
+    {
+        if ((c >= 'a' && c <= 'z') || c == ' ')
+            return 2;
+        if ((c >= 'A' && c <= 'Z') || c == '-')
+            return 1;
+        return 0;
+    }
+
+    std::vector<Literal> literals;
+    int window = 3;
     std::array<quint8, 0x1000> shift{};
+    std::array<std::vector<int>, 0x1000> buckets;
 };
 
 // What can matter in each state: the literal that every line of a test
@@ -352,20 +393,25 @@ ScanStatus apply(ScanStatus state, const QString &line, Match &match,
 
 bool mayMatter(ScanStatus state, const char *data, int size)
 {
+    return findCandidate(state, data, size) != nullptr;
+}
+
+const char *findCandidate(ScanStatus state, const char *data, qint64 size)
+{
     const Prechecks &sets = prechecks();
     switch (state) {
     case ScanStatus::Initializing:
-        return sets.initializing.foundIn(data, size);
+        return sets.initializing.find(data, size);
     case ScanStatus::AwaitingMatchStart:
-        return sets.awaiting.foundIn(data, size);
+        return sets.awaiting.find(data, size);
     case ScanStatus::GameLoading:
-        return sets.loading.foundIn(data, size);
+        return sets.loading.find(data, size);
     case ScanStatus::GameInProgress:
-        return sets.inProgress.foundIn(data, size);
+        return sets.inProgress.find(data, size);
     case ScanStatus::ReportingResult:
-        return sets.reporting.foundIn(data, size);
+        return sets.reporting.find(data, size);
     default:
-        return false;
+        return nullptr;
     }
 }
 

@@ -41,6 +41,9 @@ ScanStatus apply(ScanStatus state, const QString &line, Match &match,
 // (Initializing, or 3 to 6, the quit line included): nearly every line is
 // dismissed here without being decoded.
 bool mayMatter(ScanStatus state, const char *data, int size);
+// Where the first text in the bytes of many lines begins that can mean
+// anything in `state`; nullptr when there is none.
+const char *findCandidate(ScanStatus state, const char *data, qint64 size);
 
 // A session or mission line while a match is loading or running: the game
 // has set up the next match without ending this one.

@@ -49,6 +49,9 @@ private:
 
     // Whether a complete line waits, reading what the log has gained.
     bool lineWaits();
+    // The next line that can mean anything to the recognition; the lines
+    // before it are skipped unseen.
+    bool nextLine(LineReader::Line *line);
     // Looks whether the log's path now names another file, or the same file
     // written anew from its start.
     void lookAtLog();
@@ -158,6 +161,18 @@ void LogScanner::Run::announce(ScanStatus state)
     emit scanner.status(int(state));
 }
 
+bool LogScanner::Run::nextLine(LineReader::Line *line)
+{
+    const auto find = [this](const char *data, qint64 size) {
+        return tracker.findCandidate(data, size);
+    };
+    while (lineWaits()) {
+        if (reader.nextFound(find, line))
+            return true;
+    }
+    return false;
+}
+
 bool LogScanner::Run::lineWaits()
 {
     if (reader.hasLine())
@@ -247,20 +262,21 @@ void LogScanner::Run::initialize()
     announce(ScanStatus::Initializing);
     LineReader::Line line;
     while (tracker.state() == ScanStatus::Initializing) {
-        while (!lineWaits()) {
-            if (logDone()) {
-                // The game quit, or began another log, before naming the
-                // profile.
-                tracker.setState(ScanStatus::Stopped);
-                return;
-            }
-            qCDebug(lcScanner) << " *** AT END *** ";
-            sleep(env.pollMs);
-            if (stopped())
-                return;
+        if (nextLine(&line)) {
+            tracker.feed(line.data, line.size);
+            continue;
         }
-        reader.next(&line);
-        tracker.feed(line.data, line.size);
+        if (logDone()) {
+            // The game quit, or began another log, before naming the profile.
+            tracker.setState(ScanStatus::Stopped);
+            return;
+        }
+        if (lineWaits())
+            continue;
+        qCDebug(lcScanner) << " *** AT END *** ";
+        sleep(env.pollMs);
+        if (stopped())
+            return;
     }
     if (tracker.state() == ScanStatus::Stopped)
         see(LogSight::OtherMod, logPath, tracker.otherMod());
@@ -279,9 +295,10 @@ void LogScanner::Run::leaveLog()
         logReplaced = logRewritten = false;
         return;
     }
-    // An old one only once the game writes to it again.
-    sleep(env.idleSleepMs);
+    // An old one only once the game writes to it again, also while this
+    // pause lasts.
     lastSeen = Platform::fileStamp(logPath).modified;
+    sleep(env.idleSleepMs);
 }
 
 void LogScanner::Run::runMatch()
@@ -305,10 +322,8 @@ void LogScanner::Run::runMatch()
             lastReported = state;
         }
         bool ended = false;
-        while (!ended && lineWaits()) {
-            reader.next(&line);
+        while (!ended && nextLine(&line))
             ended = tracker.feed(line.data, line.size);
-        }
         if (ended) {
             if (tracker.state() == ScanStatus::Stopped)
                 announce(ScanStatus::Stopped); // the quit line

@@ -86,8 +86,10 @@ void MatchTracker::cutOff()
 {
     if (!match)
         return;
+    // A wait for a match that saw nothing of one is no match.
+    const bool empty = match->id == -1 && match->map.isEmpty() && match->players.isEmpty();
     match->aborted = true;
-    end(true);
+    end(!empty);
 }
 
 void MatchTracker::drop()

@@ -45,7 +45,15 @@ public:
     bool feed(const char *data, int size);
     bool feed(const QByteArray &line) { return feed(line.constData(), line.size()); }
 
-    // The game is gone: the match in hand is handed on as aborted.
+    // Where the first text that can mean anything now begins in the bytes of
+    // many lines (nullptr: nowhere): all lines before it can be skipped.
+    const char *findCandidate(const char *data, qint64 size) const
+    {
+        return LogLine::findCandidate(current, data, size);
+    }
+
+    // The game is gone: the match in hand is handed on as aborted (a wait
+    // that saw nothing of a match is dropped).
     void cutOff();
     // The program is closing: the match in hand is dropped.
     void drop();

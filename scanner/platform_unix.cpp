@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 // The process check reads /proc with plain POSIX calls rather than QFile or
@@ -46,14 +47,6 @@ bool equalsIgnoringCase(const std::string &a, const std::string &b)
     return true;
 }
 
-bool containsIgnoringCase(const std::string &text, const char *part)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(part) != std::string::npos;
-}
-
 std::string commOf(const std::string &raw)
 {
     std::string comm = raw;
@@ -62,18 +55,10 @@ std::string commOf(const std::string &raw)
     return comm;
 }
 
-// Whether the process whose /proc folder is open as dirFd is the game. Its
-// name (comm) tells; under a Wine loader whose name is another, or a name cut
-// to the kernel's 15 characters, the Windows path of the program is its
-// first argument.
-bool processIs(int dirFd, const std::string &exe)
+// Whether the program line of a process names the game: under Wine the
+// Windows path of the program is the first argument.
+bool commandIs(int dirFd, const std::string &exe)
 {
-    const std::string comm = commOf(readAt(dirFd, "comm", 64));
-    if (equalsIgnoringCase(comm, exe))
-        return true;
-    if (comm.size() < 15 && !containsIgnoringCase(comm, "wine")
-        && !containsIgnoringCase(comm, "preloader") && !containsIgnoringCase(comm, ".exe"))
-        return false;
     std::string cmdline = readAt(dirFd, "cmdline", 4096);
     const size_t end = cmdline.find('\0');
     if (end != std::string::npos)
@@ -82,6 +67,24 @@ bool processIs(int dirFd, const std::string &exe)
     const std::string base = slash == std::string::npos ? cmdline : cmdline.substr(slash + 1);
     return equalsIgnoringCase(base, exe);
 }
+
+// Whether the process whose /proc folder is open as dirFd is the game: by its
+// name (comm), else by its program line.
+bool processIs(int dirFd, const std::string &exe)
+{
+    return equalsIgnoringCase(commOf(readAt(dirFd, "comm", 64)), exe) || commandIs(dirFd, exe);
+}
+
+// What the last look found of each other process: its name and whether its
+// program line named the game. A process keeps its name until it runs
+// another program, so the program line is read again only then.
+struct Judged
+{
+    std::string comm;
+    bool isGame = false;
+};
+thread_local std::unordered_map<long, Judged> judged;
+thread_local std::string judgedFor;
 
 // The game found last, held by an open /proc folder: while that process
 // lives, one read of its name answers. Once it has ended and been reaped, the
@@ -154,6 +157,11 @@ bool isProcessRunning(const QString &exeName)
     if (!proc)
         return false;
     bool found = false;
+    std::unordered_map<long, Judged> seen;
+    if (judgedFor != exe) {
+        judged.clear();
+        judgedFor = exe;
+    }
     while (const dirent *entry = ::readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])))
             continue;
@@ -161,7 +169,18 @@ bool isProcessRunning(const QString &exeName)
                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd < 0)
             continue;
-        if (processIs(dirFd, exe)) {
+        const long pid = std::strtol(entry->d_name, nullptr, 10);
+        Judged now;
+        now.comm = commOf(readAt(dirFd, "comm", 64));
+        const auto before = judged.find(pid);
+        if (equalsIgnoringCase(now.comm, exe))
+            now.isGame = true;
+        else if (before != judged.end() && before->second.comm == now.comm)
+            now.isGame = before->second.isGame;
+        else
+            now.isGame = commandIs(dirFd, exe);
+        seen.emplace(pid, now);
+        if (now.isGame) {
             foundGame.remember(dirFd, exe);
             found = true;
             break;
@@ -169,6 +188,8 @@ bool isProcessRunning(const QString &exeName)
         ::close(dirFd);
     }
     ::closedir(proc);
+    if (!found)
+        judged.swap(seen);
     return found;
 }
 

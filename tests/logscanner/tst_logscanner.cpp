@@ -154,6 +154,9 @@ private slots:
     void otherModIsLeftAlone();
     void reopensAfterTheGameRestarts();
     void followsALogWrittenAnew();
+    void noticesANewLogOfAnySize_data();
+    void noticesANewLogOfAnySize();
+    void leavesTheHeadWhenTheGameQuits();
     void logThatCannotBeOpened();
     void stopEndsPromptly_data();
     void stopEndsPromptly();
@@ -376,6 +379,77 @@ void TestLogScanner::followsALogWrittenAnew()
                                        QStringLiteral("1v1")}));
     QTRY_VERIFY_WITH_TIMEOUT(run.receiver.matches.back()->id == 0x2000, 15000);
     QCOMPARE(run.receiver.statuses.count(Initializing), 2);
+}
+
+void TestLogScanner::noticesANewLogOfAnySize_data()
+{
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written anew in place, longer") << false;
+    QTest::newRow("put in its place by a rename") << true;
+}
+
+// A new log that is not shorter than the read position is still a new log:
+// the file's identity or its first bytes tell.
+void TestLogScanner::noticesANewLogOfAnySize()
+{
+    QFETCH(bool, byRename);
+    TempHome home;
+    GameProcess game; // the running game, whose log is about to be replaced
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+
+    // The next log, written elsewhere: longer, with other match numbers.
+    TempHome other;
+    GameProcess writer;
+    QVERIFY(writer.start(other.path(), {QStringLiteral("--seed"), QStringLiteral("5"),
+                                        QStringLiteral("--first-id"), QStringLiteral("0x2000"),
+                                        QStringLiteral("2v2"), QStringLiteral("1v1")}));
+    QVERIFY(writer.waitForFinished());
+    QFile next(other.logFile());
+    QVERIFY(next.size() > QFileInfo(home.logFile()).size());
+    if (byRename) {
+        QVERIFY(QFile::remove(home.logFile()));
+        QVERIFY(next.rename(home.logFile()));
+    } else {
+        QVERIFY(next.open(QIODevice::ReadOnly));
+        QFile log(home.logFile());
+        QVERIFY(log.open(QIODevice::ReadWrite)); // no truncation: written over from its start
+        QCOMPARE(log.write(next.readAll()), next.size());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 3, 15000);
+    QCOMPARE(run.receiver.matches.at(1)->id, qint64(0x2000));
+    QCOMPARE(run.receiver.matches.at(2)->id, qint64(0x2001));
+    QCOMPARE(run.receiver.statuses.count(Initializing), 2);
+}
+
+// The game quits before its log names the profile, then starts again with a
+// fresh log: the scanner leaves the head it waited in and follows the new log.
+void TestLogScanner::leavesTheHeadWhenTheGameQuits()
+{
+    TempHome home;
+    home.createGameFolders();
+    {
+        QFile log(home.logFile());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(line("MOD -- Initializing mod 'Vantor'"));
+    }
+    GameProcess first; // writes nothing, runs as the game
+    QVERIFY(first.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--hold"),
+                                      QStringLiteral("-1")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Initializing), 10000);
+    first.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Stopped), 10000);
+
+    GameProcess second;
+    QVERIFY(second.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                       QStringLiteral("--first-id"), QStringLiteral("0x2000"),
+                                       QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 15000);
+    QCOMPARE(run.receiver.matches.at(0)->id, qint64(0x2000));
 }
 
 void TestLogScanner::logThatCannotBeOpened()

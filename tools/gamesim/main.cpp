@@ -54,7 +54,9 @@ const char usageText[]
       "  --append          append to the existing log, without a new header\n"
       "  --hold MS         keep running this long after writing; -1 until stdin\n"
       "                    closes or SIGTERM (default 0)\n"
-      "  --summary FILE    write a JSON description of the matches written\n";
+      "  --summary FILE    write a JSON description of the matches written\n"
+      "  --noise N         N times as many lines of noise (default 1)\n"
+      "  --replay-size N   replays of N bytes (default: 512 KB to 3 MB)\n";
 
 enum class Kind { Duel, Team2, Team3, LastStand, Ai, Observers, Aborted, Quit, Vanish };
 
@@ -77,6 +79,8 @@ struct Options
     int hold = 0;
     bool append = false;
     QString summary;
+    int noise = 1;
+    int replaySize = -1;
     QVector<MatchRequest> matches;
 };
 
@@ -256,6 +260,7 @@ void Planner::line(qint64 gap, const QString &text, bool resultLine)
 template<size_t N> void Planner::noise(const NoiseTemplate (&pool)[N], int count, qint64 span)
 {
     const qint64 start = now;
+    count *= options.noise;
     std::vector<qint64> offsets;
     for (int i = 0; i < count; ++i)
         offsets.push_back(random.ms(0, qMax<qint64>(0, span - 10)));
@@ -520,6 +525,8 @@ void Planner::match(const MatchRequest &request)
     push(Action::Replay, index);
     actions[replay].replaySeed = random.next();
     actions[replay].replaySize = int(random.between(512 * 1024, 3 * 1024 * 1024));
+    if (options.replaySize >= 0)
+        actions[replay].replaySize = options.replaySize;
     line(
         random.ms(100, 600),
         QStringLiteral("GAME -- PerformanceRecorder::EndRecording - %1 frames written").arg(frame));
@@ -623,7 +630,8 @@ int parseArguments(const QStringList &arguments, Options *options)
         static const QStringList valued{QStringLiteral("--home"),     QStringLiteral("--mod"),
                                         QStringLiteral("--steam-id"), QStringLiteral("--seed"),
                                         QStringLiteral("--first-id"), QStringLiteral("--pace"),
-                                        QStringLiteral("--hold"),     QStringLiteral("--summary")};
+                                        QStringLiteral("--hold"),     QStringLiteral("--summary"),
+                                        QStringLiteral("--noise"),    QStringLiteral("--replay-size")};
         if (!valued.contains(name))
             return fail(QStringLiteral("unknown option '%1'").arg(name));
         if (!hasValue) {
@@ -653,6 +661,12 @@ int parseArguments(const QStringList &arguments, Options *options)
         } else if (name == QLatin1String("--hold")) {
             options->hold = value.toInt(&ok, 10);
             ok = ok && options->hold >= -1;
+        } else if (name == QLatin1String("--noise")) {
+            options->noise = value.toInt(&ok, 10);
+            ok = ok && options->noise >= 1 && options->noise <= 1000;
+        } else if (name == QLatin1String("--replay-size")) {
+            options->replaySize = value.toInt(&ok, 10);
+            ok = ok && options->replaySize >= 0;
         } else if (name == QLatin1String("--summary")) {
             options->summary = value;
             ok = !value.isEmpty();
