@@ -174,6 +174,12 @@ void TestEndToEnd::playersEvening()
     int games[3] = {};
     int wins[3] = {};
     for (const QJsonValue &value : expected) {
+        // Only finished matches the user played count in a ratio: not one
+        // quit in the lobby, nor an aborted one.
+        if (value.toObject().value(QStringLiteral("aborted")).toBool()
+            || value.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("quit")
+            || !value.toObject().value(QStringLiteral("reporter_playing")).toBool())
+            continue;
         const int bucket = value.toObject().value(QStringLiteral("humans")).toInt() / 2 - 1;
         ++games[bucket];
         wins[bucket] += value.toObject().value(QStringLiteral("reporter_won")).toBool() ? 1 : 0;
@@ -182,7 +188,8 @@ void TestEndToEnd::playersEvening()
                                .arg(double(wins[0]) / games[0], 0, 'f', 2)
                                .arg(double(wins[1]) / games[1], 0, 'f', 2)
                                .arg(double(wins[2]) / games[2], 0, 'f', 2);
-    QVERIFY2(window->statisticsLabel()->text().startsWith(ratios), qPrintable(window->statisticsLabel()->text()));
+    QVERIFY2(window->statisticsLabel()->text().startsWith(ratios),
+             qPrintable(window->statisticsLabel()->text() + QStringLiteral(" expected ") + ratios));
 
     // Every match reached the league with its members and its replay's exact bytes.
     QHash<int, QJsonObject> accepted;
