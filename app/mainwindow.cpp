@@ -5,9 +5,9 @@
 #include "matchlist/filemanager.h"
 #include "matchlist/matchactions.h"
 #include "matchlist/matchtable.h"
+#include "reporting/reportuploader.h"
 #include "scanner/gamefolders.h"
 #include "scanner/match.h"
-#include "reporting/reportuploader.h"
 #include "scanner/scanstatus.h"
 #include "store/matchstore.h"
 
