@@ -136,6 +136,7 @@ private slots:
 
     void roundTrip();
     void fullDisk();
+    void namesFoundLater();
     void unusableStore_data();
     void unusableStore();
     void restartWithTheSameLog();
@@ -282,6 +283,34 @@ void TestStore::fullDisk()
     QVERIFY(!store.insert(*std::unique_ptr<Match>(newMatch(2)), QByteArray(20000, 'x')));
     QVERIFY2(store.lastError().contains(QLatin1String("full")), qPrintable(store.lastError()));
     QCOMPARE(int(store.load().size()), 1);
+}
+
+void TestStore::namesFoundLater()
+{
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    std::unique_ptr<MainWindow> window = startWindow(path);
+    window->registerMatch(newMatch(0x43));
+    Match *match = window->matchTable()->matches()->value(Match::keyFor(0x43));
+    QVERIFY(match);
+    match->players[1].name = QStringLiteral("Bo the Brave");
+    match->players[1].avatarUrl = QStringLiteral("http://127.0.0.1/bo.jpg");
+    emit window->matchTable()->namesChanged(Match::keyFor(0x43));
+    QTRY_VERIFY(allReported(window.get()));
+    window.reset();
+
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), 1);
+    QCOMPARE(entries.front().match->players.at(1).name, QStringLiteral("Bo the Brave"));
+    QCOMPARE(entries.front().match->players.at(1).avatarUrl, QStringLiteral("http://127.0.0.1/bo.jpg"));
+    QVERIFY(entries.front().match->reported);
+    QVERIFY(entries.front().match->registeredAt.isValid());
+
+    // The next start shows the stored names.
+    window = startWindow(path);
+    QVERIFY(window->matchTable()->itemModel()->item(0, MatchTable::PlayersColumn)->text()
+                .contains(QStringLiteral("Bo the Brave")));
 }
 
 void TestStore::unusableStore_data()
