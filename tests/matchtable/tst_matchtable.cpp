@@ -106,6 +106,8 @@ private slots:
     void addEntry();
     void cellTexts_data();
     void cellTexts();
+    void playersText_data();
+    void playersText();
     void mapNames_data();
     void mapNames();
     void laterNameUpdatesRow();
@@ -348,6 +350,37 @@ void TestMatchTable::cellTexts()
     // A map the table does not know shows as recorded, and never as markup.
     QCOMPARE(model->index(0, MatchTable::MapColumn).data(Qt::DisplayRole).toString(), map);
     QCOMPARE(model->index(0, MatchTable::MapColumn).data(MatchTable::MapRole).toString(), map);
+}
+
+void TestMatchTable::playersText_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("text");
+
+    const QChar open(0x2068);
+    const QChar close(0x2069);
+    const QString rlo(QChar(0x202e));
+    QTest::newRow("1v1") << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("B")}
+                         << QString(open + QStringLiteral("A") + close + QStringLiteral(" vs ") + open
+                                    + QStringLiteral("B") + close);
+    // A name that turns the text right to left ends with its own isolate.
+    QTest::newRow("right-to-left control in a name")
+        << QStringList{rlo + QStringLiteral("evE"), QStringLiteral("Bo")}
+        << QStringList{QStringLiteral("Cid")}
+        << QString(open + rlo + QStringLiteral("evE") + close + QStringLiteral(", ") + open
+                   + QStringLiteral("Bo") + close + QStringLiteral(" vs ") + open
+                   + QStringLiteral("Cid") + close);
+    QTest::newRow("one side empty") << QStringList{QStringLiteral("A")} << QStringList()
+                                    << QString();
+}
+
+void TestMatchTable::playersText()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QString, text);
+    QCOMPARE(MatchTable::playersText(first, second), text);
 }
 
 void TestMatchTable::mapNames_data()

@@ -34,14 +34,16 @@ A simulated game now plays $(session_expected) matches in about two minutes in a
 throw-away home folder ($work/home).
 
 Watch the window:
-  - each finished match appears as a row: green when your side won, red when
-    it lost; the players' names come from the Steam stand-in;
+  - each finished match appears at the top of the list: a tick and green
+    when your side won, a cross and red when it lost; the players' names
+    come from the Steam stand-in;
   - its report goes to the league stand-in: the first one is refused on
-    purpose and stays "not sent" until the next match sends it again
-    ("OK"); press F5 to send what is left at once;
+    purpose and stays "not sent" (its tooltip says why and when it is tried
+    again) until the next match sends it again ("OK"); press F5 to send what
+    is left at once;
   - the status bar shows your win ratios and play time;
-  - double-click a match (or right-click it) to see its map, the players'
-    races, names and rankings.
+  - double-click a match (or right-click it) to see its map and the players
+    by team: races, Steam pictures, names and rankings.
 Reports the league stand-in receives are printed below.
 Close the window to end the demo.
 

@@ -13,7 +13,23 @@ out_dir=$repo/docs/screenshots
 session_pace=${DEMO_PACE:-150}
 xvfb_pid=""
 
-bash "$repo/tools/install-deps.sh" python3 xvfb xdotool imagemagick || exit 1
+# An evening of a dozen matches that runs past midnight, so the list shows
+# two days: the program and the game run on a clock set to shortly before
+# midnight (the same offset for both, file times included).
+session_matches=(1v1:won 2v2:lost 3v3:won observers 1v1:lost 2v2:won 1v1:won 3v3:lost
+                 observers 2v2:won 1v1:lost 3v3:won 1v1:won)
+midnight_after=${DEMO_MIDNIGHT_AFTER:-70}
+
+bash "$repo/tools/install-deps.sh" python3 xvfb xdotool imagemagick faketime || exit 1
+
+# Midnight comes $midnight_after seconds after this is called.
+set_clock() {
+    local now midnight
+    now=$(date +%s)
+    midnight=$(date -d "$(date +%F) 00:00:00" +%s)
+    session_clock=(env FAKETIME_DONT_FAKE_MONOTONIC=1
+                   faketime -f "$(( midnight - midnight_after - now ))")
+}
 
 cleanup() {
     session_cleanup
@@ -53,6 +69,7 @@ session_start_standin --refuse-first 0 || exit 1
 session_build || exit 1
 
 export QT_QPA_PLATFORM=xcb
+set_clock
 session_start_app
 main_title="Vantor - Recent Matches"
 wait_for 30 has_window "$main_title" || fail "the main window did not appear"
@@ -60,7 +77,7 @@ main_window=$(window_named "$main_title")
 
 session_start_game
 say "Playing $(session_expected) matches..."
-wait_for 180 all_reported || fail "only $(session_accepted) of $(session_expected) reports arrived"
+wait_for 420 all_reported || fail "only $(session_accepted) of $(session_expected) reports arrived"
 # Time for the last status and names to be painted.
 sleep 2
 
@@ -68,9 +85,9 @@ mkdir -p "$out_dir"
 import -window "$main_window" "$out_dir/main-window.png" || fail "cannot capture the main window"
 say "Saved $out_dir/main-window.png"
 
-# The second match, the 2v2 (two teams, names in both colours, some players
-# with a Steam picture and some with their race icon). Rows are 22 pixels
-# high, below the menu bar and the table's header, 22 pixels each.
+# The second row, newest first: the last 3v3 (two teams, the winners and
+# the reporter marked, race icons with Steam pictures beside them). Rows are
+# 22 pixels high, below the menu bar and the table's header.
 row=2
 xdotool mousemove --window "$main_window" 200 $((44 + 22 * (row - 1) + 11)) \
     click --repeat 2 --delay 100 1

@@ -15,6 +15,9 @@ session_matches=(1v1:won 2v2:lost 3v3:won observers 1v1:lost)
 session_pace=${DEMO_PACE:-250}
 session_seed=${DEMO_SEED:-7}
 
+# A command put before the program and the game, e.g. a fake clock.
+session_clock=()
+
 work=""
 standin_pid=""
 sim_pid=""
@@ -108,7 +111,7 @@ session_start_app() {
     local extra=()
     [ -f "$xauthority" ] && extra+=(XAUTHORITY="$xauthority")
     env -u XDG_CONFIG_HOME HOME="$work/home" "${extra[@]}" \
-        "$build_dir/app/ostrel-reporter" >"$work/app.log" 2>&1 &
+        "${session_clock[@]}" "$build_dir/app/ostrel-reporter" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -117,7 +120,7 @@ session_start_app() {
 # script ends, or until it is ended by its id.
 session_start_game() {
     mkfifo "$work/game-input"
-    "$build_dir/tools/gamesim/dow2.exe" --home "$work/home" --pace "$session_pace" \
+    "${session_clock[@]}" "$build_dir/tools/gamesim/dow2.exe" --home "$work/home" --pace "$session_pace" \
         --hold -1 --seed "$session_seed" --summary "$work/summary.json" \
         "${session_matches[@]}" <"$work/game-input" >"$work/game.log" 2>&1 &
     sim_pid=$!
