@@ -74,7 +74,9 @@ QString placeOf(const QString &logPath)
         return QStringLiteral("Proton");
     if (path.contains(QLatin1String("/drive_c/users/")))
         return QStringLiteral("Wine");
-    if (path == QDir::fromNativeSeparators(GameFolders::logFilePath()))
+    const QFileInfo documentsLog(GameFolders::logFilePath());
+    if (path == QDir::fromNativeSeparators(documentsLog.filePath())
+        || (documentsLog.exists() && path == documentsLog.canonicalFilePath()))
         return QStringLiteral("Documents");
     return QFileInfo(path).fileName();
 }

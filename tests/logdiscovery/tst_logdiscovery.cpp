@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -24,6 +25,16 @@ struct HomeFile
     int age = 0;
     QByteArray content;
 };
+
+// Calls the scanner's archive hook, with no pause of its own when it takes one.
+template <typename Archive>
+bool archive(const Archive &hook, const QString &name, const QString &timeStamp)
+{
+    if constexpr (std::is_invocable_v<Archive, QString, QString>)
+        return hook(name, timeStamp);
+    else
+        return hook(name, timeStamp, {});
+}
 
 } // namespace
 
@@ -321,7 +332,7 @@ void TestLogDiscovery::archiveFollowsTheLog()
     LogDiscovery(QString(), places()).serve(environment);
     QCOMPARE(environment.logFilePath(), GameFolders::logFilePath(prefixDocuments));
     const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
-    QVERIFY(environment.archiveReplay(QStringLiteral("00001000_2p_mirage.rec"), stamp, {}));
+    QVERIFY(archive(environment.archiveReplay, QStringLiteral("00001000_2p_mirage.rec"), stamp));
     QFile archived(GameFolders::archiveFolderPath(prefixDocuments) + QStringLiteral("/00001000_2p_mirage.rec"));
     QVERIFY(archived.open(QIODevice::ReadOnly));
     QCOMPARE(archived.readAll(), QByteArray("replay"));

@@ -2,15 +2,15 @@
 # Pictures of what the main window says it sees, with the game simulator
 # playing into a Proton prefix in a second Steam library that the program
 # finds with no set-up: no game, the game without a log, a log of another
-# mod, reading the log, a match running. Runs on a virtual display of its own
-# and saves docs/screenshots/status-*.png. Needs a build (DEMO_BUILD, default
-# build/) with the program and the simulator.
+# mod, reading the log, a match running, and the File menu. Runs on a virtual
+# display of its own and saves docs/screenshots/status-*.png. Needs a build
+# (DEMO_BUILD, default build/) with the program and the simulator.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
     bash "$repo/tools/install-deps.sh" xvfb xauth xdotool imagemagick || exit 1
-    exec xvfb-run -a -s "-screen 0 760x300x24 -nolisten tcp" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x300x24 -nolisten tcp" bash "$0" "$@"
 fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -75,7 +75,7 @@ start_app() {
     HOME=$home XDG_CONFIG_HOME= WINEPREFIX= "$app" --league-url "http://127.0.0.1:$port" \
         >"$work/app.log" 2>&1 &
     app_pid=$!
-    timeout 20 xdotool search --sync --onlyvisible --name "^Vantor - Recent Matches\$" >/dev/null
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vantor - Recent Matches\$" | head -n 1)
 }
 start_game() { # home, then the simulator's options
     local game_home=$1
@@ -83,8 +83,11 @@ start_game() { # home, then the simulator's options
     "$sim" --home "$game_home" --hold -1 "$@" </dev/zero >/dev/null 2>&1 &
     sim_pid=$!
 }
-shot() {
-    import -window root "$out/$1.png" && echo "saved docs/screenshots/$1.png"
+shot() { # name, then import's options (the window's corner of the screen by default)
+    local name=$1
+    shift
+    [ $# -gt 0 ] || set -- -crop 725x240+0+0 +repage
+    import -window root "$@" "$out/$name.png" && echo "saved docs/screenshots/$name.png"
 }
 # The scanner looks every five seconds while no match runs.
 settle() { sleep "${1:-7}"; }
@@ -115,11 +118,13 @@ rm -f "$log"
 start_game "$user" --pace 300 --seed 3 1v1:won 2v2:lost 1v1:won
 start_app
 wait_for 30 in_log "Found profile"
-settle
-# The log's full path shows in the tooltip of its label.
-xdotool mousemove 250 230
 sleep 2
-shot status-reading
+# The log's full path shows in the tooltip of its label, once the window has
+# the focus.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool mousemove 240 229
+sleep 2
+shot status-reading -crop 1280x280+0+0 +repage
 xdotool mousemove 700 20
 # The next match to start after this picture is pictured while it runs.
 started=$(count_in_log "Starting mission")
@@ -129,3 +134,8 @@ shot status-match-running
 wait_for 120 reports 1
 sleep 2
 shot status-match-reported
+
+# Where a player points the program at a log of their own choosing.
+xdotool mousemove 20 10 click 1
+sleep 1
+shot file-menu-log-file
