@@ -28,35 +28,6 @@ QString replayPathOf(const Match &match, const QString &documents)
     return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map), documents);
 }
 
-// The row was made with the names the table knows now; the stored ones were
-// found when the match was played.
-void showStoredNames(MatchTable *table, const Match &match)
-{
-    QStringList sides[2];
-    for (const Player &player : match.players) {
-        if (player.team != -1)
-            sides[player.team == 0 ? 0 : 1].append(player.name);
-    }
-    QStandardItemModel *model = table->itemModel();
-    const int row = model->rowCount() - 1;
-    if (row >= 0 && model->item(row, MatchTable::IdColumn)->text() == match.matchKey())
-        model->item(row, MatchTable::PlayersColumn)
-            ->setText(MatchTable::playersText(sides[0], sides[1]));
-}
-
-// MatchTable::showReportState looks for the row among all rows: for a long
-// history, the accepted rows (nearly all) are marked here, in the row just added.
-void showLoadedState(MatchTable *table, const Match &match)
-{
-    QStandardItemModel *model = table->itemModel();
-    const int row = model->rowCount() - 1;
-    if (match.reported && row >= 0
-        && model->item(row, MatchTable::IdColumn)->text() == match.matchKey())
-        model->item(row, MatchTable::StatusColumn)->setText(QStringLiteral("OK"));
-    else
-        table->showReportState(match);
-}
-
 QString countOfReports(int count)
 {
     return count == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(count);
@@ -114,14 +85,10 @@ void MainWindow::loadHistory()
         if (matches.contains(key))
             continue;
         Match *match = entry.match.release();
-        // The stored names and avatars are the ones to show.
-        const QList<Player> players = match->players;
         const bool won = match->reporterWon;
         matches.insert(key, match);
-        table->addEntry(match);
-        match->players = players;
+        table->addEntry(match); // shows the stored names and report state
         match->reporterWon = won;
-        showStoredNames(table, *match);
         statistics.add(*match);
         if (!match->reported) {
             if (entry.document.isEmpty()) {
@@ -132,8 +99,8 @@ void MainWindow::loadHistory()
             uploader->add(key, entry.document, replayPathOf(*match, gameDocuments()), QDateTime(), entry.tries,
                           entry.failingSince);
         }
-        showLoadedState(table, *match);
     }
+    table->setSortingEnabled(true);
     table->setUpdatesEnabled(true);
 }
 

@@ -248,11 +248,8 @@ QPair<QString, QString> MatchTable::reportStateText(const Match &match, const QD
 
 int MatchTable::rowOf(const QString &matchKey) const
 {
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, IdColumn)->text() == matchKey)
-            return row;
-    }
-    return -1;
+    const QStandardItem *cell = idCells.value(matchKey);
+    return cell ? cell->row() : -1;
 }
 
 void MatchTable::fillPlayers(Match *match, QStandardItem *playersCell)
@@ -262,8 +259,11 @@ void MatchTable::fillPlayers(Match *match, QStandardItem *playersCell)
     QStringList watchers;
     for (Player &player : match->players) {
         const QString key = QString::fromUtf8(player.steamId);
-        player.name = steamNames.value(key, QString::number(player.relicId));
-        player.avatarUrl = steamAvatars.value(key);
+        // A name found now wins; one kept from an earlier run stays until then.
+        if (steamNames.contains(key) || player.name.isEmpty())
+            player.name = steamNames.value(key, QString::number(player.relicId));
+        if (steamAvatars.contains(key))
+            player.avatarUrl = steamAvatars.value(key);
         if (player.team == -1)
             watchers.append(player.name);
         else
@@ -358,6 +358,7 @@ void MatchTable::addEntry(Match *match)
                         || (at == 0 && bar->value() == bar->minimum())
                         || (at == model->rowCount() && bar->value() == bar->maximum());
     model->insertRow(at, row);
+    idCells.insert(match->matchKey(), row[IdColumn]);
     fitColumns(at);
     if (follow)
         scrollTo(model->index(at, IdColumn));
@@ -401,22 +402,21 @@ void MatchTable::fitColumns(int row)
 
 void MatchTable::setStatus(const QString &matchKey, const QString &text)
 {
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, IdColumn)->text() == matchKey) {
-            model->item(row, StatusColumn)->setText(text);
-            model->item(row, StatusColumn)->setData(text, SortRole);
-            fitColumns(row);
-        }
+    const QList<QStandardItem *> cells = idCells.values(matchKey);
+    for (const QStandardItem *cell : cells) {
+        const int row = cell->row();
+        model->item(row, StatusColumn)->setText(text);
+        model->item(row, StatusColumn)->setData(text, SortRole);
+        fitColumns(row);
     }
 }
 
 void MatchTable::showReportState(const Match &match)
 {
     const QPair<QString, QString> state = reportStateText(match, QDateTime::currentDateTime());
-    const QString key = match.matchKey();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, IdColumn)->text() != key)
-            continue;
+    const QList<QStandardItem *> cells = idCells.values(match.matchKey());
+    for (const QStandardItem *idCell : cells) {
+        const int row = idCell->row();
         QStandardItem *cell = model->item(row, StatusColumn);
         cell->setText(state.first);
         cell->setData(state.first, SortRole);

@@ -102,6 +102,9 @@ private:
     QMap<QString, QString> steamAvatars;
     QMap<QString, Match *> matchMap;
     QStandardItemModel *model = nullptr;
+    // The Match ID cell of each row: a row is found without walking the
+    // model, which a long history makes slow.
+    QMultiHash<QString, QStandardItem *> idCells;
 
     QIcon wonIcon;
     QIcon lostIcon;
