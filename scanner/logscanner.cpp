@@ -179,7 +179,9 @@ bool LogScanner::Run::lineWaits()
         return true;
     lookAtLog();
     // Past the read position, a log written anew holds the new log's bytes.
-    if (!logRewritten)
+    // A log that has not grown is not read (one call less at rest), unless
+    // the path names another file now: the old one may still hold lines.
+    if (!logRewritten && (logReplaced || lastLook.size > file.pos()))
         reader.readFrom(file);
     return reader.hasLine();
 }

@@ -19,40 +19,48 @@
 
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
 
 const double goalPercent = 0.1;
 
-double threadCpuSeconds()
+const unsigned settleSeconds = 5; // start-up and the first passes
+
+double cpuSeconds(clockid_t clock)
 {
     timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    clock_gettime(clock, &time);
     return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
-// The scanner runs on this thread for `seconds`, stopped by a second one.
+// The scanner runs on this thread; a second one measures it for `seconds`
+// once it has settled, then stops it.
 double scannerPercent(const QString &log, int seconds)
 {
     ScanEnvironment environment; // the real pauses and process check
     environment.logFilePath = [log] { return log; };
     LogScanner scanner(environment);
     QObject::connect(&scanner, &LogScanner::requestNewEntry, [](Match *match) { delete match; });
+    clockid_t scannerClock{};
+    pthread_getcpuclockid(pthread_self(), &scannerClock);
+    double percent = -1;
     QThread stopper;
-    QObject::connect(&stopper, &QThread::started, [&scanner, seconds] {
+    QObject::connect(&stopper, &QThread::started, [&] {
+        QThread::sleep(settleSeconds);
+        const double before = cpuSeconds(scannerClock);
+        QElapsedTimer wall;
+        wall.start();
         QThread::sleep(unsigned(seconds));
+        percent = 100.0 * (cpuSeconds(scannerClock) - before) / (wall.elapsed() / 1000.0);
         scanner.stop();
     });
     stopper.start();
-    QElapsedTimer wall;
-    wall.start();
-    const double before = threadCpuSeconds();
     scanner.scan();
-    const double used = threadCpuSeconds() - before;
     stopper.quit();
     stopper.wait();
-    return 100.0 * used / (wall.elapsed() / 1000.0);
+    return percent;
 }
 
 // utime + stime of a process, in seconds.
@@ -81,7 +89,7 @@ double programPercent(const QString &home, int seconds)
     program.start(QStringLiteral(OSTREL_PROGRAM_PATH), QStringList());
     if (!program.waitForStarted())
         return -1;
-    QThread::sleep(5); // start-up and the first passes
+    QThread::sleep(settleSeconds);
     const double before = processCpuSeconds(program.processId());
     QElapsedTimer wall;
     wall.start();
