@@ -3,6 +3,8 @@
 # make package  builds a Debian package of the program (build-package/*.deb)
 # make install  installs the program (PREFIX, /usr/local by default)
 # make demo     plays a short session against local stand-ins for the league and Steam
+# make bench     builds and runs the benchmark programs and prints each goal
+# make fuzz      builds the fuzz targets with clang and runs each for a minute
 #
 # Each installs the Debian packages it needs first.
 
@@ -13,7 +15,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build program run test package install demo screenshots clean
+.PHONY: all deps configure build program run test package install demo screenshots bench fuzz clean
 
 all: build
 
@@ -46,6 +48,12 @@ package: deps
 
 install: program
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+bench: build
+	@bash tools/bench/run.sh $(BUILD)
+
+fuzz:
+	@bash tools/fuzz/run.sh
 
 demo:
 	@bash tools/demo/demo.sh

@@ -77,6 +77,7 @@ private:
     QByteArray head;
     bool logReplaced = false;  // the path names another file now
     bool logRewritten = false; // the open file was written anew from its start
+    bool triedToOpen = false;
     ScanStatus lastReported = ScanStatus::Idle;
     bool sightKnown = false;
     LogSight sight = LogSight::NoGame;
@@ -179,7 +180,9 @@ bool LogScanner::Run::lineWaits()
         return true;
     lookAtLog();
     // Past the read position, a log written anew holds the new log's bytes.
-    if (!logRewritten)
+    // A log that has not grown is not read (one call less at rest), unless
+    // the path names another file now: the old one may still hold lines.
+    if (!logRewritten && (logReplaced || lastLook.size > file.pos()))
         reader.readFrom(file);
     return reader.hasLine();
 }
@@ -247,10 +250,16 @@ void LogScanner::Run::idle()
 void LogScanner::Run::initialize()
 {
     reader.clear();
+    const bool firstTry = !triedToOpen;
+    triedToOpen = true;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCDebug(lcScanner) << "Error: cannot open log file";
         see(LogSight::NoLog, logPath);
-        emit scanner.error(QStringLiteral("Cannot open log file: ") + file.errorString());
+        // The first try comes at once, while the window may still be
+        // starting: the error is told from the next try on, one idle pause
+        // later, when the scanner used to make its first try.
+        if (!firstTry)
+            emit scanner.error(QStringLiteral("Cannot open log file: ") + file.errorString());
         tracker.setState(ScanStatus::Idle);
         sleep(env.idleSleepMs);
         return;

@@ -30,6 +30,7 @@ class Receiver : public QObject
 
 public:
     QList<int> statuses;
+    QStringList sights; // "kind path mod"
     QStringList errors;
     QStringList lookups;
     std::vector<std::unique_ptr<Match>> matches;
@@ -38,6 +39,10 @@ public:
 
 public slots:
     void onStatus(int code) { statuses << code; }
+    void onSight(int kind, QString path, QString mod)
+    {
+        sights << QStringLiteral("%1 %2 %3").arg(kind).arg(path, mod).trimmed();
+    }
     void onError(QString text) { errors << text; }
     void onLookup(QString steamId)
     {
@@ -57,6 +62,7 @@ public:
     {
         QObject::connect(scanner, &LogScanner::status, &receiver, &Receiver::onStatus);
         QObject::connect(scanner, &LogScanner::error, &receiver, &Receiver::onError);
+        QObject::connect(scanner, &LogScanner::sight, &receiver, &Receiver::onSight);
         QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::onLookup,
                          Qt::BlockingQueuedConnection);
         QObject::connect(scanner, &LogScanner::requestNewEntry, &receiver, &Receiver::onEntry,
@@ -158,6 +164,7 @@ private slots:
     void noticesANewLogOfAnySize();
     void leavesTheHeadWhenTheGameQuits();
     void logThatCannotBeOpened();
+    void tellsWhatItSees();
     void stopEndsPromptly_data();
     void stopEndsPromptly();
 };
@@ -463,6 +470,34 @@ void TestLogScanner::logThatCannotBeOpened()
     QVERIFY(run.receiver.errors.at(0).startsWith(QStringLiteral("Cannot open log file: ")));
     QVERIFY(run.receiver.errors.at(0).size() > int(qstrlen("Cannot open log file: ")));
     QVERIFY(!run.receiver.statuses.contains(Initializing));
+}
+
+// Told once each time it changes: no game, then the log of another mod,
+// then the mod's own log.
+void TestLogScanner::tellsWhatItSees()
+{
+    TempHome home;
+    const QString log = home.logFile();
+    ScannerRun run(fastEnvironment(log));
+    const QString noGame = QString::number(int(LogSight::NoGame));
+    QTRY_COMPARE_WITH_TIMEOUT(run.receiver.sights, QStringList{noGame}, 5000);
+
+    GameProcess other;
+    QVERIFY(other.start(home.path(), {QStringLiteral("--mod"), QStringLiteral("DOW2"),
+                                      QStringLiteral("--hold"), QStringLiteral("-1")}));
+    const QString otherMod = QStringLiteral("%1 %2 DOW2").arg(int(LogSight::OtherMod)).arg(log);
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.sights.contains(otherMod), 10000);
+    QTest::qWait(1000); // idle passes with the same sight tell nothing new
+    QCOMPARE(run.receiver.sights.mid(run.receiver.sights.indexOf(otherMod)), QStringList{otherMod});
+    other.kill();
+
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1")}));
+    const QString following = QStringLiteral("%1 %2").arg(int(LogSight::Following)).arg(log);
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.sights.endsWith(following), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+    QCOMPARE(run.receiver.sights.mid(run.receiver.sights.indexOf(otherMod)).count(following), 1);
 }
 
 void TestLogScanner::stopEndsPromptly_data()
