@@ -93,7 +93,7 @@ bool readPlayers(const QByteArray &json, QList<Player> &players)
         const QJsonObject object = value.toObject();
         Player player(QString(), object.value(QStringLiteral("steam")).toString(), QString(),
                       QString());
-        player.relicId = object.value(QStringLiteral("relic")).toInt();
+        player.relicId = qint64(object.value(QStringLiteral("relic")).toDouble());
         player.simId = object.value(QStringLiteral("sim")).toInt(-1);
         player.race = object.value(QStringLiteral("race")).toInt(-1);
         player.team = object.value(QStringLiteral("team")).toInt(-1);
@@ -290,7 +290,7 @@ std::vector<MatchStore::Entry> MatchStore::load()
     }
     while (query.next()) {
         auto match = std::make_unique<Match>();
-        match->id = query.value(1).toInt();
+        match->id = query.value(1).toLongLong();
         if (match->matchKey() != query.value(0).toString())
             continue;
         match->map = query.value(2).toString();

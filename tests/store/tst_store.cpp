@@ -214,7 +214,11 @@ void TestStore::roundTrip()
         match->reportError = QStringLiteral("HTTP 503");
         match->nextTry = QDateTime::currentDateTime().addSecs(60);
         QVERIFY(store.saveReportState(*match, 2, match->registeredAt));
-        QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(0x99)), "second"));
+        // Numbers past the signed 32-bit range keep their value.
+        std::unique_ptr<Match> big(newMatch(0x99));
+        big->id = 0x80000099;
+        big->players[1].relicId = 0xfffffff0;
+        QVERIFY(store.insert(*big, "second"));
     }
     MatchStore store(path);
     QCOMPARE(store.open(), MatchStore::Opened::Kept);
@@ -248,7 +252,9 @@ void TestStore::roundTrip()
         QCOMPARE(a.isReporter, b.isReporter);
         QCOMPARE(a.isObserver, b.isObserver);
     }
-    QCOMPARE(entries.back().match->matchKey(), QStringLiteral("00000099"));
+    QCOMPARE(entries.back().match->matchKey(), QStringLiteral("80000099"));
+    QCOMPARE(entries.back().match->id, qint64(0x80000099));
+    QCOMPARE(entries.back().match->players.at(1).relicId, qint64(0xfffffff0));
 
     // Accepted: the document stays in the file but is not read again.
     match->reported = true;
