@@ -125,6 +125,21 @@ int main(int argc, char *argv[])
         const qint64 after = bench::residentKb();
         bench::report("resident memory per registered match (1,000)",
                       double(after - before) / 1000.0, "KB", 2.0);
+        window.reset();
+
+        // The share of the records and the table's rows, without the window.
+        MatchTable table;
+        table.setupModel();
+        bench::giveBackMemory();
+        const qint64 tableBefore = bench::residentKb();
+        for (int id = 1; id <= 1000; ++id) {
+            Match *match = benchMatch(id);
+            table.matches()->insert(match->matchKey(), match);
+            table.addEntry(match);
+        }
+        bench::giveBackMemory();
+        bench::note("  of which the record and its table row",
+                    double(bench::residentKb() - tableBefore) / 1000.0, "KB");
     }
 
     if (runs("listing")) {
