@@ -63,9 +63,7 @@ bool playMatch(const QString &home, int id, bool append)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useBenchHome(home);
     QApplication app(argc, argv);
 
     HttpServer league;

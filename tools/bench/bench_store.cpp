@@ -62,9 +62,7 @@ int main(int argc, char *argv[])
         return listStore(argc, argv, sinceMain);
 
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useBenchHome(home);
     QApplication app(argc, argv);
     HttpServer league;
     if (!league.start())

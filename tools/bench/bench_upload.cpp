@@ -72,9 +72,7 @@ int main(int argc, char *argv[])
         return catchUp(argc, argv);
 
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useBenchHome(home);
     QCoreApplication app(argc, argv);
 
     // The archive holds every match's replay, as after a catch-up.

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +31,15 @@ inline qint64 statusKb(const char *field)
             return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// Points the program's home (its store, settings and Documents) at `home`
+// and keeps its windows off screen. Call before the application object exists.
+inline void useBenchHome(const QTemporaryDir &home)
+{
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 inline qint64 residentKb() { return statusKb("VmRSS"); }
