@@ -8,6 +8,7 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
@@ -29,6 +30,10 @@ void setDebugLines(bool verbose)
 
 int main(int argc, char *argv[])
 {
+    // Without TZ, the C library looks at /etc/localtime again at every local
+    // time conversion; a long history makes tens of thousands of them.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     initOstrelResources();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));

@@ -78,8 +78,10 @@ void MainWindow::loadHistory()
         return;
     MatchTable *table = matchTable();
     QMap<QString, Match *> &matches = *table->matches();
+    // Looking for the game's log takes a walk over the disk: once is enough.
+    const QString documents = gameDocuments();
     table->setUpdatesEnabled(false);
-    table->setSortingEnabled(false);
+    table->setBulkLoading(true);
     for (MatchStore::Entry &entry : entries) {
         const QString key = entry.match->matchKey();
         if (matches.contains(key))
@@ -96,11 +98,11 @@ void MainWindow::loadHistory()
                 match->writeReport(report);
                 entry.document = QJsonDocument(report).toJson();
             }
-            uploader->add(key, entry.document, replayPathOf(*match, gameDocuments()), QDateTime(), entry.tries,
-                          entry.failingSince);
+            uploader->add(key, entry.document, replayPathOf(*match, documents), QDateTime(),
+                          entry.tries, entry.failingSince);
         }
     }
-    table->setSortingEnabled(true);
+    table->setBulkLoading(false);
     table->setUpdatesEnabled(true);
 }
 

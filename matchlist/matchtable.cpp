@@ -21,6 +21,12 @@ Q_LOGGING_CATEGORY(lcMatchList, "ostrel.matchlist")
 
 namespace {
 
+// A player shows a name of its own, not the profile number put in its place.
+bool hasName(const Player &player)
+{
+    return !player.name.isEmpty() && player.name != QString::number(player.relicId);
+}
+
 const QColor wonColor(150, 240, 150, 90);
 const QColor lostColor(240, 150, 150, 90);
 // A selected row keeps its result in a darker shade of its colour.
@@ -246,6 +252,20 @@ QPair<QString, QString> MatchTable::reportStateText(const Match &match, const QD
     return {QStringLiteral("not sent"), tip};
 }
 
+void MatchTable::setBulkLoading(bool on)
+{
+    if (bulkLoading == on)
+        return;
+    bulkLoading = on;
+    if (on)
+        return;
+    sortByColumn(horizontalHeader()->sortIndicatorSection(), horizontalHeader()->sortIndicatorOrder());
+    // The rows in view at first decide the widths; later rows only widen.
+    for (int row = 0; row < qMin(model->rowCount(), 200); ++row)
+        fitColumns(row);
+    scrollToTop();
+}
+
 int MatchTable::rowOf(const QString &matchKey) const
 {
     const QStandardItem *cell = idCells.value(matchKey);
@@ -259,11 +279,16 @@ void MatchTable::fillPlayers(Match *match, QStandardItem *playersCell)
     QStringList watchers;
     for (Player &player : match->players) {
         const QString key = QString::fromUtf8(player.steamId);
-        // A name found now wins; one kept from an earlier run stays until then.
-        if (steamNames.contains(key) || player.name.isEmpty())
+        // A name found in this run wins; one kept from an earlier run is as
+        // good as found, so a long history asks Steam for nothing it knows.
+        if (steamNames.contains(key) || !hasName(player))
             player.name = steamNames.value(key, QString::number(player.relicId));
+        else if (!key.isEmpty())
+            steamNames.insert(key, player.name);
         if (steamAvatars.contains(key))
             player.avatarUrl = steamAvatars.value(key);
+        else if (!key.isEmpty() && !player.avatarUrl.isEmpty())
+            steamAvatars.insert(key, player.avatarUrl);
         if (player.team == -1)
             watchers.append(player.name);
         else
@@ -350,6 +375,13 @@ void MatchTable::addEntry(Match *match)
             cell->setBackground(brush);
     }
 
+    if (bulkLoading) {
+        // Sorted and fitted once, when the load is over.
+        model->appendRow(row);
+        idCells.insert(match->matchKey(), row[IdColumn]);
+        return;
+    }
+
     // The newest match stays in view unless the player has scrolled away
     // from where it lands.
     const int at = insertionRow(row.value(horizontalHeader()->sortIndicatorSection()));
@@ -363,7 +395,7 @@ void MatchTable::addEntry(Match *match)
     if (follow)
         scrollTo(model->index(at, IdColumn));
 
-    retryFailedNames(false);
+    retryFailedNames(false, match);
 }
 
 int MatchTable::insertionRow(QStandardItem *sortCell) const
@@ -551,19 +583,26 @@ void MatchTable::retryNames()
     retryFailedNames(true);
 }
 
-void MatchTable::retryFailedNames(bool force)
+void MatchTable::retryFailedNames(bool force, const Match *only)
 {
     if (!lookupsEnabled || !network)
         return;
     QSet<QString> wanted;
     for (auto failed = failedLookups.cbegin(); failed != failedLookups.cend(); ++failed)
         wanted.insert(failed.key());
-    for (const Match *match : qAsConst(matchMap)) {
+    const auto unnamed = [&](const Match *match) {
         for (const Player &player : match->players) {
             const QString id = QString::fromUtf8(player.steamId);
             if (!player.isAi && !id.isEmpty() && !steamNames.contains(id))
                 wanted.insert(id);
         }
+    };
+    // A new match asks for its own players; the timer and F5 for everyone.
+    if (only) {
+        unnamed(only);
+    } else {
+        for (const Match *match : qAsConst(matchMap))
+            unnamed(match);
     }
     for (const QString &id : qAsConst(wanted)) {
         if (force)

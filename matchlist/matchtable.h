@@ -55,6 +55,9 @@ public:
     int pendingLookups() const { return lookupQueue.size() + lookupReplies.size(); }
     // The row showing the match, or -1.
     int rowOf(const QString &matchKey) const;
+    // While on, added rows are appended as they come, unsorted and unfitted,
+    // for a long history; turning it off sorts and fits them once.
+    void setBulkLoading(bool on);
 
     void setStatus(const QString &matchKey, const QString &text);
     // Shows the report state that the match carries (sending, refused with
@@ -94,7 +97,7 @@ private:
     void startLookups();
     void lookupDone(QNetworkReply *reply);
     void applyProfile(const QString &steamId);
-    void retryFailedNames(bool force);
+    void retryFailedNames(bool force, const Match *only = nullptr);
     void fitColumns(int row);
     int insertionRow(QStandardItem *sortCell) const;
 
@@ -105,6 +108,7 @@ private:
     // The Match ID cell of each row: a row is found without walking the
     // model, which a long history makes slow.
     QMultiHash<QString, QStandardItem *> idCells;
+    bool bulkLoading = false;
 
     QIcon wonIcon;
     QIcon lostIcon;

@@ -137,6 +137,7 @@ private slots:
     void roundTrip();
     void fullDisk();
     void namesFoundLater();
+    void historyListedAsStored();
     void unusableStore_data();
     void unusableStore();
     void restartWithTheSameLog();
@@ -317,6 +318,39 @@ void TestStore::namesFoundLater()
     window = startWindow(path);
     QVERIFY(window->matchTable()->itemModel()->item(0, MatchTable::PlayersColumn)->text()
                 .contains(QStringLiteral("Bo the Brave")));
+}
+
+void TestStore::historyListedAsStored()
+{
+    // Names found in earlier runs are shown as they were and asked of Steam no
+    // more; the list comes sorted newest first.
+    const QString path = home->path() + QStringLiteral("/history/matches.sqlite");
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        std::unique_ptr<Match> older(newMatch(0x10));
+        older->registeredAt = QDateTime(QDate(2026, 12, 1), QTime(21, 0));
+        older->players[1].name = QStringLiteral("Bo");
+        older->reported = true;
+        QVERIFY(store.insert(*older, "{}"));
+        std::unique_ptr<Match> newer(newMatch(0x11));
+        newer->registeredAt = QDateTime(QDate(2026, 12, 2), QTime(21, 0));
+        newer->reported = true;
+        QVERIFY(store.insert(*newer, "{}"));
+    }
+    std::unique_ptr<MainWindow> window = startWindow(path);
+    QStandardItemModel *model = window->matchTable()->itemModel();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->item(0, MatchTable::IdColumn)->text(), QStringLiteral("00000011"));
+    QCOMPARE(model->item(1, MatchTable::IdColumn)->text(), QStringLiteral("00000010"));
+    for (int row = 0; row < 2; ++row) {
+        const QString players = model->item(row, MatchTable::PlayersColumn)->text();
+        QVERIFY2(players.contains(QStringLiteral("Anna")) && players.contains(QStringLiteral("Bo")),
+                 qPrintable(players));
+        QCOMPARE(model->item(row, MatchTable::StatusColumn)->text(), QStringLiteral("OK"));
+    }
+    // Lookups are queued as rows are made: none was.
+    QCOMPARE(window->matchTable()->pendingLookups(), 0);
 }
 
 void TestStore::unusableStore_data()

@@ -40,6 +40,9 @@ inline void useBenchHome(const QTemporaryDir &home)
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main() does.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
 }
 
 inline qint64 residentKb() { return statusKb("VmRSS"); }
