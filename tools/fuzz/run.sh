@@ -29,8 +29,11 @@ for corpus in "$here"/corpus/*/; do
     cp "$corpus"/* "$work/corpus/"
     echo "fuzz: $name for $seconds s"
     # Slow unwinding reaches through Qt, which has no frame pointers, so the
-    # suppressions see the whole stack of a leak.
-    if ! ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$here/lsan.supp" \
+    # suppressions see the whole stack of a leak; only the target that parses
+    # JSON needs it, and it costs the others most of their runs.
+    fast_unwind=1
+    [ "$name" = versiondocument ] && fast_unwind=0
+    if ! ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=$fast_unwind LSAN_OPTIONS="suppressions=$here/lsan.supp" \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$target" -max_total_time="$seconds" -max_len=200000 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" \
