@@ -130,7 +130,6 @@ private:
     void updateLogActions();
     // The Documents folder of the log followed, where its replays lie.
     QString gameDocuments() const;
-    void sendReport(Match *match);
     void openStore();
     void loadHistory();
     void storeNamesOf(const QString &matchKey);

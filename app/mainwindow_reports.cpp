@@ -184,11 +184,6 @@ void MainWindow::sendReports()
     reportsLabelClear->start();
 }
 
-void MainWindow::sendReport(Match *match)
-{
-    uploader->sendNow({match->matchKey()});
-}
-
 void MainWindow::saveReportState(Match *match)
 {
     const QString key = match->matchKey();

@@ -35,7 +35,6 @@ public:
     bool listen();
 
     QString lockFilePath() const;
-    QString serverName() const { return name; }
 
 signals:
     // A later copy asked this one to show its window.

@@ -55,7 +55,6 @@ public:
     // Queued, being built or on the wire.
     int activeCount() const;
     int uploadsInFlight() const { return replies.size(); }
-    bool isWaiting(const QString &matchKey) const { return jobs.count(matchKey) != 0; }
     QStringList waitingKeys() const;
     int tries(const QString &matchKey) const;
     QDateTime failingSince(const QString &matchKey) const;
