@@ -31,7 +31,7 @@ public:
     struct Settings
     {
         QUrl leagueUrl;
-        int transferTimeoutMs = 60000;
+        int transferTimeoutMs = 60000;      // no byte either way this long ends a try
         int firstPauseMs = 30 * 1000;       // after a refusal, doubling...
         int longestPauseMs = 30 * 60 * 1000; // ...up to this
         int maxUploads = 2;                 // at a time while the league accepts
