@@ -1,12 +1,11 @@
 #include "reportuploader.h"
 
+#include "httppost.h"
 #include "logging.h"
 #include "reportbody.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,20 +18,38 @@ namespace {
 // The league answers a report in a line or two.
 constexpr qint64 replyLimit = 256 * 1024;
 constexpr int replyShown = 4 * 1024;
+// What the player is shown of the league's own words.
+constexpr int answerShown = 160;
 
-QString refusalReason(QNetworkReply *reply, int status)
+QString refusalReason(const HttpPost *post)
 {
+    const int status = post->status();
     if (status > 0 && (status < 200 || status >= 300))
         return QStringLiteral("HTTP %1").arg(status);
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("refused");
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("timed out");
-    default:
-        return reply->errorString();
-    }
+    return post->errorString();
+}
+
+// A 4xx answer means the league has read the report and said no; sending it
+// again changes nothing. "Request Timeout" and "Too Many Requests" ask for a
+// later try, though.
+bool refusedForGood(int status)
+{
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+// "Refused by the league: 400 Bad Request", then the league's answer when it
+// is a short text (a web page or a long text is left out).
+QString finalReason(int status, const QByteArray &phrase, const QByteArray &answer, bool whole)
+{
+    QString reason = QStringLiteral("Refused by the league: %1").arg(status);
+    const QString said = QString::fromUtf8(phrase).simplified().left(answerShown);
+    if (!said.isEmpty())
+        reason += QLatin1Char(' ') + said;
+    const QString text = QString::fromUtf8(answer).simplified();
+    if (whole && !text.isEmpty() && text.size() <= answerShown && !text.startsWith(QLatin1Char('<'))
+        && text != said)
+        reason += QStringLiteral(": ") + text;
+    return reason;
 }
 
 } // namespace
@@ -40,7 +57,6 @@ QString refusalReason(QNetworkReply *reply, int status)
 ReportUploader::ReportUploader(const Settings &settings, QObject *parent)
     : QObject(parent)
     , settings(settings)
-    , network(new QNetworkAccessManager(this))
     , cancelled(std::make_shared<std::atomic_bool>(false))
 {
     if (this->settings.replayLimit <= 0)
@@ -56,8 +72,7 @@ ReportUploader::~ReportUploader()
     // Uploads under way end here unanswered; their reports wait in the store.
     cancelled->store(true);
     builders.waitForDone();
-    network->disconnect(this);
-    for (auto it = replies.keyBegin(); it != replies.keyEnd(); ++it)
+    for (auto it = posts.keyBegin(); it != posts.keyEnd(); ++it)
         (*it)->disconnect(this);
 }
 
@@ -69,7 +84,7 @@ QUrl ReportUploader::reportUrl(const QUrl &leagueUrl)
 
 int ReportUploader::activeCount() const
 {
-    return queue.size() + building + replies.size();
+    return queue.size() + building + posts.size();
 }
 
 QStringList ReportUploader::waitingKeys() const
@@ -103,13 +118,32 @@ void ReportUploader::add(const QString &matchKey, const QByteArray &document,
     job.replayPath = replayPath;
     job.nextTry = nextTry;
     job.tries = tries;
-    job.pauseStep = tries;
     job.failingSince = failingSince;
     if (!nextTry.isValid() || nextTry <= QDateTime::currentDateTimeUtc())
         enqueue(matchKey, job);
     else
         schedule();
     pump();
+}
+
+void ReportUploader::addRefused(const QString &matchKey, const QByteArray &document,
+                                const QString &replayPath, int tries,
+                                const QDateTime &failingSince)
+{
+    if (jobs.count(matchKey))
+        return;
+    Job &job = jobs[matchKey];
+    job.document = document;
+    job.replayPath = replayPath;
+    job.tries = tries;
+    job.failingSince = failingSince;
+    job.refusedForGood = true;
+}
+
+bool ReportUploader::isRefusedForGood(const QString &matchKey) const
+{
+    const auto it = jobs.find(matchKey);
+    return it != jobs.end() && it->second.refusedForGood;
 }
 
 int ReportUploader::sendNow(const QStringList &matchKeys)
@@ -144,7 +178,7 @@ void ReportUploader::pump()
 {
     // While the league refuses, one report at a time finds out whether it is back.
     const int limit = refusing ? 1 : settings.maxUploads;
-    while (!queue.isEmpty() && building + replies.size() < limit) {
+    while (!queue.isEmpty() && building + posts.size() < limit) {
         const QString key = queue.takeFirst();
         const auto it = jobs.find(key);
         if (it != jobs.end() && it->second.state == State::Queued)
@@ -193,55 +227,37 @@ void ReportUploader::post(const QString &matchKey, ReportBody body)
             << " bytes, above the limit of " << settings.replayLimit
             << ": kept in the archive, report sent without it";
     }
-    QNetworkRequest request(reportUrl(settings.leagueUrl));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(settings.transferTimeoutMs);
     it->second.state = State::Uploading;
-    QNetworkReply *reply = network->post(request, body.bytes);
+    auto *upload = new HttpPost(reportUrl(settings.leagueUrl), "application/json", body.bytes,
+                                settings.transferTimeoutMs, replyLimit, replyShown, this);
     body.bytes.clear();
-    reply->setReadBufferSize(64 * 1024);
-    Upload upload;
-    upload.matchKey = matchKey;
-    replies.insert(reply, upload);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readSome(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    posts.insert(upload, matchKey);
+    connect(upload, &HttpPost::finished, this, [this, upload] { finished(upload); });
+    upload->start();
 }
 
-void ReportUploader::readSome(QNetworkReply *reply)
+void ReportUploader::finished(HttpPost *post)
 {
-    const auto it = replies.find(reply);
-    if (it == replies.end())
+    post->deleteLater();
+    if (!posts.contains(post))
         return;
-    Upload &upload = it.value();
-    const QByteArray chunk = reply->read(reply->bytesAvailable());
-    upload.received += chunk.size();
-    if (upload.head.size() < replyShown)
-        upload.head.append(chunk.left(replyShown - upload.head.size()));
-    if (upload.received > replyLimit && !upload.tooLarge) {
-        upload.tooLarge = true;
-        reply->abort();
-    }
-}
-
-void ReportUploader::finished(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    if (!replies.contains(reply))
-        return;
-    readSome(reply);
-    const Upload upload = replies.take(reply);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Only a 2xx answer means the league took the report; a redirect or an
-    // error leaves it to be sent again.
-    if (!upload.tooLarge && reply->error() == QNetworkReply::NoError && status >= 200
-        && status < 300) {
+    const QString matchKey = posts.take(post);
+    const int status = post->status();
+    const QByteArray answer = post->answer();
+    // Only a 2xx answer means the league took the report, whatever its text
+    // says; a redirect or an error leaves it to be sent again, a 4xx refuses
+    // it for good.
+    if (refusedForGood(status)) {
+        fail(matchKey,
+             finalReason(status, post->reasonPhrase(), answer, post->answerSize() == answer.size()),
+             Outcome::Final);
+    } else if (post->error() == HttpPost::NoError && status >= 200 && status < 300) {
         qCDebug(lcReporting).noquote().nospace()
-            << "json reply: " << QString::fromUtf8(upload.head)
-            << (upload.received > upload.head.size() ? QStringLiteral("...") : QString());
-        succeed(upload.matchKey);
+            << "json reply: " << QString::fromUtf8(answer)
+            << (post->answerSize() > answer.size() ? QStringLiteral("...") : QString());
+        succeed(matchKey);
     } else {
-        fail(upload.matchKey, upload.tooLarge ? QStringLiteral("answer too long")
-                                              : refusalReason(reply, status));
+        fail(matchKey, refusalReason(post));
     }
     pump();
 }
@@ -253,14 +269,10 @@ void ReportUploader::succeed(const QString &matchKey)
         return;
     const bool afterFailure = it->second.tries > 0;
     jobs.erase(it);
+    // The league takes reports again: more than one may go at a time. What
+    // waits keeps its own time.
     refusing = false;
-    // The league is back: what waits goes now, and pauses start short again.
-    for (auto &entry : jobs) {
-        entry.second.pauseStep = 0;
-        enqueue(entry.first, entry.second);
-    }
     emit accepted(matchKey, QDateTime::currentDateTime(), afterFailure);
-    schedule();
 }
 
 int ReportUploader::pauseFor(int step) const
@@ -271,23 +283,25 @@ int ReportUploader::pauseFor(int step) const
     return int(qMin<qint64>(pause, settings.longestPauseMs));
 }
 
-void ReportUploader::fail(const QString &matchKey, const QString &reason)
+void ReportUploader::fail(const QString &matchKey, const QString &reason, Outcome outcome)
 {
     const auto it = jobs.find(matchKey);
     if (it == jobs.end())
         return;
     Job &job = it->second;
     const QDateTime now = QDateTime::currentDateTime();
-    if (job.state == State::Building && reason == QStringLiteral("no league address set")) {
-        // Nothing was built.
-    }
-    refusing = true;
     ++job.tries;
-    ++job.pauseStep;
     if (!job.failingSince.isValid())
         job.failingSince = now;
-    job.nextTry = now.addMSecs(pauseFor(job.pauseStep));
     job.state = State::Waiting;
+    job.refusedForGood = outcome == Outcome::Final;
+    if (job.refusedForGood) {
+        // The league answered, so it is there; only this report is refused.
+        job.nextTry = QDateTime();
+    } else {
+        refusing = true;
+        job.nextTry = now.addMSecs(pauseFor(job.tries));
+    }
     emit refused(matchKey, reason, job.nextTry);
     if (!job.toldLong
         && (job.tries >= settings.longFailureTries

@@ -13,14 +13,16 @@
 #include <map>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpPost;
 struct ReportBody;
 
 // Sends match reports to the league's web service: one queue, a couple of
 // uploads at a time and never two of one match, each body built off the
-// window's thread just before it goes, refused reports tried again after
-// growing pauses. It tells each outcome by signal and stores nothing itself.
+// window's thread just before it goes. A report that could not be delivered
+// (no connection, no answer, a 5xx) is tried again after growing pauses of its
+// own; one the league has answered with a 4xx is refused for good and goes
+// again only when asked to (sendNow). It tells each outcome by signal and
+// stores nothing itself.
 class ReportUploader : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
     struct Settings
     {
         QUrl leagueUrl;
-        int transferTimeoutMs = 60000;
+        int transferTimeoutMs = 60000;      // no byte either way this long ends a try
         int firstPauseMs = 30 * 1000;       // after a refusal, doubling...
         int longestPauseMs = 30 * 60 * 1000; // ...up to this
         int maxUploads = 2;                 // at a time while the league accepts
@@ -48,16 +50,22 @@ public:
     void add(const QString &matchKey, const QByteArray &document, const QString &replayPath,
              const QDateTime &nextTry = QDateTime(), int tries = 0,
              const QDateTime &failingSince = QDateTime());
-    // Tries these waiting reports now, through the queue; returns how many.
+    // A report the league has refused for good: it waits for sendNow.
+    void addRefused(const QString &matchKey, const QByteArray &document,
+                    const QString &replayPath, int tries = 0,
+                    const QDateTime &failingSince = QDateTime());
+    // Tries these waiting reports now, through the queue, also those refused
+    // for good; returns how many.
     int sendNow(const QStringList &matchKeys);
     int sendAllNow();
 
     // Queued, being built or on the wire.
     int activeCount() const;
-    int uploadsInFlight() const { return replies.size(); }
+    int uploadsInFlight() const { return posts.size(); }
     QStringList waitingKeys() const;
     int tries(const QString &matchKey) const;
     QDateTime failingSince(const QString &matchKey) const;
+    bool isRefusedForGood(const QString &matchKey) const;
 
     static QUrl reportUrl(const QUrl &leagueUrl);
 
@@ -65,6 +73,9 @@ signals:
     void sending(const QString &matchKey);
     // `afterFailure`: earlier uploads of this report had failed.
     void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
+    // An invalid `nextTry`: the league refused the report for good (a 4xx
+    // answer, `reason` "Refused by the league: ..."); it is not tried again
+    // unless sendNow asks for it.
     void refused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
     // Failing for `longFailureTries` tries or `longFailureMs`; once a streak.
     void failingLong(const QString &matchKey, const QDateTime &since);
@@ -77,36 +88,27 @@ private:
         QString replayPath;
         State state = State::Waiting;
         QDateTime nextTry;
-        int tries = 0;  // failures since the report was registered
-        int pauseStep = 0; // failures since any report was last accepted
+        int tries = 0;  // failures since the report was registered; sets the pause
+        bool refusedForGood = false;
         QDateTime failingSince;
         bool toldLong = false;
     };
-    struct Upload
-    {
-        QString matchKey;
-        QByteArray head;  // the start of the league's answer, for the debug line
-        qint64 received = 0;
-        bool tooLarge = false;
-    };
-
     void enqueue(const QString &matchKey, Job &job);
     void pump();
     void build(const QString &matchKey, Job &job);
     void post(const QString &matchKey, ReportBody body);
-    void readSome(QNetworkReply *reply);
-    void finished(QNetworkReply *reply);
+    void finished(HttpPost *post);
     void succeed(const QString &matchKey);
-    void fail(const QString &matchKey, const QString &reason);
+    enum class Outcome { Retry, Final };
+    void fail(const QString &matchKey, const QString &reason, Outcome outcome = Outcome::Retry);
     void schedule();
     void retryDue();
     int pauseFor(int tries) const;
 
     Settings settings;
-    QNetworkAccessManager *network = nullptr;
     std::map<QString, Job> jobs; // every report not yet accepted
     QStringList queue;
-    QHash<QNetworkReply *, Upload> replies;
+    QHash<HttpPost *, QString> posts; // on the wire, with their match keys
     int building = 0;
     bool refusing = false;
     QTimer retryTimer;

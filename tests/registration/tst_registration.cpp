@@ -411,7 +411,7 @@ void TestRegistration::reply_data()
     QTest::newRow("201, empty body") << answer(201, QByteArray()) << true;
     QTest::newRow("200 after a while") << slow << true;
     QTest::newRow("500") << answer(500, "broken") << false;
-    QTest::newRow("404") << answer(404, "no such page") << false;
+    QTest::newRow("408") << answer(408, "too slow") << false; // a 4xx other than this is final
     QTest::newRow("301") << moved << false;
     QTest::newRow("302") << found << false;
     QTest::newRow("no answer") << silent << false;

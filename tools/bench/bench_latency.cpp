@@ -175,9 +175,14 @@ int main(int argc, char *argv[])
                 bench::waitFor([&] { return arrived(postId) > 0; }, 10000);
                 posts << double(arrived(postId) - start) / 1e6;
             }
-            bench::note(path.isEmpty() ? "  upload without replay, queued to arrival (median)"
-                                       : "  upload with 3 MB replay, queued to arrival (median)",
-                        bench::median(posts), "ms");
+            // Without a replay the body is a few KB: anything near 40 ms is the
+            // body waiting for the league to acknowledge the head.
+            if (path.isEmpty())
+                bench::report("  upload without replay, queued to arrival (median)",
+                              bench::median(posts), "ms", 5);
+            else
+                bench::note("  upload with 3 MB replay, queued to arrival (median)",
+                            bench::median(posts), "ms");
         }
     }
     bench::note("  median in poll intervals", bench::median(latencies) / ScanEnvironment().pollMs,

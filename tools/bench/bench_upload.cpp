@@ -1,6 +1,7 @@
 // A catch-up of 100 matches with 2 MB replays, the league accepting and then
-// refusing: how many POSTs, the peak memory of the program and what it keeps
-// once the burst is over. Each case runs in a child process of its own, which
+// refusing, and one of 400 matches without replays: how many POSTs, how long
+// the burst takes, the peak memory of the program and what it keeps once the
+// burst is over. Each case runs in a child process of its own, which
 // registers the matches back to back as the scanner hands them over.
 
 #include "app/mainwindow.h"
@@ -24,7 +25,12 @@
 namespace {
 
 const char childVariable[] = "OSTREL_BENCH_UPLOAD_LEAGUE";
+const char countVariable[] = "OSTREL_BENCH_UPLOAD_COUNT";
+const char firstVariable[] = "OSTREL_BENCH_UPLOAD_FIRST";
 constexpr int matchCount = 100;
+// Matches from here on have no replay in the archive.
+constexpr int firstWithoutReplay = 1001;
+constexpr int countWithoutReplay = 400;
 constexpr int replaySize = 2 * 1024 * 1024;
 
 QString mapOf(int id)
@@ -50,7 +56,9 @@ int catchUp(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    for (int id = 1; id <= matchCount; ++id) {
+    const int first = qEnvironmentVariableIntValue(firstVariable);
+    const int count = qEnvironmentVariableIntValue(countVariable);
+    for (int id = first; id < first + count; ++id) {
         window.registerMatch(benchMatch(id, mapOf(id)));
         QCoreApplication::processEvents();
     }
@@ -89,7 +97,15 @@ int main(int argc, char *argv[])
     }
 
     std::printf("catch-up of %d matches with %d MB replays\n", matchCount, replaySize >> 20);
-    for (int status : {200, 503}) {
+    struct Case
+    {
+        int status;
+        int first;
+        int count;
+    };
+    for (const Case &burst : {Case{200, 1, matchCount}, Case{503, 1, matchCount},
+                              Case{200, firstWithoutReplay, countWithoutReplay}}) {
+        const int status = burst.status;
         HttpServer league;
         if (!league.start())
             return 1;
@@ -111,6 +127,8 @@ int main(int argc, char *argv[])
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(childVariable), league.url().toString());
+        environment.insert(QString::fromLatin1(firstVariable), QString::number(burst.first));
+        environment.insert(QString::fromLatin1(countVariable), QString::number(burst.count));
         child.setProcessEnvironment(environment);
         child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(), QStringList());
@@ -132,8 +150,12 @@ int main(int argc, char *argv[])
         const double peak = f.at(2).toDouble() / 1024;
         const double after = f.at(3).toDouble() / 1024;
         const char *name = status == 200 ? "accepting" : "refusing";
-        std::printf("league %s, burst took %lld ms\n", name, f.at(4).toLongLong());
-        bench::report("  POSTs (one per match)", posts.load(), "", matchCount);
+        const bool replays = burst.first < firstWithoutReplay;
+        std::printf("league %s, %d matches %s, burst took %lld ms\n", name, burst.count,
+                    replays ? "with replays" : "without replays", f.at(4).toLongLong());
+        bench::report("  POSTs (one per match)", posts.load(), "", burst.count);
+        if (!replays)
+            bench::note("  burst per report", f.at(4).toDouble() / burst.count, "ms");
         bench::report("  peak resident memory", peak, "MB", 150);
         bench::report("  resident after the burst, above before", after - before, "MB", 20);
         bench::note("  resident before the burst", before, "MB");
