@@ -9,9 +9,37 @@ using MatchFacts::localDay;
 
 namespace {
 
+inline ushort folded(ushort c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Whether the text holds the case-folded word, ignoring case. QString's own
+// case-insensitive search folds every character through the full Unicode
+// tables; names and maps are mostly ASCII, which this folds inline, and a
+// keystroke searches some ten million characters of a long history.
+// Characters beyond the basic plane keep their case.
 bool contains(const QString &text, const QString &word)
 {
-    return text.contains(word, Qt::CaseInsensitive);
+    const int size = text.size();
+    const int length = word.size();
+    if (length > size)
+        return false;
+    const ushort *hay = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *needle = reinterpret_cast<const ushort *>(word.constData());
+    const ushort first = needle[0];
+    for (int i = 0; i <= size - length; ++i) {
+        if (folded(hay[i]) != first)
+            continue;
+        int j = 1;
+        while (j < length && folded(hay[i + j]) == needle[j])
+            ++j;
+        if (j == length)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
