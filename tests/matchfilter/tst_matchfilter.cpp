@@ -2,6 +2,7 @@
 #include "scanner/match.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <vector>
@@ -118,6 +119,7 @@ private slots:
     void periodFollowsNow_data();
     void periodFollowsNow();
     void lookupIsAskedOnlyForText();
+    void textAgreesWithQtsCaseRules();
     void equality();
 };
 
@@ -302,6 +304,44 @@ void TestMatchFilter::lookupIsAskedOnlyForText()
     filter.setMode(MatchFilter::Mode::All);
     QVERIFY(filter.accepts(matches.at(1), NameLookup(), now)); // his record's name
     QVERIFY(!filter.accepts(matches.at(0), NameLookup(), now));
+}
+
+void TestMatchFilter::textAgreesWithQtsCaseRules()
+{
+    // The filter's own search must find what QString's case-insensitive
+    // search finds, for ASCII and beyond, in thousands of random cases.
+    const QString letters = QStringLiteral("aAbBzZ_09 \u00E9\u00C9\u00DF\u03A9\u03C9\u0416\u0436"
+                                           "\u0130\u0131iI\u01C5\u2126");
+    QRandomGenerator random(7);
+    const auto randomText = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += letters.at(int(random.bounded(letters.size())));
+        return text;
+    };
+    int found = 0;
+    for (int round = 0; round < 5000; ++round) {
+        const QString map = randomText(int(random.bounded(12)));
+        QString word = random.bounded(2) && !map.isEmpty()
+                           ? map.mid(int(random.bounded(map.size())), 1 + int(random.bounded(4)))
+                           : randomText(1 + int(random.bounded(3)));
+        // Flip the case of some letters of the word.
+        for (QChar &c : word) {
+            if (random.bounded(2))
+                c = c.isUpper() ? c.toLower() : c.toUpper();
+        }
+        if (word.trimmed() != word || word.contains(QLatin1Char(' ')))
+            continue; // blanks separate words
+        Match m = match(1, 2, "", accountA, at(12, 17, 10));
+        m.map = map;
+        MatchFilter filter;
+        filter.setText(word);
+        const bool expected = map.contains(word, Qt::CaseInsensitive);
+        found += expected ? 1 : 0;
+        QVERIFY2(filter.accepts(m, nameOf, at(12, 17, 15)) == expected,
+                 qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(word, map)));
+    }
+    QVERIFY(found > 500);
 }
 
 void TestMatchFilter::equality()
