@@ -85,11 +85,10 @@ namespace CsvExport {
 
 QStringList header()
 {
-    QStringList columns{QStringLiteral("Date"),         QStringLiteral("Match ID"),
-                        QStringLiteral("Mode"),         QStringLiteral("Map"),
-                        QStringLiteral("Map name"),     QStringLiteral("Duration (s)"),
-                        QStringLiteral("Result"),       QStringLiteral("Own race"),
-                        QStringLiteral("Account")};
+    QStringList columns{
+        QStringLiteral("Date"),   QStringLiteral("Match ID"), QStringLiteral("Mode"),
+        QStringLiteral("Map"),    QStringLiteral("Map name"), QStringLiteral("Duration (s)"),
+        QStringLiteral("Result"), QStringLiteral("Own race"), QStringLiteral("Account")};
     for (int group = 1; group <= playerGroups; ++group) {
         const QString player = QStringLiteral("Player %1 ").arg(group);
         columns << player + QStringLiteral("name") << player + QStringLiteral("Steam id")
@@ -126,8 +125,7 @@ QStringList row(const Match &match, const NameLookup &names)
     for (size_t i = 0; i < players.size() && i < size_t(playerGroups); ++i) {
         const Player &player = *players[i];
         fields << inertText(playerName(player, names)) << QString::fromLatin1(player.steamId)
-               << teamText(player.team) << raceName(player.race)
-               << QString::number(player.ranking);
+               << teamText(player.team) << raceName(player.race) << QString::number(player.ranking);
     }
     for (size_t i = players.size(); i < size_t(playerGroups); ++i)
         fields << QString() << QString() << QString() << QString() << QString();
@@ -137,9 +135,8 @@ QStringList row(const Match &match, const NameLookup &names)
         if (player.isObserver)
             others << playerName(player, names);
     }
-    fields << inertText(others.join(QStringLiteral("; ")))
-           << reportStateText(reportState(match)) << (match.reported ? isoText(match.reportedAt)
-                                                                     : QString());
+    fields << inertText(others.join(QStringLiteral("; "))) << reportStateText(reportState(match))
+           << (match.reported ? isoText(match.reportedAt) : QString());
     return fields;
 }
 

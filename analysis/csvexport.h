@@ -46,7 +46,6 @@ bool writeCsv(QIODevice &device, const QVector<const Match *> &matches, const Na
 
 // The selected rows for the clipboard: tab between fields, a line break
 // after each row, the header first when asked.
-QString tabText(const QVector<const Match *> &matches, const NameLookup &names,
-                bool withHeader);
+QString tabText(const QVector<const Match *> &matches, const NameLookup &names, bool withHeader);
 
 } // namespace CsvExport

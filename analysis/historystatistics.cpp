@@ -13,7 +13,7 @@ struct Work
 {
     HistoryStatistics::Account account;
     QHash<QByteArray, int> opponentIndex;
-    QVector<QDateTime> opponentSeen; // time of the match each name was taken from
+    QVector<QDateTime> opponentSeen;                // time of the match each name was taken from
     QHash<qint64, HistoryStatistics::Tally> perDay; // by Julian day
     qint64 firstDay = 0;
     qint64 lastDay = 0;
@@ -75,11 +75,7 @@ QString HistoryStatistics::Tally::text() const
     const QChar dash(0x2013);
     if (wins + losses == 0)
         return QString(dash);
-    return QStringLiteral("%1%2%3 (%4)")
-        .arg(wins)
-        .arg(dash)
-        .arg(losses)
-        .arg(ratio(), 0, 'f', 2);
+    return QStringLiteral("%1%2%3 (%4)").arg(wins).arg(dash).arg(losses).arg(ratio(), 0, 'f', 2);
 }
 
 HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &matches,
@@ -144,7 +140,8 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
                 }
                 Opponent &opponent = account.opponents[*index];
                 add(opponent.tally, decided, won);
-                if (when.isValid() && (!opponent.lastPlayed.isValid() || when > opponent.lastPlayed))
+                if (when.isValid()
+                    && (!opponent.lastPlayed.isValid() || when > opponent.lastPlayed))
                     opponent.lastPlayed = when;
                 QDateTime &seen = work.opponentSeen[*index];
                 if (!player.name.isEmpty()

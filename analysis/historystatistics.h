@@ -45,7 +45,7 @@ public:
     struct Opponent
     {
         QByteArray steamId;
-        QString name;         // as the name lookup or the last match knew it
+        QString name; // as the name lookup or the last match knew it
         Tally tally;
         QDateTime lastPlayed; // the latest match against them
     };
@@ -62,7 +62,7 @@ public:
     struct Account
     {
         QByteArray steamId;
-        int matches = 0;         // every match of the account in the list
+        int matches = 0; // every match of the account in the list
         int watched = 0;
         int againstComputer = 0;
         qint64 playedFrames = 0; // ten a second

@@ -48,8 +48,8 @@ void MatchFilter::setText(const QString &text)
 {
     textSetting = text;
     words.clear();
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                         Qt::SkipEmptyParts);
+    const QStringList parts
+        = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString word = part.toCaseFolded();
         if (!words.contains(word))

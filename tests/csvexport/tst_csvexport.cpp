@@ -64,11 +64,11 @@ QString layoutName(const QByteArray &steamId)
 // a failure when it could not.
 QJsonArray readWithPython(const QString &python3, const QString &path)
 {
-    const QString script = QStringLiteral(
-        "import csv, json, sys\n"
-        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-        "    rows = list(csv.reader(f, strict=True))\n"
-        "sys.stdout.write(json.dumps(rows, ensure_ascii=True))\n");
+    const QString script
+        = QStringLiteral("import csv, json, sys\n"
+                         "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                         "    rows = list(csv.reader(f, strict=True))\n"
+                         "sys.stdout.write(json.dumps(rows, ensure_ascii=True))\n");
     QProcess python;
     // Isolated and without site packages: it needs the standard library only
     // and starts faster.
@@ -141,9 +141,8 @@ void TestCsvExport::namesReadBack_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cell");
 
-    const auto same = [](const char *row, const QString &name) {
-        QTest::newRow(row) << name << name;
-    };
+    const auto same
+        = [](const char *row, const QString &name) { QTest::newRow(row) << name << name; };
     same("plain", QStringLiteral("Bob"));
     same("comma", QStringLiteral("Smith, John"));
     same("quotes", QStringLiteral("The \"Boss\""));
@@ -152,17 +151,18 @@ void TestCsvExport::namesReadBack_data()
     same("CR LF and a lone CR", QStringLiteral("a\r\nb\rc"));
     same("comma, quote and line break together", QStringLiteral("\",\n\""));
     same("right-to-left override", QStringLiteral("\u202Eevil\u202C.exe, ok"));
-    same("Arabic and Hebrew", QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD"));
+    same("Arabic and Hebrew",
+         QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD"));
     same("isolates and marks", QStringLiteral("\u2067abc\u2069\u200F"));
     same("beyond the basic plane", QStringLiteral("\U0001F600 \U0001D11E"));
     same("leading and trailing blanks", QStringLiteral("  spaced  "));
     same("a tab inside", QStringLiteral("a\tb"));
     QTest::newRow("a formula stays text") << QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")
                                           << QStringLiteral("'=HYPERLINK(\"http://x\",\"y\")");
-    QTest::newRow("a leading minus stays text") << QStringLiteral("-2+3")
-                                                << QStringLiteral("'-2+3");
-    QTest::newRow("a leading at sign stays text") << QStringLiteral("@SUM(1)")
-                                                  << QStringLiteral("'@SUM(1)");
+    QTest::newRow("a leading minus stays text")
+        << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
+    QTest::newRow("a leading at sign stays text")
+        << QStringLiteral("@SUM(1)") << QStringLiteral("'@SUM(1)");
 }
 
 void TestCsvExport::namesReadBack()
@@ -223,7 +223,8 @@ void TestCsvExport::layout()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "Date,Match ID,"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Date,Match ID,"));
     QCOMPARE(bytes.count("\r\n"), 3);
     QVERIFY(bytes.endsWith("\r\n"));
 
@@ -244,52 +245,50 @@ void TestCsvExport::layout()
                                     .arg(QString::fromUtf8(pair.first), row.at(column), expected)));
         }
     };
-    check(strings(rows.at(1)),
-          {{"Date", "2026-12-17T21:05:30+01:00"},
-           {"Match ID", "00001a2b"},
-           {"Mode", "2v2"},
-           {"Map", "2p_calderis_river"},
-           {"Map name", "Calderis River"},
-           {"Duration (s)", "1234"},
-           {"Result", "Lost"},
-           {"Own race", "Orks"},
-           {"Account", "76561198000000001"},
-           {"Player 1 name", "Me"},
-           {"Player 1 Steam id", "76561198000000001"},
-           {"Player 1 team", "1"},
-           {"Player 1 race", "Orks"},
-           {"Player 1 ranking", "-3"},
-           {"Player 2 name", "Ally"},
-           {"Player 2 team", "1"},
-           {"Player 2 race", "Eldar"},
-           {"Player 3 name", "Opp A"},
-           {"Player 3 team", "2"},
-           {"Player 3 race", "Space Marines"},
-           {"Player 3 ranking", "1500"},
-           {"Player 4 name", "Opp B"},
-           {"Player 4 Steam id", "76561198000000022"},
-           {"Player 4 race", "Tyranids"},
-           {"Player 5 name", ""},
-           {"Player 6 ranking", ""},
-           {"Observers", "Watcher"},
-           {"Report", "accepted"},
-           {"Accepted at", "2026-12-17T20:06:00Z"}});
-    check(strings(rows.at(2)),
-          {{"Match ID", "00000007"},
-           {"Mode", "1v1"},
-           {"Map name", "unknown_map"},
-           {"Result", "Watched"},
-           {"Own race", ""},
-           {"Account", "76561198000000001"},
-           {"Player 1 name", "Ally"},
-           {"Player 1 team", "1"},
-           {"Player 1 race", "Imperial Guard"},
-           {"Player 2 name", "Opp A"},
-           {"Player 2 race", "Chaos"},
-           {"Player 3 name", ""},
-           {"Observers", "Me"},
-           {"Report", "refused"},
-           {"Accepted at", ""}});
+    check(strings(rows.at(1)), {{"Date", "2026-12-17T21:05:30+01:00"},
+                                {"Match ID", "00001a2b"},
+                                {"Mode", "2v2"},
+                                {"Map", "2p_calderis_river"},
+                                {"Map name", "Calderis River"},
+                                {"Duration (s)", "1234"},
+                                {"Result", "Lost"},
+                                {"Own race", "Orks"},
+                                {"Account", "76561198000000001"},
+                                {"Player 1 name", "Me"},
+                                {"Player 1 Steam id", "76561198000000001"},
+                                {"Player 1 team", "1"},
+                                {"Player 1 race", "Orks"},
+                                {"Player 1 ranking", "-3"},
+                                {"Player 2 name", "Ally"},
+                                {"Player 2 team", "1"},
+                                {"Player 2 race", "Eldar"},
+                                {"Player 3 name", "Opp A"},
+                                {"Player 3 team", "2"},
+                                {"Player 3 race", "Space Marines"},
+                                {"Player 3 ranking", "1500"},
+                                {"Player 4 name", "Opp B"},
+                                {"Player 4 Steam id", "76561198000000022"},
+                                {"Player 4 race", "Tyranids"},
+                                {"Player 5 name", ""},
+                                {"Player 6 ranking", ""},
+                                {"Observers", "Watcher"},
+                                {"Report", "accepted"},
+                                {"Accepted at", "2026-12-17T20:06:00Z"}});
+    check(strings(rows.at(2)), {{"Match ID", "00000007"},
+                                {"Mode", "1v1"},
+                                {"Map name", "unknown_map"},
+                                {"Result", "Watched"},
+                                {"Own race", ""},
+                                {"Account", "76561198000000001"},
+                                {"Player 1 name", "Ally"},
+                                {"Player 1 team", "1"},
+                                {"Player 1 race", "Imperial Guard"},
+                                {"Player 2 name", "Opp A"},
+                                {"Player 2 race", "Chaos"},
+                                {"Player 3 name", ""},
+                                {"Observers", "Me"},
+                                {"Report", "refused"},
+                                {"Accepted at", ""}});
 }
 
 void TestCsvExport::localTimeKeepsItsInstant()
@@ -314,10 +313,10 @@ void TestCsvExport::clipboardText_data()
     QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
     QTest::newRow("line breaks of every kind")
         << QStringLiteral("a\nb\r\nc\rd\u2028e\u2029f\u0085g") << QStringLiteral("a b  c d e f g");
-    QTest::newRow("comma and quotes need nothing") << QStringLiteral("\"x, y\"")
-                                                    << QStringLiteral("\"x, y\"");
-    QTest::newRow("bidirectional text is kept") << QStringLiteral("\u202Eabc")
-                                                << QStringLiteral("\u202Eabc");
+    QTest::newRow("comma and quotes need nothing")
+        << QStringLiteral("\"x, y\"") << QStringLiteral("\"x, y\"");
+    QTest::newRow("bidirectional text is kept")
+        << QStringLiteral("\u202Eabc") << QStringLiteral("\u202Eabc");
     QTest::newRow("a formula stays text") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
 }
 
@@ -350,8 +349,8 @@ void TestCsvExport::fields_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("plain") << QStringLiteral("Bob") << QStringLiteral("Bob");
     QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("\"a,b\"");
-    QTest::newRow("quote doubled") << QStringLiteral("say \"hi\"")
-                                   << QStringLiteral("\"say \"\"hi\"\"\"");
+    QTest::newRow("quote doubled")
+        << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
     QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
     QTest::newRow("blanks, semicolons and tabs need no quotes")

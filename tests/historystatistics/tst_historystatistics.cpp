@@ -133,7 +133,8 @@ QString figure(const HistoryStatistics &statistics, QString fact)
     if (fact == QLatin1String("order")) {
         QStringList order;
         for (const HistoryStatistics::Account &a : statistics.accounts())
-            order << (a.steamId.isEmpty() ? QStringLiteral("-") : QString(QLatin1Char(a.steamId.back())));
+            order << (a.steamId.isEmpty() ? QStringLiteral("-")
+                                          : QString(QLatin1Char(a.steamId.back())));
         return order.join(QLatin1Char(' '));
     }
     QByteArray account = accountId('A');
@@ -181,7 +182,8 @@ QString figure(const HistoryStatistics &statistics, QString fact)
             || (what == QLatin1String("matrix") && raceNumber(parts.value(2)) < 0)))
         return QStringLiteral("no such race");
     if (what == QLatin1String("matrix"))
-        return tally(a->raceMatrix[size_t(raceNumber(parts.at(1)))][size_t(raceNumber(parts.at(2)))]);
+        return tally(
+            a->raceMatrix[size_t(raceNumber(parts.at(1)))][size_t(raceNumber(parts.at(2)))]);
     if (what == QLatin1String("opponents")) {
         QStringList order;
         for (const HistoryStatistics::Opponent &o : a->opponents)
@@ -288,8 +290,8 @@ void TestHistoryStatistics::figures_data()
         {"3v3=1/1/0", "matrix:Imperial Guard:Eldar=1/1/0", "matrix:Imperial Guard:Chaos=1/1/0",
          "matrix:Imperial Guard:Tyranids=1/1/0", "matrix:Imperial Guard:Orks=0/0/0"});
     row("three won and two lost 3v3 give 0.60",
-        {Game('A', 6, Orks).won(), Game('A', 6, Orks), Game('A', 6, Orks).won(),
-         Game('A', 6, Orks), Game('A', 6, Orks).won()},
+        {Game('A', 6, Orks).won(), Game('A', 6, Orks), Game('A', 6, Orks).won(), Game('A', 6, Orks),
+         Game('A', 6, Orks).won()},
         {"3v3=5/3/2", "ratio:3v3=0.60", "text:3v3=3\u20132 (0.60)", "ratio:1v1=-1.00"});
     row("per map and per own race",
         {Game('A', 2, Orks).on("2p_mirage").won(), Game('A', 2, Eldar).on("2p_sector95"),
@@ -305,8 +307,7 @@ void TestHistoryStatistics::figures_data()
     row("the account with most matches comes first; a match without reporter has none",
         {Game('B', 2, Orks), Game('A', 2, Orks), Game('B', 2, Orks),
          Game('A', 2, Orks).vs("bob", Eldar).won().withoutReporter()},
-        {"accounts=3", "order=B A -", "B.matches=2", "matches=1", "total=1/0/1",
-         "opponents="});
+        {"accounts=3", "order=B A -", "B.matches=2", "matches=1", "total=1/0/1", "opponents="});
     row("opponents by games, then by the latest",
         {Game('A', 2, Orks).vs("bob", Eldar).at(2026, 11, 1),
          Game('A', 2, Orks).vs("carl", Eldar).at(2026, 11, 2),
@@ -324,17 +325,17 @@ void TestHistoryStatistics::figures_data()
          "weeks=2", "week:2026-11-30=1/1/0", "week:2026-12-07=2/1/1"});
     row("the period bounds the series",
         {Game('A', 2, Orks).won().at(2026, 11, 30), Game('A', 2, Orks).at(2026, 12, 8)},
-        {"days=7", "first=2026-11-29", "day:2026-11-30=1/1/0", "day:2026-12-08=none",
-         "weeks=2", "week:2026-11-23=0/0/0", "week:2026-11-30=1/1/0", "total=2/1/1"},
+        {"days=7", "first=2026-11-29", "day:2026-11-30=1/1/0", "day:2026-12-08=none", "weeks=2",
+         "week:2026-11-23=0/0/0", "week:2026-11-30=1/1/0", "total=2/1/1"},
         QDate(2026, 11, 29), QDate(2026, 12, 5));
-    row("a period on one side only",
-        {Game('A', 2, Orks).won().at(2026, 12, 3)},
+    row("a period on one side only", {Game('A', 2, Orks).won().at(2026, 12, 3)},
         {"days=5", "first=2026-11-29"}, QDate(2026, 11, 29));
     row("a match without a date counts everywhere but in the series",
         {Game('A', 2, Orks).vs("bob", Eldar).won().at(0, 0, 0)},
         {"total=1/1/0", "opponent:bob=1/1/0", "last:bob=", "days=0", "weeks=0"});
     QTest::newRow("a nonsense date cannot blow up the series")
-        << QVector<Match>{Game('A', 2, Orks).at(1000, 1, 1), Game('A', 2, Orks).won().at(2026, 12, 1)}
+        << QVector<Match>{Game('A', 2, Orks).at(1000, 1, 1),
+                          Game('A', 2, Orks).won().at(2026, 12, 1)}
         << QDate() << QDate()
         << QStringList{QStringLiteral("days=%1").arg(HistoryStatistics::maxSeriesDays),
                        QStringLiteral("total=2/1/1"), QStringLiteral("day:2026-12-01=1/1/0"),
@@ -351,8 +352,8 @@ void TestHistoryStatistics::figures()
     QVector<const Match *> list;
     for (const Match &match : qAsConst(matches))
         list << &match;
-    const HistoryStatistics statistics =
-        HistoryStatistics::compute(list, NameLookup(), firstDay, lastDay);
+    const HistoryStatistics statistics
+        = HistoryStatistics::compute(list, NameLookup(), firstDay, lastDay);
     for (const QString &fact : qAsConst(facts)) {
         const QString name = fact.section(QLatin1Char('='), 0, 0);
         QCOMPARE(name + QLatin1Char('=') + figure(statistics, name), fact);

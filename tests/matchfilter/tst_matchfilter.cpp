@@ -140,12 +140,12 @@ void TestMatchFilter::accepts_data()
     using P = MatchFilter::Period;
     using S = MatchFilter::ReportState;
     const QDate none;
-    const auto row = [=](const char *name, const QString &text, M mode, R result, P period,
-                         const QDate &from, const QDate &to, S report, const QByteArray &account,
-                         const QList<int> &expected) {
-        QTest::newRow(name) << text << mode << result << period << from << to << report
-                            << account << expected;
-    };
+    const auto row
+        = [=](const char *name, const QString &text, M mode, R result, P period, const QDate &from,
+              const QDate &to, S report, const QByteArray &account, const QList<int> &expected) {
+              QTest::newRow(name) << text << mode << result << period << from << to << report
+                                  << account << expected;
+          };
     const auto text = [=](const char *name, const char *words, const QList<int> &expected) {
         row(name, QString::fromUtf8(words), M::All, R::All, P::All, none, none, S::All,
             QByteArray(), expected);
@@ -186,8 +186,8 @@ void TestMatchFilter::accepts_data()
     period("today", P::Today, none, none, {1});
     period("last 7 days: today and six before", P::Last7Days, none, none, {1, 2, 3});
     period("last 30 days: today and 29 before", P::Last30Days, none, none, {1, 2, 3, 4, 5});
-    period("between two days, both included", P::Between, QDate(2026, 12, 10),
-           QDate(2026, 12, 11), {3, 4});
+    period("between two days, both included", P::Between, QDate(2026, 12, 10), QDate(2026, 12, 11),
+           {3, 4});
     period("from a day on", P::Between, QDate(2026, 12, 16), none, {1, 2});
     period("up to a day", P::Between, none, QDate(2026, 11, 17), {6});
     period("between with no dates keeps all", P::Between, none, none, {1, 2, 3, 4, 5, 6, 7});
@@ -207,8 +207,8 @@ void TestMatchFilter::accepts_data()
         "76561198000000099", {});
     row("2v2 losses of this week on one map", QStringLiteral("mirage"), M::TwoVsTwo, R::Lost,
         P::Last7Days, none, none, S::All, QByteArray(), {2});
-    row("all settings, one account", QStringLiteral("dave"), M::OneVsOne, R::Won,
-        P::Last30Days, none, none, S::Accepted, accountB, {4});
+    row("all settings, one account", QStringLiteral("dave"), M::OneVsOne, R::Won, P::Last30Days,
+        none, none, S::Accepted, accountB, {4});
     row("all settings, the other account", QStringLiteral("dave"), M::OneVsOne, R::Won,
         P::Last30Days, none, none, S::Accepted, accountA, {});
 }

@@ -17,15 +17,15 @@
 
 namespace {
 
-const char *const maps[] = {"2p_calderis_river", "2p_mirage", "2p_fedrid_folly",
-                            "2p_sector95",       "2p_hive_city", "2p_typhonswamp",
-                            "2p_outerreaches",   "jarilosforge", "2p_catachanfort",
-                            "2p_leviathan_eye"};
-const char *const firstNames[] = {"Warboss", "Captain", "Farseer", "Lord", "Hive",
-                                  "Commissar", "Sergeant", "Autarch", "Big", "Brother"};
-const char *const lastNames[] = {"Grimtooth", "Thule", "Eldrad", "Khorvash", "Tyrant",
-                                 "Yarrick", "Cyrus", "Vex", "Mek", "Avitus", "\u0141ukasz",
-                                 "M\u00FCller"};
+const char *const maps[]
+    = {"2p_calderis_river", "2p_mirage",       "2p_fedrid_folly", "2p_sector95",
+       "2p_hive_city",      "2p_typhonswamp",  "2p_outerreaches", "jarilosforge",
+       "2p_catachanfort",   "2p_leviathan_eye"};
+const char *const firstNames[] = {"Warboss",   "Captain",  "Farseer", "Lord", "Hive",
+                                  "Commissar", "Sergeant", "Autarch", "Big",  "Brother"};
+const char *const lastNames[]
+    = {"Grimtooth", "Thule", "Eldrad", "Khorvash", "Tyrant",      "Yarrick",
+       "Cyrus",     "Vex",   "Mek",    "Avitus",   "\u0141ukasz", "M\u00FCller"};
 
 QByteArray steamIdOf(int player)
 {
@@ -48,11 +48,10 @@ std::vector<Match> generate(int count, QHash<QByteArray, QString> &names)
     QRandomGenerator random(42);
     const int pool = 5000;
     for (int player = 0; player < pool + 2; ++player) {
-        names.insert(steamIdOf(player),
-                     QStringLiteral("%1 %2%3")
-                         .arg(QString::fromUtf8(firstNames[player % 10]),
-                              QString::fromUtf8(lastNames[(player / 10) % 12]))
-                         .arg(player));
+        names.insert(steamIdOf(player), QStringLiteral("%1 %2%3")
+                                            .arg(QString::fromUtf8(firstNames[player % 10]),
+                                                 QString::fromUtf8(lastNames[(player / 10) % 12]))
+                                            .arg(player));
     }
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
     std::vector<Match> matches;
@@ -108,9 +107,8 @@ int main(int argc, char *argv[])
 
     QHash<QByteArray, QString> nameTable;
     const std::vector<Match> matches = generate(count, nameTable);
-    const NameLookup names = [&nameTable](const QByteArray &steamId) {
-        return nameTable.value(steamId);
-    };
+    const NameLookup names
+        = [&nameTable](const QByteArray &steamId) { return nameTable.value(steamId); };
     const QDateTime now(QDate(2026, 12, 17), QTime(18, 0));
 
     // A player types an opponent's name, then narrows to 2v2 losses of the
@@ -173,9 +171,8 @@ int main(int argc, char *argv[])
         passWall.push_back(timer.nsecsElapsed() / 1e6);
         passCpu.push_back(threadMs() - cpuStart);
         accounts = statistics.accounts().size();
-        opponents = statistics.accounts().isEmpty()
-                        ? 0
-                        : statistics.accounts().first().opponents.size();
+        opponents
+            = statistics.accounts().isEmpty() ? 0 : statistics.accounts().first().opponents.size();
     }
     const double statisticsWall = median(passWall);
     const double statisticsCpu = median(passCpu);
