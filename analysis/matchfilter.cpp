@@ -1,0 +1,201 @@
+#include "matchfilter.h"
+
+#include "scanner/match.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+using MatchFacts::localDay;
+
+namespace {
+
+inline ushort folded(ushort c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Whether the text holds the case-folded word, ignoring case. QString's own
+// case-insensitive search folds every character through the full Unicode
+// tables; names and maps are mostly ASCII, which this folds inline, and a
+// keystroke searches some ten million characters of a long history.
+// Characters beyond the basic plane keep their case.
+bool contains(const QString &text, const QString &word)
+{
+    const int size = text.size();
+    const int length = word.size();
+    if (length > size)
+        return false;
+    const ushort *hay = reinterpret_cast<const ushort *>(text.constData());
+    const ushort *needle = reinterpret_cast<const ushort *>(word.constData());
+    const ushort first = needle[0];
+    for (int i = 0; i <= size - length; ++i) {
+        if (folded(hay[i]) != first)
+            continue;
+        int j = 1;
+        while (j < length && folded(hay[i + j]) == needle[j])
+            ++j;
+        if (j == length)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void MatchFilter::setText(const QString &text)
+{
+    textSetting = text;
+    words.clear();
+    const QStringList parts
+        = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString word = part.toCaseFolded();
+        if (!words.contains(word))
+            words.append(word);
+    }
+}
+
+void MatchFilter::setPeriod(Period period, const QDate &from, const QDate &to)
+{
+    periodSetting = period;
+    fromDate = period == Period::Between ? from : QDate();
+    toDate = period == Period::Between ? to : QDate();
+}
+
+bool MatchFilter::isEmpty() const
+{
+    return words.isEmpty() && modeSetting == Mode::All && resultSetting == Result::All
+           && (periodSetting == Period::All
+               || (periodSetting == Period::Between && !fromDate.isValid() && !toDate.isValid()))
+           && reportSetting == ReportState::All && accountSetting.isEmpty();
+}
+
+QDate MatchFilter::firstDay(const QDateTime &now) const
+{
+    switch (periodSetting) {
+    case Period::All:
+        return QDate();
+    case Period::Today:
+        return localDay(now);
+    case Period::Last7Days:
+        return localDay(now).addDays(-6);
+    case Period::Last30Days:
+        return localDay(now).addDays(-29);
+    case Period::Between:
+        break;
+    }
+    return fromDate;
+}
+
+QDate MatchFilter::lastDay(const QDateTime &now) const
+{
+    switch (periodSetting) {
+    case Period::All:
+        return QDate();
+    case Period::Today:
+    case Period::Last7Days:
+    case Period::Last30Days:
+        // A match dated after "now" (the clock was put back) still counts.
+        return QDate();
+    case Period::Between:
+        break;
+    }
+    Q_UNUSED(now)
+    return toDate;
+}
+
+bool MatchFilter::accepts(const Match &match, const NameLookup &names, const QDateTime &now) const
+{
+    using namespace MatchFacts;
+    switch (modeSetting) {
+    case Mode::All:
+        break;
+    case Mode::OneVsOne:
+        if (MatchFacts::mode(match) != MatchFacts::Mode::OneVsOne)
+            return false;
+        break;
+    case Mode::TwoVsTwo:
+        if (MatchFacts::mode(match) != MatchFacts::Mode::TwoVsTwo)
+            return false;
+        break;
+    case Mode::ThreeVsThree:
+        if (MatchFacts::mode(match) != MatchFacts::Mode::ThreeVsThree)
+            return false;
+        break;
+    }
+
+    if (resultSetting != Result::All) {
+        const MatchFacts::Result outcome = MatchFacts::result(match);
+        if (resultSetting == Result::Won ? outcome != MatchFacts::Result::Won
+                                         : outcome != MatchFacts::Result::Lost)
+            return false;
+    }
+
+    switch (reportSetting) {
+    case ReportState::All:
+        break;
+    case ReportState::Waiting:
+        if (match.reported)
+            return false;
+        break;
+    case ReportState::Refused:
+        if (MatchFacts::reportState(match) != MatchFacts::ReportState::Refused)
+            return false;
+        break;
+    case ReportState::Accepted:
+        if (!match.reported)
+            return false;
+        break;
+    }
+
+    if (!accountSetting.isEmpty()) {
+        const Player *reporter = reporterOf(match);
+        if (!reporter || reporter->steamId != accountSetting)
+            return false;
+    }
+
+    if (periodSetting != Period::All) {
+        const QDate first = firstDay(now);
+        const QDate last = lastDay(now);
+        if (first.isValid() || last.isValid()) {
+            const QDate day = localDay(matchDateTime(match));
+            if (!day.isValid())
+                return false;
+            if (first.isValid() && day < first)
+                return false;
+            if (last.isValid() && day > last)
+                return false;
+        }
+    }
+
+    return words.isEmpty() || acceptsText(match, names);
+}
+
+bool MatchFilter::acceptsText(const Match &match, const NameLookup &names) const
+{
+    const QString display = MatchFacts::mapName(match.map);
+    for (const QString &word : words) {
+        if (contains(match.map, word) || contains(display, word))
+            continue;
+        bool found = false;
+        for (const Player &player : match.players) {
+            if (contains(MatchFacts::playerName(player, names), word)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool MatchFilter::operator==(const MatchFilter &other) const
+{
+    return textSetting == other.textSetting && modeSetting == other.modeSetting
+           && resultSetting == other.resultSetting && periodSetting == other.periodSetting
+           && fromDate == other.fromDate && toDate == other.toDate
+           && reportSetting == other.reportSetting && accountSetting == other.accountSetting;
+}

@@ -1,0 +1,193 @@
+// How fast the history answers a player: the filter over 100,000 matches for
+// each keystroke of a typed word, and the statistics over all of them.
+
+#include "analysis/historystatistics.h"
+#include "analysis/matchfilter.h"
+#include "scanner/match.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char *const maps[]
+    = {"2p_calderis_river", "2p_mirage",       "2p_fedrid_folly", "2p_sector95",
+       "2p_hive_city",      "2p_typhonswamp",  "2p_outerreaches", "jarilosforge",
+       "2p_catachanfort",   "2p_leviathan_eye"};
+const char *const firstNames[] = {"Warboss",   "Captain",  "Farseer", "Lord", "Hive",
+                                  "Commissar", "Sergeant", "Autarch", "Big",  "Brother"};
+const char *const lastNames[]
+    = {"Grimtooth", "Thule", "Eldrad", "Khorvash", "Tyrant",      "Yarrick",
+       "Cyrus",     "Vex",   "Mek",    "Avitus",   "\u0141ukasz", "M\u00FCller"};
+
+QByteArray steamIdOf(int player)
+{
+    return QByteArray::number(76561198000000000LL + player);
+}
+
+Player participant(int player, int team, int race, int slot)
+{
+    Player p(QString::number(player + 1, 16), QString::fromLatin1(steamIdOf(player)),
+             QString::number(slot), QString::number(1000 + player % 700));
+    p.team = team;
+    p.race = race;
+    p.isObserver = false;
+    return p;
+}
+
+// A year of matches of two accounts against 5,000 players.
+std::vector<Match> generate(int count, QHash<QByteArray, QString> &names)
+{
+    QRandomGenerator random(42);
+    const int pool = 5000;
+    for (int player = 0; player < pool + 2; ++player) {
+        names.insert(steamIdOf(player), QStringLiteral("%1 %2%3")
+                                            .arg(QString::fromUtf8(firstNames[player % 10]),
+                                                 QString::fromUtf8(lastNames[(player / 10) % 12]))
+                                            .arg(player));
+    }
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+    std::vector<Match> matches;
+    matches.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        Match m;
+        m.id = i;
+        const int side = 1 + int(random.bounded(3));
+        m.humans = 2 * side;
+        m.map = QString::fromLatin1(maps[random.bounded(int(std::size(maps)))]);
+        m.frames = 6000 + int(random.bounded(30000));
+        m.winner = int(random.bounded(2));
+        m.finished = true;
+        m.aborted = random.bounded(40) == 0;
+        m.registeredAt = start.addSecs(qint64(i) * 315);
+        m.reported = random.bounded(10) != 0;
+        if (!m.reported && random.bounded(2))
+            m.reportError = QStringLiteral("HTTP 503");
+        const int account = i % 7 == 0 ? pool + 1 : pool; // a second, rarer account
+        Player you = participant(account, 0, int(random.bounded(6)), 0);
+        you.isReporter = true;
+        m.addPlayer(you);
+        for (int slot = 1; slot < m.humans; ++slot)
+            m.addPlayer(participant(int(random.bounded(pool)), slot < side ? 0 : 1,
+                                    int(random.bounded(6)), slot));
+        m.reporterWon = m.winner == 0;
+        matches.push_back(m);
+    }
+    return matches;
+}
+
+// Time this thread spent on a core: on a machine shared with other work the
+// wall clock also counts the waits for a core.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+
+    QHash<QByteArray, QString> nameTable;
+    const std::vector<Match> matches = generate(count, nameTable);
+    const NameLookup names
+        = [&nameTable](const QByteArray &steamId) { return nameTable.value(steamId); };
+    const QDateTime now(QDate(2026, 12, 17), QTime(18, 0));
+
+    // A player types an opponent's name, then narrows to 2v2 losses of the
+    // month with a map's name.
+    const QString typed = QStringLiteral("grimtooth");
+    const int rounds = 3;
+    const int steps = int(typed.size()) + 1;
+    const size_t stepCount = size_t(steps);
+    std::vector<std::vector<double>> wall(stepCount);
+    std::vector<std::vector<double>> cpu(stepCount);
+    int shown = 0;
+    for (int round = 0; round < rounds; ++round) {
+        MatchFilter filter;
+        for (int step = 0; step < steps; ++step) {
+            if (step < typed.size()) {
+                filter.setText(typed.left(step + 1));
+            } else {
+                filter.setText(typed + QStringLiteral(" calderis"));
+                filter.setMode(MatchFilter::Mode::TwoVsTwo);
+                filter.setResult(MatchFilter::Result::Lost);
+                filter.setPeriod(MatchFilter::Period::Last30Days);
+            }
+            const double cpuStart = threadMs();
+            QElapsedTimer timer;
+            timer.start();
+            int accepted = 0;
+            for (const Match &match : matches)
+                accepted += filter.accepts(match, names, now) ? 1 : 0;
+            wall[size_t(step)].push_back(timer.nsecsElapsed() / 1e6);
+            cpu[size_t(step)].push_back(threadMs() - cpuStart);
+            if (step == typed.size() - 1)
+                shown = accepted;
+        }
+    }
+    double worstWall = 0;
+    double worstCpu = 0;
+    std::printf("filter over %d matches, per keystroke (median of %d), wall/cpu ms:", count,
+                rounds);
+    for (int step = 0; step < steps; ++step) {
+        const double w = median(wall[size_t(step)]);
+        const double c = median(cpu[size_t(step)]);
+        worstWall = std::max(worstWall, w);
+        worstCpu = std::max(worstCpu, c);
+        std::printf(" %.1f/%.1f", w, c);
+    }
+    std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
+
+    QVector<const Match *> all;
+    all.reserve(int(matches.size()));
+    for (const Match &match : matches)
+        all << &match;
+    std::vector<double> passWall, passCpu;
+    int accounts = 0;
+    int opponents = 0;
+    for (int round = 0; round < 5; ++round) {
+        const double cpuStart = threadMs();
+        QElapsedTimer timer;
+        timer.start();
+        const HistoryStatistics statistics = HistoryStatistics::compute(all, names);
+        passWall.push_back(timer.nsecsElapsed() / 1e6);
+        passCpu.push_back(threadMs() - cpuStart);
+        accounts = statistics.accounts().size();
+        opponents
+            = statistics.accounts().isEmpty() ? 0 : statistics.accounts().first().opponents.size();
+    }
+    const double statisticsWall = median(passWall);
+    const double statisticsCpu = median(passCpu);
+    std::printf("statistics over %d matches (%d accounts, %d opponents of the first): "
+                "median of 5 %.1f ms wall, %.1f ms cpu\n",
+                count, accounts, opponents, statisticsWall, statisticsCpu);
+
+    // The goals count the time on a core: the machine that runs the
+    // benchmarks is shared, and its wall clock counts the waits for a core.
+    std::printf("goal: filter per keystroke, %d matches | figure %.1f ms cpu, %.1f ms wall "
+                "(slowest keystroke) | goal <= 50 ms | ratio to goal %.2f | %s\n",
+                count, worstCpu, worstWall, worstCpu / 50, worstCpu <= 50 ? "met" : "NOT met");
+    std::printf("goal: statistics, %d matches | figure %.1f ms cpu, %.1f ms wall | "
+                "goal <= 300 ms | ratio to goal %.2f | %s\n",
+                count, statisticsCpu, statisticsWall, statisticsCpu / 300,
+                statisticsCpu <= 300 ? "met" : "NOT met");
+    return 0;
+}
