@@ -11,17 +11,16 @@
 
 // Dates the lines of one log. The game stamps each line with its local time
 // of day only ("HH:MM:SS.cc"); the date follows from the log's last write and
-// the day changes counted back through the log, a stamp well below the one
-// before it beginning a new day. The log is read through a handle of its own:
+// the day changes counted back through the log, a stamp below the one before
+// it beginning a new day. The log is read through a handle of its own:
 // once when it is opened, to count the day changes of what it holds, and then
 // as far as each later line asked about.
 class LogDates
 {
 public:
-    // A stamp this far below the one before it begins a new day; a smaller
-    // step back (the clock put back an hour in autumn, lines written out of
-    // order) does not.
-    static constexpr int newDayDropMs = 3 * 3600 * 1000;
+    // A stamp more than this below the one before it begins a new day; a
+    // smaller step back (lines written a moment out of order) does not.
+    static constexpr int newDayDropMs = 60 * 1000;
 
     // Reads the whole log at `path` as it is now, whose last write was at
     // `lastWrite` (local time); false when it cannot be read, and then every
