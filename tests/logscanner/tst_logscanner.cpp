@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -750,7 +751,12 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     GameProcess game;
     QVERIFY(startIdleGame(game, home, now));
 
-    ScannerRun run(fastEnvironment(home.logFile()));
+    // Whether the game runs is asked of this game alone: a game of another
+    // program on the machine must not hold the scanner in the log.
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    ScanEnvironment environment = fastEnvironment(home.logFile());
+    environment.isGameRunning = [running] { return running->load(); };
+    ScannerRun run(environment);
     QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(ReportingResult), 15000);
     QTest::qWait(100);
     QVERIFY(run.receiver.matches.empty());
@@ -761,8 +767,9 @@ void TestLogScanner::cutOffKeepsADecidedResult()
         writeFile(home.logFile(), next.bytes, QDateTime::currentDateTime());
     } else {
         game.kill();
+        running->store(false);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 40000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 15000);
     const Match &match = *run.receiver.matches.front();
     QCOMPARE(match.matchKey(), Match::keyFor(lines >= 10 ? 0x7000 : 300));
     QTEST(match.aborted, "aborted");
