@@ -22,23 +22,6 @@ QString pathWith(const QString &documents, const char *suffix)
     return documents + Platform::nativeSuffix(QLatin1String(suffix));
 }
 
-// Milliseconds since midnight of a log time stamp "HH:MM:SS.cc", or -1.
-int timeStampMsecs(const QString &stamp)
-{
-    if (stamp.size() < 8 || stamp.at(2) != QLatin1Char(':') || stamp.at(5) != QLatin1Char(':'))
-        return -1;
-    bool okH = false, okM = false, okS = false;
-    const int h = stamp.midRef(0, 2).toInt(&okH);
-    const int m = stamp.midRef(3, 2).toInt(&okM);
-    const int s = stamp.midRef(6, 2).toInt(&okS);
-    if (!okH || !okM || !okS || h > 23 || m > 59 || s > 59)
-        return -1;
-    int centis = 0;
-    if (stamp.size() >= 11 && stamp.at(8) == QLatin1Char('.'))
-        centis = qMax(0, stamp.midRef(9, 2).toInt());
-    return ((h * 60 + m) * 60 + s) * 1000 + centis * 10;
-}
-
 constexpr int settleStepMs = 250;
 constexpr int settleSteps = 40;  // at most 10 s for the game to finish writing
 constexpr qint64 restingSecs = 3; // a file untouched this long is no longer written
@@ -164,23 +147,26 @@ bool isPlainFileName(const QString &name)
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp)
+bool replayFits(const QDateTime &modified, const QDateTime &ended)
 {
-    const int stamp = timeStampMsecs(timeStamp);
-    if (stamp < 0 || !modified.isValid())
+    if (!modified.isValid() || !ended.isValid())
         return false;
-    const int day = 24 * 3600 * 1000;
-    const int file = modified.toLocalTime().time().msecsSinceStartOfDay();
-    const int distance = qAbs(file - stamp);
-    return qMin(distance, day - distance) <= 2 * 60 * 1000;
+    return qAbs(modified.msecsTo(ended)) <= 2 * 60 * 1000;
 }
 
-bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pausing)
+QDateTime replayModified(const QString &documents)
 {
-    return archiveReplay(name, timeStamp, documentsPath(), pausing);
+    const QFileInfo replay(replayFolderPath(documents) + QDir::separator()
+                           + QLatin1String(gameReplayName));
+    return replay.exists() ? replay.lastModified() : QDateTime();
 }
 
-bool archiveReplay(const QString &name, const QString &timeStamp, const QString &documents,
+bool archiveReplay(const QString &name, const QDateTime &ended, const Pause &pausing)
+{
+    return archiveReplay(name, ended, documentsPath(), pausing);
+}
+
+bool archiveReplay(const QString &name, const QDateTime &ended, const QString &documents,
                    const Pause &pausing)
 {
     const Pause pause = pausing ? pausing : [](int ms) {
@@ -199,12 +185,12 @@ bool archiveReplay(const QString &name, const QString &timeStamp, const QString 
     // from the log must not take the newest match's replay.
     const QFileInfo replay(source);
     if (!isPlainFileName(name) || !replay.exists()
-        || !replayFitsTimeStamp(replay.lastModified(), timeStamp) || QFileInfo::exists(destination))
+        || !replayFits(replay.lastModified(), ended) || QFileInfo::exists(destination))
         return false;
     // The game may still be writing it; a copy taken meanwhile is taken again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!waitUntilSettled(source, pause)
-            || !replayFitsTimeStamp(QFileInfo(source).lastModified(), timeStamp))
+            || !replayFits(QFileInfo(source).lastModified(), ended))
             return false;
         const Copy copy = copyThrough(source, destination + QStringLiteral(".part"), destination,
                                       pause);

@@ -26,25 +26,28 @@ QString replayFileName(const QString &matchKey, const QString &map);
 // A name taken from the log may only name a file directly in the archive.
 bool isPlainFileName(const QString &name);
 
-// Whether a replay last modified at `modified` was written by the match whose
-// end the log stamped with `timeStamp` ("HH:MM:SS.cc", local time of day):
-// within two minutes of it, across midnight too.
-bool replayFitsTimeStamp(const QDateTime &modified, const QString &timeStamp);
+// Whether a replay last modified at `modified` was written by the recording
+// that the log ended at `ended` (full local date and time): within two
+// minutes of it. A match of another day at the same hour does not fit.
+bool replayFits(const QDateTime &modified, const QDateTime &ended);
+// When the game's "temp.rec" under the given Documents folder was last
+// written; invalid when there is none.
+QDateTime replayModified(const QString &documents);
 
 // Waits up to `ms` milliseconds (0: not at all) and tells whether to go on;
 // false once the program is closing.
 using Pause = std::function<bool(int ms)>;
 
 // Copies the game's "temp.rec" into the archive as `name`, when it belongs
-// to the match that ended at `timeStamp`. A replay the game is still writing
-// is copied once its size and time have stopped changing (within a bounded
-// wait); the copy goes through a temporary name, so that a partial copy
-// never carries the final one. Never overwrites, never writes outside the
-// archive folder. True only when a copy was made. `pause` (plain sleeps when
-// empty) lets the scanner's stop end the wait and the copy.
-bool archiveReplay(const QString &name, const QString &timeStamp, const Pause &pause = Pause());
+// to the match whose recording ended at `ended`. A replay the game is still
+// writing is copied once its size and time have stopped changing (within a
+// bounded wait); the copy goes through a temporary name, so that a partial
+// copy never carries the final one. Never overwrites, never writes outside
+// the archive folder. True only when a copy was made. `pause` (plain sleeps
+// when empty) lets the scanner's stop end the wait and the copy.
+bool archiveReplay(const QString &name, const QDateTime &ended, const Pause &pause = Pause());
 // The same under the given Documents folder.
-bool archiveReplay(const QString &name, const QString &timeStamp, const QString &documents,
+bool archiveReplay(const QString &name, const QDateTime &ended, const QString &documents,
                    const Pause &pause = Pause());
 
 } // namespace GameFolders

@@ -25,6 +25,44 @@ void LineReader::clear()
     position = 0;
     completeEnd = 0;
     dropping = false;
+    base = 0;
+    lastLineOffset = 0;
+    gaps.clear();
+}
+
+void LineReader::compact()
+{
+    if (position <= 0)
+        return;
+    buffer.remove(0, position);
+    completeEnd -= position;
+    base += position;
+    for (auto gap = gaps.begin(); gap != gaps.end();) {
+        if (gap->at <= position) {
+            base += gap->bytes;
+            gap = gaps.erase(gap);
+        } else {
+            gap->at -= position;
+            ++gap;
+        }
+    }
+    position = 0;
+}
+
+void LineReader::skipped(int at, qint64 bytes)
+{
+    if (bytes > 0)
+        gaps.push_back({at, bytes});
+}
+
+qint64 LineReader::offsetOf(int index) const
+{
+    qint64 offset = base + index;
+    for (const Gap &gap : gaps) {
+        if (gap.at <= index)
+            offset += gap.bytes;
+    }
+    return offset;
 }
 
 void LineReader::append(const char *data, qint64 size)
@@ -32,11 +70,7 @@ void LineReader::append(const char *data, qint64 size)
     while (size > 0) {
         // Whole blocks at a time, so that the buffer never outgrows an int.
         const int part = int(qMin<qint64>(size, blockSize));
-        if (position > 0) {
-            buffer.remove(0, position);
-            completeEnd -= position;
-            position = 0;
-        }
+        compact();
         const int from = buffer.size();
         buffer.append(data, part);
         took(from);
@@ -49,11 +83,7 @@ qint64 LineReader::readFrom(QIODevice &device, qint64 maxBytes)
 {
     qint64 total = 0;
     while (total < maxBytes) {
-        if (position > 0) {
-            buffer.remove(0, position);
-            completeEnd -= position;
-            position = 0;
-        }
+        compact();
         const int from = buffer.size();
         const int want = int(qMin<qint64>(blockSize, maxBytes - total));
         buffer.resize(from + want);
@@ -75,9 +105,11 @@ void LineReader::took(int from)
         const char *start = buffer.constData() + from;
         const void *end = std::memchr(start, '\n', size_t(buffer.size() - from));
         if (!end) {
+            skipped(from, buffer.size() - from);
             buffer.resize(from);
             return;
         }
+        skipped(from, static_cast<const char *>(end) - start);
         buffer.remove(from, int(static_cast<const char *>(end) - start));
         dropping = false;
     }
@@ -85,6 +117,7 @@ void LineReader::took(int from)
     if (const char *last = lastNewline(start, buffer.size() - from))
         completeEnd = int(last - buffer.constData()) + 1;
     if (buffer.size() - completeEnd > maxLineLength) {
+        skipped(completeEnd + maxLineLength, buffer.size() - completeEnd - maxLineLength);
         buffer.resize(completeEnd + maxLineLength);
         dropping = true;
     }
@@ -99,6 +132,7 @@ bool LineReader::next(Line *line)
         std::memchr(start, '\n', size_t(completeEnd - position)));
     // (there is one: completeEnd lies just past a line end)
     int size = int(end - start);
+    lastLineOffset = offsetOf(position);
     position += size + 1;
     // A long line that came whole in one block is cut here.
     if (size > maxLineLength)

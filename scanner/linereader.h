@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <vector>
+
 class QIODevice;
 
 // Cuts the bytes of a file that another program is still writing into whole
@@ -36,6 +38,9 @@ public:
     // returns how many bytes were read (0 at its end or on an error).
     qint64 readFrom(QIODevice &device, qint64 maxBytes = blockSize);
 
+    // Where in the bytes taken the line last returned by next() begins.
+    qint64 lineOffset() const { return lastLineOffset; }
+
     // Whether a complete line is waiting.
     bool hasLine() const { return position < completeEnd; }
     // The next complete line; false while there is none.
@@ -67,9 +72,22 @@ public:
 private:
     // Looks at bytes from `from` on that were just placed in the buffer.
     void took(int from);
+    // Forgets the bytes before the next line.
+    void compact();
+    // Bytes of an over-long line left out of the buffer before index `at`.
+    void skipped(int at, qint64 bytes);
+    qint64 offsetOf(int index) const;
 
     QByteArray buffer;
     int position = 0;       // start of the next line
     int completeEnd = 0;    // just past the last line end in the buffer
     bool dropping = false;  // skipping the rest of an over-long line
+    qint64 base = 0;        // where in the bytes taken the buffer begins
+    qint64 lastLineOffset = 0;
+    struct Gap
+    {
+        int at;       // buffer index after which the bytes are missing
+        qint64 bytes;
+    };
+    std::vector<Gap> gaps;  // rare: over-long lines only
 };

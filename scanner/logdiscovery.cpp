@@ -323,8 +323,11 @@ void LogDiscovery::serve(ScanEnvironment &environment) const
     const LogDiscovery discovery = *this;
     environment.logFilePath = [discovery] { return discovery.logFilePath(); };
     // `more` passes on whatever else the scanner hands the archive.
-    environment.archiveReplay = [discovery](const QString &name, const QString &timeStamp,
+    environment.archiveReplay = [discovery](const QString &name, const QDateTime &ended,
                                             const auto &...more) {
-        return GameFolders::archiveReplay(name, timeStamp, discovery.documentsFolder(), more...);
+        return GameFolders::archiveReplay(name, ended, discovery.documentsFolder(), more...);
+    };
+    environment.replayModified = [discovery] {
+        return GameFolders::replayModified(discovery.documentsFolder());
     };
 }

@@ -188,7 +188,7 @@ struct Prechecks
     LiteralSet initializing{"MOD -- Initializing mod '", "Found profile: /steam/"};
     LiteralSet awaiting{sessionLiteral, missionLiteral, quitLiteral,
                         "WorldwideAutomatchService::OnStartComplete - detected successful game start"};
-    LiteralSet loading{sessionLiteral, missionLiteral, quitLiteral, "Match Started - [",
+    LiteralSet loading{missionLiteral, quitLiteral, "Match Started - [",
                        "GAME -- Starting mission..."};
     LiteralSet inProgress{sessionLiteral, missionLiteral, quitLiteral, "Match Started - [",
                           "has been killed (frame "};
@@ -308,6 +308,11 @@ ScanStatus applyInProgress(const QString &line, Match &match, const QByteArray &
     return ScanStatus::GameInProgress;
 }
 
+QDateTime dateOf(const QString &line, const LogLine::Actions &actions)
+{
+    return actions.dateOfLine ? actions.dateOfLine(LogLine::timeStamp(line)) : QDateTime();
+}
+
 ScanStatus applyReporting(const QString &line, Match &match, const LogLine::Actions &actions)
 {
     const QRegularExpressionMatch player = patterns().playerResult.match(line);
@@ -322,6 +327,7 @@ ScanStatus applyReporting(const QString &line, Match &match, const LogLine::Acti
     const QRegularExpressionMatch result = patterns().result.match(line);
     if (result.hasMatch()) {
         match.endedAt = LogLine::timeStamp(line);
+        match.endDateTime = dateOf(line, actions);
         bool ok = false;
         match.id = LogLine::number(result.captured(1), 16, &ok);
         if (!ok)
@@ -340,7 +346,7 @@ ScanStatus applyReporting(const QString &line, Match &match, const LogLine::Acti
     }
     if (line.contains(recordingEnd) && actions.archiveReplay)
         actions.archiveReplay(GameFolders::replayFileName(match.matchKey(), match.map),
-                              LogLine::timeStamp(line));
+                              dateOf(line, actions));
     return ScanStatus::ReportingResult;
 }
 
@@ -417,10 +423,16 @@ const char *findCandidate(ScanStatus state, const char *data, qint64 size)
 
 bool beginsNextMatch(ScanStatus state, const QString &line)
 {
-    if (state != ScanStatus::GameLoading && state != ScanStatus::GameInProgress
-        && state != ScanStatus::ReportingResult)
+    // While a match loads, a mission line only overwrites its map and
+    // counts, and a session line means nothing.
+    if (state != ScanStatus::GameInProgress && state != ScanStatus::ReportingResult)
         return false;
     return patterns().session.match(line).hasMatch() || patterns().mission.match(line).hasMatch();
+}
+
+QByteArray recordingEndMarker()
+{
+    return QByteArray(recordingEnd.data(), recordingEnd.size());
 }
 
 qint64 number(const QString &digits, int base, bool *ok)

@@ -3,6 +3,7 @@
 #include "scanstatus.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -17,9 +18,12 @@ struct Actions
 {
     // A participant's Steam id (decimal digits) to be looked up.
     std::function<void(const QString &steamId)> requestSteamLookup;
-    // The replay of the match that the log stamped at `timeStamp` is to be
-    // archived as `name`.
-    std::function<void(const QString &name, const QString &timeStamp)> archiveReplay;
+    // The replay of the match whose recording the log ended at `ended` is to
+    // be archived as `name`.
+    std::function<void(const QString &name, const QDateTime &ended)> archiveReplay;
+    // The full date and time of the line being applied, whose time stamp is
+    // `timeStamp`; none (invalid) when not given.
+    std::function<QDateTime(const QString &timeStamp)> dateOfLine;
 };
 
 // The first 11 characters of a line: the time of day "HH:MM:SS.cc".
@@ -45,9 +49,12 @@ bool mayMatter(ScanStatus state, const char *data, int size);
 // anything in `state`; nullptr when there is none.
 const char *findCandidate(ScanStatus state, const char *data, qint64 size);
 
-// A session or mission line while a match is loading or running: the game
-// has set up the next match without ending this one.
+// A session or mission line while a match is running (past its start): the
+// game has set up the next match without ending this one.
 bool beginsNextMatch(ScanStatus state, const QString &line);
+
+// What every line that ends a recording of the game holds.
+QByteArray recordingEndMarker();
 
 // A number of the log (decimal or hexadecimal digits) as the unsigned 32-bit
 // value it is; 0 when it is none or does not fit.

@@ -2,6 +2,7 @@
 
 #include "gamefolders.h"
 #include "linereader.h"
+#include "logdates.h"
 #include "logdiscovery.h"
 #include "logging.h"
 #include "match.h"
@@ -10,6 +11,7 @@
 #include "scanstatus.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -46,6 +48,9 @@ private:
     void sleep(int ms) const;
     void see(LogSight kind, const QString &path = QString(), const QString &mod = QString());
     void announce(ScanStatus state);
+    // Whether no later recording in the log fits the game's replay better
+    // than the one the log ended at `ended`.
+    bool newestToFit(const QDateTime &ended);
 
     // Whether a complete line waits, reading what the log has gained.
     bool lineWaits();
@@ -71,6 +76,7 @@ private:
     QFile file;
     LineReader reader;
     MatchTracker tracker;
+    LogDates dates;
     qint64 lastSeen = -1; // the log's time when last left; -1: not left yet
     Platform::FileStamp opened;  // the log as it was opened
     Platform::FileStamp lastLook; // as it was at the last look
@@ -92,9 +98,12 @@ MatchTracker::Hooks LogScanner::Run::hooks()
         if (!stopped())
             emit scanner.requestSteamLookup(steamId);
     };
-    h.actions.archiveReplay = [this](const QString &name, const QString &timeStamp) {
-        if (env.archiveReplay)
-            env.archiveReplay(name, timeStamp, [this](int ms) {
+    h.actions.dateOfLine = [this](const QString &timeStamp) {
+        return dates.dateTime(reader.lineOffset(), timeStamp);
+    };
+    h.actions.archiveReplay = [this](const QString &name, const QDateTime &ended) {
+        if (env.archiveReplay && newestToFit(ended))
+            env.archiveReplay(name, ended, [this](int ms) {
                 sleep(ms);
                 return !stopped();
             });
@@ -160,6 +169,20 @@ void LogScanner::Run::see(LogSight kind, const QString &path, const QString &mod
 void LogScanner::Run::announce(ScanStatus state)
 {
     emit scanner.status(int(state));
+}
+
+bool LogScanner::Run::newestToFit(const QDateTime &ended)
+{
+    const QDateTime replay = env.replayModified ? env.replayModified() : QDateTime();
+    if (!GameFolders::replayFits(replay, ended))
+        return true; // the archive says no by itself
+    const QList<QDateTime> later =
+        dates.linesWith(LogLine::recordingEndMarker(), reader.lineOffset());
+    for (const QDateTime &other : later) {
+        if (GameFolders::replayFits(replay, other))
+            return false;
+    }
+    return true;
 }
 
 bool LogScanner::Run::nextLine(LineReader::Line *line)
@@ -265,6 +288,7 @@ void LogScanner::Run::initialize()
         return;
     }
     opened = lastLook = Platform::fileStamp(logPath);
+    dates.open(logPath, QFileInfo(logPath).lastModified());
     head = file.peek(headLength);
     logReplaced = logRewritten = false;
     see(LogSight::Following, logPath);
@@ -295,6 +319,7 @@ void LogScanner::Run::leaveLog()
 {
     qCDebug(lcScanner) << "State: Stop";
     file.close();
+    dates.close();
     reader.clear();
     announce(ScanStatus::Stopped);
     tracker.setState(ScanStatus::Idle);

@@ -46,6 +46,9 @@ public:
     bool finished = false;
     bool reported = false;
     QString endedAt;
+    // The full local date and time of endedAt, dated from the log by the
+    // scanner; invalid when the log gave none.
+    QDateTime endDateTime;
     // Kept by the main window and the report uploader, not read from the log.
     QDateTime registeredAt;  // local time the match was registered
     QDateTime reportedAt;    // when the league accepted the report

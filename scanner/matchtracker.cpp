@@ -53,25 +53,25 @@ bool MatchTracker::feed(const char *data, int size)
         beginMatch();
     if (LogLine::isQuitLine(line)) {
         qCDebug(lcScanner).noquote() << line;
-        match->aborted = true;
+        // A match whose result was logged was decided before the game quit.
+        if (!resultRead())
+            match->aborted = true;
         match->finished = true;
         current = ScanStatus::Stopped;
         end(true);
         return true;
     }
     if (LogLine::beginsNextMatch(current, line)) {
-        // The game set up the next match without ending this one: it ends
-        // here, and the line begins the next. A match that never started
-        // was not played and is not kept; one without its result line was
-        // not played to its end.
-        const bool played = current != ScanStatus::GameLoading;
-        qCDebug(lcScanner) << "match left without its end, played: " << played;
+        // The game set up the next match without ending this one, which was
+        // past its start: it ends here, and the line begins the next. One
+        // without its result line was not played to its end.
+        qCDebug(lcScanner) << "match left without its end";
         match->finished = true;
-        if (match->endedAt.isEmpty())
+        if (!resultRead())
             match->aborted = true;
         carried = line;
         current = ScanStatus::AwaitingMatchStart;
-        end(played);
+        end(true);
         return true;
     }
     current = LogLine::apply(current, line, *match, reporter, hooks.actions);
@@ -88,8 +88,15 @@ void MatchTracker::cutOff()
         return;
     // A wait for a match that saw nothing of one is no match.
     const bool empty = match->id == -1 && match->map.isEmpty() && match->players.isEmpty();
-    match->aborted = true;
+    if (!resultRead())
+        match->aborted = true;
     end(!empty);
+}
+
+bool MatchTracker::resultRead() const
+{
+    // The result line stamps the match's end; nothing else does.
+    return match && !match->endedAt.isEmpty();
 }
 
 void MatchTracker::drop()

@@ -52,8 +52,9 @@ public:
         return LogLine::findCandidate(current, data, size);
     }
 
-    // The game is gone: the match in hand is handed on as aborted (a wait
-    // that saw nothing of a match is dropped).
+    // The game is gone, or began a new log: the match in hand is handed on,
+    // as aborted when its result line was not read (a wait that saw nothing
+    // of a match is dropped).
     void cutOff();
     // The program is closing: the match in hand is dropped.
     void drop();
@@ -64,6 +65,7 @@ public:
 
 private:
     void end(bool handOn);
+    bool resultRead() const;
 
     Hooks hooks;
     ScanStatus current = ScanStatus::Idle;

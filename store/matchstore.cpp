@@ -1,6 +1,7 @@
 #include "matchstore.h"
 
 #include "logging.h"
+#include "scanner/logdates.h"
 #include "scanner/match.h"
 
 #include <QDir>
@@ -20,8 +21,11 @@ Q_LOGGING_CATEGORY(lcStore, "ostrel.store")
 
 namespace {
 
+// Schema 2: a match without its result line has no end time (ended_at
+// NULL); ended_date_time is the full local date and time of the end, with
+// its offset, NULL when the log gave none or the row is older.
 const QString tableSchema = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS matches ("
+    "CREATE TABLE IF NOT EXISTS %1 ("
     " match_key TEXT PRIMARY KEY NOT NULL,"
     " id INTEGER NOT NULL,"
     " map TEXT NOT NULL,"
@@ -31,7 +35,7 @@ const QString tableSchema = QStringLiteral(
     " winner INTEGER NOT NULL,"
     " reporter_won INTEGER NOT NULL,"
     " aborted INTEGER NOT NULL,"
-    " ended_at TEXT NOT NULL,"
+    " ended_at TEXT,"
     " players TEXT NOT NULL,"
     " registered_at TEXT NOT NULL,"
     " report BLOB,"
@@ -40,7 +44,14 @@ const QString tableSchema = QStringLiteral(
     " report_error TEXT,"
     " next_try INTEGER,"
     " tries INTEGER NOT NULL DEFAULT 0,"
-    " failing_since INTEGER)");
+    " failing_since INTEGER,"
+    " ended_date_time TEXT)");
+
+// The columns schema 1 had, all kept by the step to schema 2.
+const QString schema1Columns = QStringLiteral(
+    "match_key, id, map, humans, computers, frames, winner, reporter_won, aborted, ended_at,"
+    " players, registered_at, report, reported, reported_at, report_error, next_try, tries,"
+    " failing_since");
 
 QVariant msecs(const QDateTime &time)
 {
@@ -56,6 +67,14 @@ QDateTime fromMsecs(const QVariant &value)
 QString localText(const QDateTime &time)
 {
     const QDateTime local = time.isValid() ? time.toLocalTime() : QDateTime::currentDateTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QVariant dateTimeText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QVariant(QVariant::String);
+    const QDateTime local = time.toLocalTime();
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
@@ -195,17 +214,20 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         fail(QStringLiteral("schema"), QStringLiteral("not a match store"));
         return Check::Damaged;
     }
+    fileVersion = version;
     if (version == schemaVersion)
         return Check::Fine;
     if (readOnly)
-        return Check::Failed;
+        return version > 0 ? Check::Fine : Check::Failed; // read as it is
+    if (version > 0)
+        return migrate(version);
     // A new file: WAL keeps a reader and a writer apart and makes each commit cheap.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return failWith(QStringLiteral("WAL"), query.lastError());
     query.finish();
     if (!db.transaction())
         return failWith(QStringLiteral("begin"), db.lastError());
-    if (!query.exec(tableSchema)
+    if (!query.exec(tableSchema.arg(QStringLiteral("matches")))
         || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion))) {
         const QSqlError sqlError = query.lastError();
         db.rollback();
@@ -213,6 +235,39 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     }
     if (!db.commit())
         return failWith(QStringLiteral("commit"), db.lastError());
+    fileVersion = schemaVersion;
+    return Check::Fine;
+}
+
+// A store of an older version, brought forward in one transaction: every row
+// keeps what it holds; what the old version did not know stays NULL.
+MatchStore::Check MatchStore::migrate(int from)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    if (!db.transaction())
+        return failWith(QStringLiteral("begin"), db.lastError());
+    // SQLite cannot loosen NOT NULL in place: schema 1's table is copied.
+    const bool done = from == 1 && query.exec(tableSchema.arg(QStringLiteral("matches_2")))
+                      && query.exec(QStringLiteral("INSERT INTO matches_2 (%1) SELECT %1 FROM matches"
+                                                   " ORDER BY rowid")
+                                        .arg(schema1Columns))
+                      && query.exec(QStringLiteral("DROP TABLE matches"))
+                      && query.exec(QStringLiteral("ALTER TABLE matches_2 RENAME TO matches"))
+                      && query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion));
+    if (!done) {
+        const QSqlError sqlError = query.lastError();
+        db.rollback();
+        if (from != 1) {
+            fail(QStringLiteral("schema"), QStringLiteral("unknown version %1").arg(from));
+            return Check::Damaged;
+        }
+        return failWith(QStringLiteral("migrate"), sqlError);
+    }
+    if (!db.commit())
+        return failWith(QStringLiteral("commit"), db.lastError());
+    qCDebug(lcStore) << "store: schema" << from << "brought to" << schemaVersion;
+    fileVersion = schemaVersion;
     return Check::Fine;
 }
 
@@ -283,8 +338,9 @@ std::vector<MatchStore::Entry> MatchStore::load()
     if (!query.exec(QStringLiteral(
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, players, registered_at, reported, reported_at, report_error, next_try,"
-            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END"
-            " FROM matches ORDER BY rowid"))) {
+            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1"
+            " FROM matches ORDER BY rowid")
+            .arg(fileVersion >= 2 ? QStringLiteral("ended_date_time") : QStringLiteral("NULL")))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
@@ -314,6 +370,13 @@ std::vector<MatchStore::Entry> MatchStore::load()
         entry.tries = query.value(16).toInt();
         entry.failingSince = fromMsecs(query.value(17));
         entry.document = query.value(18).toByteArray();
+        // A row without the full date (older, or no end in the log) is dated
+        // as before: its time of day on the day it was registered.
+        match->endDateTime = query.value(19).isNull()
+                                 ? LogDates::fromRegistration(match->endedAt, match->registeredAt)
+                                 : QDateTime::fromString(query.value(19).toString(),
+                                                         Qt::ISODateWithMs)
+                                       .toLocalTime();
         entry.match = std::move(match);
         entries.push_back(std::move(entry));
     }
@@ -341,8 +404,8 @@ bool MatchStore::insert(const Match &match, const QByteArray &document)
     query.prepare(QStringLiteral(
         "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
         " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
-        " reported_at, report_error, next_try)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        " reported_at, report_error, next_try, ended_date_time)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(match.matchKey());
     query.addBindValue(match.id);
     query.addBindValue(match.map);
@@ -360,6 +423,7 @@ bool MatchStore::insert(const Match &match, const QByteArray &document)
     query.addBindValue(msecs(match.reportedAt));
     query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
     query.addBindValue(msecs(match.nextTry));
+    query.addBindValue(dateTimeText(match.endDateTime));
     // One statement outside an explicit transaction is one transaction.
     if (!query.exec())
         return fail(QStringLiteral("insert ") + match.matchKey(), query.lastError().text());

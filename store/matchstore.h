@@ -31,7 +31,7 @@ public:
         QDateTime failingSince; // first failure of the current streak
     };
 
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     explicit MatchStore(const QString &filePath);
     ~MatchStore();
@@ -65,6 +65,7 @@ private:
     enum class Check { Fine, Damaged, Failed };
     bool openFile(bool readOnly);
     Check prepareSchema(bool readOnly);
+    Check migrate(int from);
     Check failWith(const QString &what, const QSqlError &sqlError);
     void close();
     void tune();
@@ -77,4 +78,5 @@ private:
     QString movedAside;
     QString error;
     bool kept = false;
+    int fileVersion = 0; // the schema of the open file
 };

@@ -64,8 +64,8 @@ private slots:
     void pathsLieUnderDocuments();
     void replayFileName_data();
     void replayFileName();
-    void replayFitsTimeStamp_data();
-    void replayFitsTimeStamp();
+    void replayFits_data();
+    void replayFits();
     void archiveReplay_data();
     void archiveReplay();
     void archiveNeverOverwrites();
@@ -104,30 +104,38 @@ void TestGameFolders::replayFileName()
     QTEST(GameFolders::isPlainFileName(name), "plain");
 }
 
-void TestGameFolders::replayFitsTimeStamp_data()
+void TestGameFolders::replayFits_data()
 {
-    QTest::addColumn<QTime>("modified");
-    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<QDateTime>("ended");
     QTest::addColumn<bool>("fits");
 
-    QTest::newRow("same second") << QTime(21, 19, 3) << "21:19:03.00" << true;
-    QTest::newRow("written just before") << QTime(21, 18, 58) << "21:19:03.00" << true;
-    QTest::newRow("within two minutes") << QTime(21, 17, 4) << "21:19:03.00" << true;
-    QTest::newRow("older than two minutes") << QTime(21, 16, 0) << "21:19:03.00" << false;
-    QTest::newRow("newer match") << QTime(23, 40, 0) << "21:19:03.00" << false;
-    QTest::newRow("across midnight, line after") << QTime(23, 59, 30) << "00:00:40.10" << true;
-    QTest::newRow("across midnight, file after") << QTime(0, 0, 20) << "23:59:50.99" << true;
-    QTest::newRow("across midnight, too far") << QTime(23, 55, 0) << "00:00:40.10" << false;
-    QTest::newRow("no time stamp") << QTime(21, 19, 3) << "PerformanceRecorder" << false;
-    QTest::newRow("empty") << QTime(21, 19, 3) << "" << false;
+    const QDate day(2026, 12, 17);
+    const auto at = [](const QDate &date, int h, int m, int s, int ms = 0) {
+        return QDateTime(date, QTime(h, m, s, ms), Qt::LocalTime);
+    };
+    QTest::newRow("same second") << at(day, 21, 19, 3) << at(day, 21, 19, 3) << true;
+    QTest::newRow("written just before") << at(day, 21, 18, 58) << at(day, 21, 19, 3) << true;
+    QTest::newRow("within two minutes") << at(day, 21, 17, 4) << at(day, 21, 19, 3) << true;
+    QTest::newRow("older than two minutes") << at(day, 21, 16, 0) << at(day, 21, 19, 3) << false;
+    QTest::newRow("newer match") << at(day, 23, 40, 0) << at(day, 21, 19, 3) << false;
+    QTest::newRow("across midnight, line after")
+        << at(day, 23, 59, 30) << at(day.addDays(1), 0, 0, 40, 100) << true;
+    QTest::newRow("across midnight, file after")
+        << at(day.addDays(1), 0, 0, 20) << at(day, 23, 59, 50, 990) << true;
+    QTest::newRow("across midnight, too far")
+        << at(day, 23, 55, 0) << at(day.addDays(1), 0, 0, 40, 100) << false;
+    QTest::newRow("same hour, the day before") << at(day, 21, 19, 3) << at(day.addDays(-1), 21, 19, 3) << false;
+    QTest::newRow("same hour, a week later") << at(day, 21, 19, 3) << at(day.addDays(7), 21, 19, 10) << false;
+    QTest::newRow("no date of the line") << at(day, 21, 19, 3) << QDateTime() << false;
+    QTest::newRow("no replay") << QDateTime() << at(day, 21, 19, 3) << false;
 }
 
-void TestGameFolders::replayFitsTimeStamp()
+void TestGameFolders::replayFits()
 {
-    QFETCH(QTime, modified);
-    QFETCH(QString, stamp);
-    const QDateTime local(QDate(2026, 12, 17), modified, Qt::LocalTime);
-    QTEST(GameFolders::replayFitsTimeStamp(local, stamp), "fits");
+    QFETCH(QDateTime, modified);
+    QFETCH(QDateTime, ended);
+    QTEST(GameFolders::replayFits(modified, ended), "fits");
 }
 
 void TestGameFolders::archiveReplay_data()
@@ -141,6 +149,7 @@ void TestGameFolders::archiveReplay_data()
     QTest::newRow("no replay") << false << 0 << "000000ff_2p_mirage.rec" << false;
     QTest::newRow("replay of a later match") << true << -3600 << "000000ff_2p_mirage.rec" << false;
     QTest::newRow("replay of an earlier match") << true << 1800 << "000000ff_2p_mirage.rec" << false;
+    QTest::newRow("replay of the day before, same hour") << true << 86400 << "000000ff_2p_mirage.rec" << false;
     QTest::newRow("name with a slash") << true << 5 << "000000ff_../escape.rec" << false;
     QTest::newRow("name with a backslash") << true << 5 << "000000ff_..\\escape.rec" << false;
 }
@@ -154,14 +163,13 @@ void TestGameFolders::archiveReplay()
     TempHome home;
     home.createGameFolders();
     const QDateTime lineTime = QDateTime::currentDateTime().addSecs(-600);
-    const QString stamp = lineTime.toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
     const QByteArray replay = QByteArray(700 * 1024, 'r') + QByteArray::number(ageSeconds);
     if (hasReplay)
         writeFile(home.playbackFolder() + QStringLiteral("/temp.rec"), replay,
                   lineTime.addSecs(-ageSeconds));
 
     QFETCH(bool, copied);
-    QCOMPARE(GameFolders::archiveReplay(name, stamp), copied);
+    QCOMPARE(GameFolders::archiveReplay(name, lineTime), copied);
     // The archive folder is made by every attempt.
     QVERIFY(QFileInfo(home.archiveFolder()).isDir());
     const QStringList archived = QDir(home.archiveFolder()).entryList(QDir::Files);
@@ -177,13 +185,13 @@ void TestGameFolders::archiveNeverOverwrites()
 {
     TempHome home;
     home.createGameFolders();
-    const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    const QDateTime ended = QDateTime::currentDateTime();
     const QString temp = home.playbackFolder() + QStringLiteral("/temp.rec");
     const QString name = QStringLiteral("0000002a_2p_mirage.rec");
     writeFile(temp, "first match");
-    QVERIFY(GameFolders::archiveReplay(name, stamp));
+    QVERIFY(GameFolders::archiveReplay(name, ended));
     writeFile(temp, "second match, same number and map");
-    QVERIFY(!GameFolders::archiveReplay(name, stamp));
+    QVERIFY(!GameFolders::archiveReplay(name, ended));
     QCOMPARE(readFile(home.archiveFolder() + QLatin1Char('/') + name), QByteArray("first match"));
 }
 

@@ -28,12 +28,12 @@ struct HomeFile
 
 // Calls the scanner's archive hook, with no pause of its own when it takes one.
 template <typename Archive>
-bool archive(const Archive &hook, const QString &name, const QString &timeStamp)
+bool archive(const Archive &hook, const QString &name, const QDateTime &ended)
 {
-    if constexpr (std::is_invocable_v<Archive, QString, QString>)
-        return hook(name, timeStamp);
+    if constexpr (std::is_invocable_v<Archive, QString, QDateTime>)
+        return hook(name, ended);
     else
-        return hook(name, timeStamp, {});
+        return hook(name, ended, {});
 }
 
 } // namespace
@@ -331,8 +331,9 @@ void TestLogDiscovery::archiveFollowsTheLog()
     ScanEnvironment environment;
     LogDiscovery(QString(), places()).serve(environment);
     QCOMPARE(environment.logFilePath(), GameFolders::logFilePath(prefixDocuments));
-    const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
-    QVERIFY(archive(environment.archiveReplay, QStringLiteral("00001000_2p_mirage.rec"), stamp));
+    QVERIFY(archive(environment.archiveReplay, QStringLiteral("00001000_2p_mirage.rec"),
+                    QDateTime::currentDateTime()));
+    QVERIFY(GameFolders::replayFits(environment.replayModified(), QDateTime::currentDateTime()));
     QFile archived(GameFolders::archiveFolderPath(prefixDocuments) + QStringLiteral("/00001000_2p_mirage.rec"));
     QVERIFY(archived.open(QIODevice::ReadOnly));
     QCOMPARE(archived.readAll(), QByteArray("replay"));

@@ -14,19 +14,26 @@ QString logLine(const QString &text, const QString &stamp = QStringLiteral("21:0
     return stamp + QStringLiteral("    ") + text;
 }
 
+// The day the lines of these tests were written on.
+const QDate logDay(2026, 12, 16);
+
 struct Recorder
 {
     QStringList lookups;
     QStringList archived;
-    QStringList archiveStamps;
+    QList<QDateTime> archiveDates;
 
     LogLine::Actions actions()
     {
         LogLine::Actions a;
         a.requestSteamLookup = [this](const QString &id) { lookups << id; };
-        a.archiveReplay = [this](const QString &name, const QString &stamp) {
+        a.archiveReplay = [this](const QString &name, const QDateTime &ended) {
             archived << name;
-            archiveStamps << stamp;
+            archiveDates << ended;
+        };
+        a.dateOfLine = [](const QString &stamp) {
+            return QDateTime(logDay, QTime::fromString(stamp.left(8), QStringLiteral("HH:mm:ss"))
+                                         .addMSecs(10 * stamp.mid(9, 2).toInt()));
         };
         return a;
     }
@@ -55,6 +62,8 @@ private slots:
     void largeNumbersStayApart();
     void matchLeftWithoutItsEnd_data();
     void matchLeftWithoutItsEnd();
+    void cutOffMatch_data();
+    void cutOffMatch();
 };
 
 void TestLogLine::completeOneVersusOne()
@@ -139,7 +148,8 @@ void TestLogLine::completeOneVersusOne()
     QCOMPARE(second.team, 1);
     QCOMPARE(recorder.lookups, QStringList({QStringLiteral("7"), QStringLiteral("9")}));
     QCOMPARE(recorder.archived, QStringList{QStringLiteral("000000ff_2p_mirage.rec")});
-    QCOMPARE(recorder.archiveStamps, QStringList{QStringLiteral("21:19:03.00")});
+    QCOMPARE(match.endDateTime, QDateTime(logDay, QTime(21, 19, 2, 100)));
+    QCOMPARE(recorder.archiveDates, QList<QDateTime>{QDateTime(logDay, QTime(21, 19, 3))});
 }
 
 // Each row applies one line to a match that stands at session 42 on
@@ -393,13 +403,14 @@ void TestLogLine::largeNumbersStayApart()
     QCOMPARE(match.winner, 0);
 }
 
-// A log whose match is left without its end lines: the next session or
-// mission line ends it and begins the next match, which is read whole.
+// A log whose match is left without its end lines: once it is past its
+// start, the next session or mission line ends it and begins the next match,
+// which is read whole. While a match loads, such lines only set it up anew.
 void TestLogLine::matchLeftWithoutItsEnd_data()
 {
     QTest::addColumn<QStringList>("cut"); // the first match's lines after its set-up
     QTest::addColumn<QString>("next");    // the line that begins the next match
-    QTest::addColumn<QStringList>("handed"); // "key aborted players" of each match handed on
+    QTest::addColumn<QStringList>("handed"); // "key aborted players map" of each match handed on
 
     const QStringList loading;
     const QStringList running{QStringLiteral("GAME -- Starting mission...")};
@@ -410,17 +421,53 @@ void TestLogLine::matchLeftWithoutItsEnd_data()
         QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [0:000000ff]")};
     const QString session = QStringLiteral("Created Matchinfo for sessionID 77");
     const QString mission = QStringLiteral("GAME -- *** Beginning mission 2p_sector95 (2 Humans, 0 Computers)");
-    const QString next = QStringLiteral("00000100 0 1");
+    const QString sameMission = QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)");
+    const QString next = QStringLiteral("00000100 0 1 2p_sector95");
 
-    QTest::newRow("loading, session line: dropped") << loading << session << QStringList{next};
-    QTest::newRow("loading, mission line: dropped") << loading << mission << QStringList{next};
+    // While loading: one match, with every participant, on the map named last.
+    QTest::newRow("loading, session line: ignored")
+        << loading << session << QStringList{QStringLiteral("00000100 0 3 2p_sector95")};
+    QTest::newRow("loading, mission line of another map: overwrites")
+        << loading << mission << QStringList{QStringLiteral("00000100 0 3 2p_sector95")};
+    QTest::newRow("loading, the same mission line again")
+        << loading << sameMission << QStringList{QStringLiteral("00000100 0 3 2p_mirage")};
     QTest::newRow("running, session line: aborted")
-        << running << session << QStringList{QStringLiteral("0000002a 1 2"), next};
+        << running << session << QStringList{QStringLiteral("0000002a 1 2 2p_mirage"), next};
     QTest::newRow("after the first kill, mission line: aborted")
-        << killed << mission << QStringList{QStringLiteral("0000002a 1 2"), next};
+        << killed << mission << QStringList{QStringLiteral("0000002a 1 2 2p_mirage"), next};
     QTest::newRow("with its result, session line: kept")
-        << reported << session << QStringList{QStringLiteral("000000ff 0 2"), next};
+        << reported << session << QStringList{QStringLiteral("000000ff 0 2 2p_mirage"), next};
 }
+
+namespace {
+
+// Hands on "key aborted players map" (and " winner" with `withWinner`).
+MatchTracker::Hooks listing(QStringList *handed, Recorder *recorder, bool withWinner = false)
+{
+    MatchTracker::Hooks hooks;
+    hooks.actions = recorder->actions();
+    hooks.handOn = [handed, withWinner](std::unique_ptr<Match> match) {
+        QString text = QStringLiteral("%1 %2 %3 %4")
+                           .arg(match->matchKey())
+                           .arg(int(match->aborted))
+                           .arg(match->players.size())
+                           .arg(match->map);
+        if (withWinner)
+            text += QStringLiteral(" %1").arg(match->winner);
+        *handed << text;
+    };
+    return hooks;
+}
+
+const QStringList setUp{
+    QStringLiteral("Found profile: /steam/7"),
+    QStringLiteral("Created Matchinfo for sessionID 42"),
+    QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)"),
+    QStringLiteral("WorldwideAutomatchService::OnStartComplete - detected successful game start"),
+    QStringLiteral("Match Started - [00000000:0000000a /steam/7], slot =  0, ranking =   15"),
+    QStringLiteral("Match Started - [00000000:0000000b /steam/9], slot =  1, ranking =   -3")};
+
+} // namespace
 
 void TestLogLine::matchLeftWithoutItsEnd()
 {
@@ -429,23 +476,10 @@ void TestLogLine::matchLeftWithoutItsEnd()
 
     QStringList handed;
     Recorder recorder;
-    MatchTracker::Hooks hooks;
-    hooks.actions = recorder.actions();
-    hooks.handOn = [&handed](std::unique_ptr<Match> match) {
-        handed << QStringLiteral("%1 %2 %3")
-                      .arg(match->matchKey())
-                      .arg(int(match->aborted))
-                      .arg(match->players.size());
-    };
-    MatchTracker tracker(hooks);
+    MatchTracker tracker(listing(&handed, &recorder));
     tracker.setState(ScanStatus::Initializing);
 
-    QStringList lines{QStringLiteral("Found profile: /steam/7"),
-                      QStringLiteral("Created Matchinfo for sessionID 42"),
-                      QStringLiteral("GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)"),
-                      QStringLiteral("WorldwideAutomatchService::OnStartComplete - detected successful game start"),
-                      QStringLiteral("Match Started - [00000000:0000000a /steam/7], slot =  0, ranking =   15"),
-                      QStringLiteral("Match Started - [00000000:0000000b /steam/9], slot =  1, ranking =   -3")};
+    QStringList lines = setUp;
     lines += cut;
     lines << next;
     if (!next.contains(QLatin1String("mission")))
@@ -461,6 +495,63 @@ void TestLogLine::matchLeftWithoutItsEnd()
         tracker.feed(logLine(text).toLatin1());
     QTEST(handed, "handed");
     QCOMPARE(tracker.state(), ScanStatus::AwaitingMatchStart);
+}
+
+// A match cut off before its end: aborted only when its result line was not
+// read; once read, the match keeps its winner and is no aborted one.
+void TestLogLine::cutOffMatch_data()
+{
+    QTest::addColumn<QStringList>("played"); // the lines after the set-up
+    QTest::addColumn<int>("how");            // 0 quit line, 1 game gone or new log, 2 next session
+    QTest::addColumn<QString>("handed");     // "key aborted players map winner"
+
+    const QStringList points[] = {
+        {QStringLiteral("GAME -- Starting mission...")},
+        {QStringLiteral("Squad has been killed (frame 900)")},
+        {QStringLiteral("PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON")},
+        {QStringLiteral("PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_KILLED"),
+         QStringLiteral("ReportMatchStatsForPVP - reporting game results for match [0:000000ff]")},
+        {QStringLiteral("GAME -- PerformanceRecorder::EndRecording")},
+    };
+    const char *pointNames[] = {"before the kill line", "after the kill line",
+                                "after a player result line", "after the result line",
+                                "after the recording end"};
+    const char *hows[] = {"quit line", "game gone or new log", "next session line"};
+    const QStringList expected = {
+        QStringLiteral("0000002a 1 2 2p_mirage -1"), QStringLiteral("0000002a 1 2 2p_mirage -1"),
+        QStringLiteral("0000002a 1 2 2p_mirage 0"), QStringLiteral("000000ff 0 2 2p_mirage 0"),
+        QStringLiteral("000000ff 0 2 2p_mirage 0")};
+    QStringList played;
+    for (int point = 0; point < 5; ++point) {
+        played += points[point];
+        for (int how = 0; how < 3; ++how) {
+            QTest::addRow("%s, %s", pointNames[point], hows[how])
+                << played << how << expected.at(point);
+        }
+    }
+}
+
+void TestLogLine::cutOffMatch()
+{
+    QFETCH(QStringList, played);
+    QFETCH(int, how);
+
+    QStringList handed;
+    Recorder recorder;
+    MatchTracker tracker(listing(&handed, &recorder, true));
+    tracker.setState(ScanStatus::Initializing);
+    for (const QString &text : setUp + played)
+        tracker.feed(logLine(text).toLatin1());
+    QVERIFY(handed.isEmpty());
+    if (how == 0)
+        QVERIFY(tracker.feed(logLine(QStringLiteral("GAME -- GameApp::Quit(0)")).toLatin1()));
+    else if (how == 1)
+        tracker.cutOff();
+    else
+        QVERIFY(tracker.feed(logLine(QStringLiteral("Created Matchinfo for sessionID 77")).toLatin1()));
+    QCOMPARE(handed.size(), 1);
+    QTEST(handed.at(0), "handed");
+    QCOMPARE(recorder.archived.size(), played.join(QLatin1Char('\n')).count(QLatin1String("EndRecording")));
 }
 
 QTEST_APPLESS_MAIN(TestLogLine)

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -144,6 +146,77 @@ QList<int> folded(const QList<int> &statuses)
 
 const char participantA[] = "Match Started - [00000000:0000000a /steam/76561198000000001], slot =  0, ranking =   15";
 
+// A log written by the test, each line stamped with its own time of day.
+struct LogText
+{
+    QByteArray bytes;
+
+    void add(const QDateTime &written, const QByteArray &text)
+    {
+        bytes += written.toString(QStringLiteral("HH:mm:ss.zzz")).left(11).toLatin1() + "    "
+                 + text + "\r\n";
+    }
+    void head(const QDateTime &written)
+    {
+        add(written, "MOD -- Initializing mod 'Vantor'");
+        add(written, "MOD -- Found profile: /steam/76561198000000001");
+    }
+    // A 1v1 whose result line comes at `ended` (the user's team 0 wins),
+    // its recording ends a second later and its mission two; the first
+    // `lines` lines of it only (-1: all). It is set up `length` seconds
+    // before its end.
+    void match(int session, qint64 key, const QDateTime &ended, int lines = -1, int length = 1500)
+    {
+        const QList<QPair<int, QByteArray>> all{
+            {-length, "MMAN -- Created Matchinfo for sessionID " + QByteArray::number(session)},
+            {-length + 1, "GAME -- *** Beginning mission 2p_mirage (2 Humans, 0 Computers)"},
+            {-length + 2, "MMAN -- WorldwideAutomatchService::OnStartComplete - detected successful game start"},
+            {-length + 3, "MMAN -- Match Started - [00000000:0000000a /steam/76561198000000001], slot =  0, ranking =   15"},
+            {-length + 4, "MMAN -- Match Started - [00000000:0000000b /steam/76561198000000002], slot =  1, ranking =   -3"},
+            {-length + 5, "GAME -- Starting mission..."},
+            {-length + 6, "SIM -- Squad 12 has been killed (frame 900)"},
+            {-1, "MOD -- PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_WON"},
+            {-1, "MOD -- PlayerInfo - SimID:2, raceID:4, teamID:1, uid:1:11, result:0:PS_KILLED"},
+            {0, "MOD -- ReportMatchStatsForPVP - reporting game results for match [00000000:"
+                    + QByteArray::number(key, 16).rightJustified(8, '0') + "]"},
+            {1, "GAME -- PerformanceRecorder::EndRecording"},
+            {2, "GAME -- Ending mission 'Win'"}};
+        for (int i = 0; i < all.size() && (lines < 0 || i < lines); ++i)
+            add(ended.addSecs(all.at(i).first), all.at(i).second);
+    }
+};
+
+// Writes a file whose last write was at `modified`.
+void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), qint64(data.size()));
+    QVERIFY(file.flush()); // a later flush would write the time anew
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QDateTime at(const QDate &date, int h, int m, int s = 0, int ms = 0)
+{
+    return QDateTime(date, QTime(h, m, s, ms), Qt::LocalTime);
+}
+
+// The game, running beside a log the test wrote, writing nothing; the log's
+// last write is then set to `lastWrite`.
+bool startIdleGame(GameProcess &game, const TempHome &home, const QDateTime &lastWrite)
+{
+    if (!game.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--hold"),
+                                  QStringLiteral("-1")}))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!game.hasStarted() && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    QFile log(home.logFile());
+    return game.hasStarted() && log.open(QIODevice::ReadWrite)
+           && log.setFileTime(lastWrite, QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 class TestLogScanner : public QObject
@@ -167,6 +240,12 @@ private slots:
     void tellsWhatItSees();
     void stopEndsPromptly_data();
     void stopEndsPromptly();
+    void datesEachMatch_data();
+    void datesEachMatch();
+    void replayGoesToTheNewestMatchThatFits_data();
+    void replayGoesToTheNewestMatchThatFits();
+    void cutOffKeepsADecidedResult_data();
+    void cutOffKeepsADecidedResult();
 };
 
 void TestLogScanner::completeMatch_data()
@@ -299,7 +378,7 @@ void TestLogScanner::vanishedGameEndsTheMatch()
     QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
     const Match &vanished = *run.receiver.matches.at(1);
     QVERIFY(!vanished.finished);
-    QVERIFY(vanished.aborted); // cut off, as a quit one is
+    QVERIFY(vanished.aborted); // cut off before its result line
     QCOMPARE(vanished.players.size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).mid(-2 + folded(run.receiver.statuses).size()) == QList<int>({Stopped, Idle}), 5000);
 }
@@ -543,6 +622,158 @@ void TestLogScanner::stopEndsPromptly()
     QVERIFY(run.receiver.finished || QTest::qWaitFor([&] { return run.receiver.finished; }, 1000));
     // A match cut short by the stop is not handed on to a closing window.
     QVERIFY(run.receiver.matches.empty());
+}
+
+// Each match gets its own date from the log: the log's last write and the
+// midnights counted back through it, however old the log is.
+void TestLogScanner::datesEachMatch_data()
+{
+    QTest::addColumn<QList<QDateTime>>("ends"); // of the matches, in the log's order
+    QTest::addColumn<QDateTime>("lastWrite");
+
+    const QDate today = QDate::currentDate();
+    const QDate d = today.addDays(-3);
+    QTest::newRow("an evening and two midnights, three days ago")
+        << QList<QDateTime>{at(d, 21, 30), at(d, 23, 58, 30, 10), at(d.addDays(1), 0, 40),
+                            at(d.addDays(1), 22, 15), at(d.addDays(2), 0, 5, 59, 990)}
+        << at(d.addDays(2), 0, 6, 30);
+    QTest::newRow("last night, read today")
+        << QList<QDateTime>{at(today.addDays(-1), 23, 20), at(today.addDays(-1), 23, 59, 0)}
+        << at(today.addDays(-1), 23, 59, 5);
+}
+
+void TestLogScanner::datesEachMatch()
+{
+    QFETCH(QList<QDateTime>, ends);
+    QFETCH(QDateTime, lastWrite);
+    TempHome home;
+    home.createGameFolders();
+    LogText log;
+    log.head(ends.first().addSecs(-3600));
+    for (int i = 0; i < ends.size(); ++i)
+        log.match(100 + i, 0x5000 + i, ends.at(i));
+    writeFile(home.logFile(), log.bytes, lastWrite);
+    GameProcess game;
+    QVERIFY(startIdleGame(game, home, lastWrite));
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), ends.size(), 15000);
+    QList<QDateTime> dated;
+    for (const auto &match : run.receiver.matches) {
+        QVERIFY(!match->aborted);
+        QCOMPARE(match->endedAt, match->endDateTime.toString(QStringLiteral("HH:mm:ss.zzz")).left(11));
+        dated << match->endDateTime;
+    }
+    QCOMPARE(dated, ends);
+
+    // Newest first, the matches come in the log's order reversed.
+    std::vector<const Match *> newestFirst;
+    for (const auto &match : run.receiver.matches)
+        newestFirst.push_back(match.get());
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [](const Match *a, const Match *b) {
+        return a->endDateTime > b->endDateTime;
+    });
+    for (int i = 0; i < ends.size(); ++i)
+        QCOMPARE(newestFirst.at(size_t(i))->id, qint64(0x5000 + ends.size() - 1 - i));
+}
+
+// A week of play read after the fact: the game's temp.rec goes to the one
+// match whose recording ended when the file was written, on that day, and of
+// two that fit, to the newer.
+void TestLogScanner::replayGoesToTheNewestMatchThatFits_data()
+{
+    QTest::addColumn<QDateTime>("replayWritten");
+    QTest::addColumn<int>("claimant"); // index of the match that keeps it; -1: none
+
+    const QDate first = QDate::currentDate().addDays(-7);
+    const QDate last = first.addDays(6);
+    // Matches 0 to 6 end at 20:00:00 on each day, match 7 at 20:01:30 on the last.
+    QTest::newRow("the last match's replay") << at(last, 20, 1, 33) << 7;
+    QTest::newRow("two fit: the newer keeps it") << at(last, 20, 0, 5) << 7;
+    QTest::newRow("the same hour three days earlier") << at(first.addDays(3), 20, 0, 4) << 3;
+    QTest::newRow("no match ended then") << at(last, 15, 0) << -1;
+}
+
+void TestLogScanner::replayGoesToTheNewestMatchThatFits()
+{
+    QFETCH(QDateTime, replayWritten);
+    QFETCH(int, claimant);
+    TempHome home;
+    home.createGameFolders();
+    const QDate first = QDate::currentDate().addDays(-7);
+    LogText log;
+    log.head(at(first, 18, 0));
+    for (int day = 0; day < 7; ++day)
+        log.match(200 + day, 0x6000 + day, at(first.addDays(day), 20, 0));
+    log.match(207, 0x6007, at(first.addDays(6), 20, 1, 30), -1, 80);
+    writeFile(home.logFile(), log.bytes, at(first.addDays(6), 20, 1, 40));
+    writeFile(home.playbackFolder() + QStringLiteral("/temp.rec"), "the game's replay", replayWritten);
+    GameProcess game;
+    QVERIFY(startIdleGame(game, home, at(first.addDays(6), 20, 1, 40)));
+
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 8, 15000);
+    const QStringList archived = QDir(home.archiveFolder()).entryList(QDir::Files);
+    QStringList expected;
+    if (claimant >= 0)
+        expected << GameFolders::replayFileName(Match::keyFor(0x6000 + claimant), QStringLiteral("2p_mirage"));
+    QCOMPARE(archived, expected);
+}
+
+// Cut off by the game's end or by a new log: a match whose result line was
+// read is handed on with its winner and is no aborted match; one cut off
+// before it is.
+void TestLogScanner::cutOffKeepsADecidedResult_data()
+{
+    QTest::addColumn<bool>("newLog"); // else the game ends
+    QTest::addColumn<int>("lines");   // of the match written before the cut
+    QTest::addColumn<bool>("aborted");
+    QTest::addColumn<int>("winner");
+
+    QTest::newRow("game ends after the kill line") << false << 7 << true << -1;
+    QTest::newRow("game ends after the result line") << false << 10 << false << 0;
+    QTest::newRow("game ends after the recording end") << false << 11 << false << 0;
+    QTest::newRow("new log after the kill line") << true << 7 << true << -1;
+    QTest::newRow("new log after the result line") << true << 10 << false << 0;
+}
+
+void TestLogScanner::cutOffKeepsADecidedResult()
+{
+    QFETCH(bool, newLog);
+    QFETCH(int, lines);
+    TempHome home;
+    home.createGameFolders();
+    const QDateTime now = QDateTime::currentDateTime();
+    LogText log;
+    log.head(now.addSecs(-1600));
+    log.match(300, 0x7000, now.addSecs(-2), lines);
+    writeFile(home.logFile(), log.bytes, now);
+    GameProcess game;
+    QVERIFY(startIdleGame(game, home, now));
+
+    // Whether the game runs is asked of this game alone: a game of another
+    // program on the machine must not hold the scanner in the log.
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    ScanEnvironment environment = fastEnvironment(home.logFile());
+    environment.isGameRunning = [running] { return running->load(); };
+    ScannerRun run(environment);
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(ReportingResult), 15000);
+    QTest::qWait(100);
+    QVERIFY(run.receiver.matches.empty());
+    if (newLog) {
+        QVERIFY(QFile::remove(home.logFile()));
+        LogText next;
+        next.head(now);
+        writeFile(home.logFile(), next.bytes, QDateTime::currentDateTime());
+    } else {
+        game.kill();
+        running->store(false);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 15000);
+    const Match &match = *run.receiver.matches.front();
+    QCOMPARE(match.matchKey(), Match::keyFor(lines >= 10 ? 0x7000 : 300));
+    QTEST(match.aborted, "aborted");
+    QTEST(match.winner, "winner");
 }
 
 QTEST_GUILESS_MAIN(TestLogScanner)

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <time.h>
+
 Q_DECLARE_METATYPE(MatchStore::Opened)
 
 namespace {
@@ -135,6 +137,9 @@ private slots:
     void cleanup();
 
     void roundTrip();
+    void takesEveryMatch_data();
+    void takesEveryMatch();
+    void storeOfSchemaOneMigrated();
     void fullDisk();
     void namesFoundLater();
     void historyListedAsStored();
@@ -276,6 +281,135 @@ void TestStore::roundTrip()
     QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
     query.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// Whatever registration takes, the store takes: an end time or none, a full
+// end date or none, and the full date back as it was.
+void TestStore::takesEveryMatch_data()
+{
+    QTest::addColumn<QString>("endedAt");
+    QTest::addColumn<QDateTime>("endDateTime");
+    QTest::addColumn<QDateTime>("loadedDateTime"); // what the store gives back
+
+    const QDateTime registered(QDate(2026, 12, 14), QTime(20, 40, 0));
+    QTest::newRow("quit in the lobby: no end time")
+        << QString() << QDateTime() << registered;
+    QTest::newRow("ended before midnight, dated a day before its registration")
+        << QStringLiteral("23:59:58.50") << QDateTime(QDate(2026, 12, 11), QTime(23, 59, 58, 500))
+        << QDateTime(QDate(2026, 12, 11), QTime(23, 59, 58, 500));
+    QTest::newRow("another offset from UTC")
+        << QStringLiteral("20:15:00.10")
+        << QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0, 100), Qt::OffsetFromUTC, 3 * 3600)
+        << QDateTime(QDate(2026, 7, 1), QTime(20, 15, 0, 100), Qt::OffsetFromUTC, 3 * 3600);
+    QTest::newRow("end time without its date: dated as before")
+        << QStringLiteral("20:39:10.00") << QDateTime()
+        << QDateTime(QDate(2026, 12, 14), QTime(20, 39, 10));
+}
+
+void TestStore::takesEveryMatch()
+{
+    QFETCH(QString, endedAt);
+    QFETCH(QDateTime, endDateTime);
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    std::unique_ptr<Match> match(newMatch(0x77));
+    match->endedAt = endedAt;
+    match->endDateTime = endDateTime;
+    match->registeredAt = QDateTime(QDate(2026, 12, 14), QTime(20, 40, 0));
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY2(store.insert(*match, "{}"), qPrintable(store.lastError()));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), 1);
+    const Match &loaded = *entries.front().match;
+    QCOMPARE(loaded.matchKey(), QStringLiteral("00000077"));
+    QCOMPARE(loaded.endedAt, endedAt);
+    QFETCH(QDateTime, loadedDateTime);
+    QCOMPARE(loaded.endDateTime, loadedDateTime);
+    QCOMPARE(loaded.endDateTime.toMSecsSinceEpoch(), loadedDateTime.toMSecsSinceEpoch());
+    QCOMPARE(entries.front().document, QByteArray("{}"));
+}
+
+// A history written by the store of schema 1 (tests/store/history-v1.sqlite,
+// made by that version, in UTC): brought forward, every row kept as it was,
+// dated as that version dated it, and new matches of every kind taken.
+void TestStore::storeOfSchemaOneMigrated()
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    const auto restoreZone = qScopeGuard([&oldZone] {
+        if (oldZone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldZone);
+        tzset();
+    });
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    QVERIFY(QFile::copy(QStringLiteral(":/history-v1.sqlite"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+    const auto check = [](MatchStore &store, int rows) {
+        const std::vector<MatchStore::Entry> entries = store.load();
+        QCOMPARE(int(entries.size()), rows);
+        const QStringList keys{QStringLiteral("00001001"), QStringLiteral("00001002"),
+                               QStringLiteral("00001003")};
+        const QStringList ended{QStringLiteral("21:40:12.30"), QStringLiteral("23:58:41.05"),
+                                QStringLiteral("00:20:02.90")};
+        const QList<QDateTime> dated{
+            QDateTime(QDate(2026, 11, 30), QTime(21, 40, 12, 300)),
+            QDateTime(QDate(2026, 11, 30), QTime(23, 58, 41, 50)), // registered after midnight
+            QDateTime(QDate(2026, 12, 1), QTime(0, 20, 2, 900))};
+        for (int i = 0; i < 3; ++i) {
+            const Match &match = *entries.at(size_t(i)).match;
+            QCOMPARE(match.matchKey(), keys.at(i));
+            QCOMPARE(match.endedAt, ended.at(i));
+            QCOMPARE(match.endDateTime, dated.at(i));
+            QCOMPARE(match.reported, i < 2);
+            QCOMPARE(match.players.size(), 2);
+            QCOMPARE(match.players.at(0).name, QStringLiteral("Anna"));
+            QCOMPARE(match.frames, 6543);
+        }
+        QCOMPARE(entries.at(2).document, QByteArray("{\"id\": 4099}"));
+    };
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.movedAsidePath().isEmpty());
+        check(store, 3);
+        std::unique_ptr<Match> lobby(newMatch(0x1004));
+        lobby->endedAt.clear();
+        QVERIFY2(store.insert(*lobby, "{}"), qPrintable(store.lastError()));
+        std::unique_ptr<Match> dated(newMatch(0x1005));
+        dated->endDateTime = QDateTime(QDate(2026, 12, 2), QTime(20, 15, 0, 100));
+        QVERIFY(store.insert(*dated, "{}"));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    check(store, 5);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), 5);
+    QVERIFY(entries.at(3).match->endedAt.isEmpty());
+    QCOMPARE(entries.at(4).match->endDateTime, QDateTime(QDate(2026, 12, 2), QTime(20, 15, 0, 100)));
+
+    // The old rows were not rewritten with a guessed date.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        QCOMPARE(query.value(0).toInt(), MatchStore::schemaVersion);
+        QVERIFY(query.exec(QStringLiteral(
+                    "SELECT count(*) FROM matches WHERE ended_date_time IS NULL")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 4);
+    }
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("check"));

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     int lookups = 0;
     int archived = 0;
     actions.requestSteamLookup = [&lookups](const QString &) { ++lookups; };
-    actions.archiveReplay = [&archived](const QString &, const QString &) { ++archived; };
+    actions.archiveReplay = [&archived](const QString &, const QDateTime &) { ++archived; };
 
     const int rounds = 5;
     QElapsedTimer timer;

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort(); // a lookup is only ever asked for digits
         }
     };
-    hooks.actions.archiveReplay = [](const QString &name, const QString &) {
+    hooks.actions.archiveReplay = [](const QString &name, const QDateTime &) {
         if (name.isEmpty())
             std::abort();
     };
