@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+Notifier::Options::Options() = default;
+
 Notifier::Notifier(const Options &options, QObject *parent)
     : QObject(parent)
     , options(options)

@@ -26,6 +26,7 @@ public:
 
     struct Options
     {
+        Options();
         // Shows a balloon at the tray icon; false when there is no tray to
         // show it in. Unset: no tray. balloonOf() gives the real one.
         std::function<bool(const QString &title, const QString &text, bool warning)> trayBalloon;

@@ -1,5 +1,6 @@
 // Linux form: asks the desktop's file manager over D-Bus to show the file;
-// where none answers, opens the folder with the desktop's default handler.
+// where none answers, opens the folder with the desktop's default handler;
+// where there is none either, says so.
 
 #include "filemanager.h"
 
@@ -9,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -29,8 +31,10 @@ void revealFileOrTell(const QString &path, const std::function<void(const QStrin
     }
     const QUrl fileUrl = QUrl::fromLocalFile(path);
     const QUrl folderUrl = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    // The desktop's handler for folders, else whatever the platform offers.
     const auto openFolder = [folderUrl, path, later] {
-        if (!QDesktopServices::openUrl(folderUrl))
+        if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folderUrl.toString()})
+            && !QDesktopServices::openUrl(folderUrl))
             later(noFileManagerText(path));
     };
 

@@ -38,7 +38,6 @@ void TestFileManager::reveal_data()
     QTest::addColumn<bool>("handler"); // an xdg-open on the PATH
     QTest::addColumn<QString>("told");  // start of the sentence for the user; empty: nothing
 
-    // Qt remembers a handler once it has found one: the rows without one come first.
     QTest::newRow("replay gone") << false << false << QStringLiteral("The replay is not in the archive");
     QTest::newRow("no file manager, no handler") << true << false << QStringLiteral("No file manager could be started");
     QTest::newRow("handler opens the folder") << true << true << QString();

@@ -5,3 +5,5 @@ target_compile_definitions(tst_${test_name} PRIVATE
     OSTREL_APPSTREAM_ID="${OSTREL_APPSTREAM_ID}")
 add_dependencies(tst_${test_name} ostrel-reporter)
 set_tests_properties(${test_name} PROPERTIES TIMEOUT 600)
+# Building the package and lintian's look take minutes on a busy machine.
+set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=570000")

@@ -239,7 +239,7 @@ void TestPackage::debianPackage()
     const QString lintian = tool(QStringLiteral("lintian"), QStringLiteral("lintian"));
     QVERIFY(!lintian.isEmpty());
     const Run judged = run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"),
-                                     QStringLiteral("--no-tag-display-limit"), deb},
+                                     QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb},
                            480000);
     const QStringList errors = judged.output.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^E: ")));
     QVERIFY2(judged.exitCode == 0 && errors.isEmpty(), qPrintable(judged.output));
