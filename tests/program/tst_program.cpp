@@ -91,6 +91,7 @@ private slots:
     void secondCopyPassesOptions_data();
     void secondCopyPassesOptions();
     void lockOfAKilledCopyIsTakenOver();
+    void hiddenWithoutTrayShowsWindow();
     void debugLines_data();
     void debugLines();
 
@@ -195,6 +196,20 @@ void TestProgram::lockOfAKilledCopyIsTakenOver()
     QVERIFY(next.process.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), next.process.processId(), 20000);
     QCOMPARE(next.process.state(), QProcess::Running);
+}
+
+// Started with the desktop (--hidden) where no tray is, the window shows:
+// a program with neither would be out of the player's reach.
+void TestProgram::hiddenWithoutTrayShowsWindow()
+{
+    TempHome home;
+    ProgramRun run(home, server.url(), {QStringLiteral("--hidden"), QStringLiteral("--verbose")},
+                   {QStringLiteral("OSTREL_REPORT_EXPOSED=1")});
+    QVERIFY(run.process.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT((output += run.process.readAllStandardOutput()).contains("ostrel: window exposed"),
+                              output.constData(), 20000);
+    QVERIFY2(run.errorText().contains(QStringLiteral("no system tray")), qPrintable(run.errorText()));
 }
 
 void TestProgram::debugLines_data()
