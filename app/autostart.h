@@ -9,7 +9,10 @@ namespace Autostart {
 // Where the entry is kept (a file path, or the registry key and value name).
 QString entryLocation();
 bool isEnabled();
-// Writes an entry that starts `programPath`, or removes it; false when that fails.
+// Writes an entry that starts `programPath`, or removes it; false when that
+// fails. The entry starts the program with startOption, into the tray.
 bool setEnabled(bool enabled, const QString &programPath);
+// The option the entry passes: start hidden in the tray.
+inline const char startOption[] = "--hidden";
 
 } // namespace Autostart

@@ -68,11 +68,11 @@ bool setEnabled(bool enabled, const QString &programPath)
                                          "Type=Application\n"
                                          "Name=OSTREL reporter\n"
                                          "Comment=Reports your Vantor matches to the league\n"
-                                         "Exec=%1\n"
+                                         "Exec=%1 %2\n"
                                          "Icon=ostrel-reporter\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(execArgument(programPath));
+                              .arg(execArgument(programPath), QLatin1String(startOption));
     file.write(entry.toUtf8());
     return file.commit();
 }

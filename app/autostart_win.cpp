@@ -30,7 +30,7 @@ bool setEnabled(bool enabled, const QString &programPath)
         if (programPath.isEmpty())
             return false;
         run.setValue(valueName, QLatin1Char('"') + QDir::toNativeSeparators(programPath)
-                                    + QLatin1Char('"'));
+                                    + QStringLiteral("\" ") + QLatin1String(startOption));
     } else {
         run.remove(valueName);
     }

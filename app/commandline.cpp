@@ -22,7 +22,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         QStringLiteral("url"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Write the program's debug lines."));
-    parser.addOptions({logFile, leagueUrl, verbose});
+    const QCommandLineOption hidden(
+        QStringLiteral("hidden"),
+        QStringLiteral("Start in the tray without showing the window (when there is a tray)."));
+    parser.addOptions({logFile, leagueUrl, verbose, hidden});
     parser.process(arguments);
 
     CommandLine result;
@@ -30,5 +33,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (parser.isSet(leagueUrl))
         result.leagueUrl = QUrl(parser.value(leagueUrl), QUrl::StrictMode);
     result.verbose = parser.isSet(verbose);
+    result.hidden = parser.isSet(hidden);
+    return result;
+}
+
+QStringList CommandLine::notForRunningCopy() const
+{
+    QStringList result;
+    // The address is in every report and upload under way: it stays as the
+    // running copy started with it.
+    if (!leagueUrl.isEmpty())
+        result << QStringLiteral("--league-url was not applied: the running copy keeps the league "
+                                 "address it started with. Quit it (File > Exit) and start again "
+                                 "with --league-url.");
+    if (verbose)
+        result << QStringLiteral("--verbose was not applied: the running copy writes its debug lines "
+                                 "only when started with --verbose.");
     return result;
 }

@@ -10,6 +10,11 @@ struct CommandLine
     QString logFile;  // --log-file: follow this log, whatever else is found
     QUrl leagueUrl;   // --league-url: report here instead of the built-in address
     bool verbose = false; // --verbose: write the debug lines
+    bool hidden = false;  // --hidden: start in the tray, where there is one
+
+    // What a later start cannot pass on to the copy that runs, one sentence
+    // for each option (--log-file is passed on and answered by that copy).
+    QStringList notForRunningCopy() const;
 
     // Parses the arguments; prints help or the version and exits the process
     // for --help and --version, and an error for a bad option.

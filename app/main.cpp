@@ -26,6 +26,16 @@ void setDebugLines(bool verbose)
                                              : QStringLiteral("ostrel.*.debug=false"));
 }
 
+// What became of the options a second start passed on, or could not.
+void tellNotApplied(const SingleInstance &instance, const CommandLine &commandLine)
+{
+    const QList<SingleInstance::Answer> answers = instance.answers();
+    for (const SingleInstance::Answer &answer : answers)
+        std::fprintf(stderr, "ostrel-reporter: %s\n", qPrintable(answer.text));
+    for (const QString &text : commandLine.notForRunningCopy())
+        std::fprintf(stderr, "ostrel-reporter: %s\n", qPrintable(text));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,7 +55,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(TrayIcon::programIcon());
 
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    switch (instance.start()) {
+    SingleInstance::Request request;
+    request.logFile = commandLine.logFile;
+    switch (instance.start(request)) {
     case SingleInstance::Outcome::First:
         break;
     case SingleInstance::Outcome::NoLock:
@@ -54,9 +66,11 @@ int main(int argc, char *argv[])
         break;
     case SingleInstance::Outcome::OtherShown:
         std::fprintf(stderr, "OSTREL reporter already runs; its window has been brought to the front.\n");
+        tellNotApplied(instance, commandLine);
         return 0;
     case SingleInstance::Outcome::OtherSilent:
         std::fprintf(stderr, "OSTREL reporter already runs, but does not answer.\n");
+        tellNotApplied(instance, commandLine);
         QMessageBox::information(nullptr, QStringLiteral("OSTREL reporter"),
                                  QStringLiteral("OSTREL reporter already runs."));
         return 0;
@@ -81,7 +95,12 @@ int main(int argc, char *argv[])
         DesktopShell shell(&window, &settings, services.leagueUrl);
         QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
                          &TrayIcon::showWindow);
-        window.show();
+        // Started with the desktop: into the tray, where there is one.
+        if (!commandLine.hidden || !shell.trayIcon()->isShown())
+            window.show();
+        instance.setLogFileHandler([&commandLine](const QString &path) {
+            return SingleInstance::followLogFile(commandLine.logFile, path);
+        });
         instance.listen();
         result = app.exec();
     }

@@ -1,6 +1,7 @@
 #include "settingsdialog.h"
 
 #include "autostart.h"
+#include "scanner/logdiscovery.h"
 #include "ui_settingsdialog.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,22 @@ SettingsDialog::Options::Options()
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Game log"), current,
                                             QStringLiteral("Game log (warnings.txt);;All files (*)"));
     })
+    , followedLog([] { return LogDiscovery().logFilePath(); })
 {
+}
+
+QString SettingsDialog::chooserStart(const QString &current)
+{
+    if (current.isEmpty() || QDir::isRelativePath(current))
+        return QString();
+    const QFileInfo place(QDir::cleanPath(current));
+    if (place.isFile())
+        return place.absoluteFilePath();
+    // A folder, or a log not written yet: the nearest folder there is.
+    QString path = place.absoluteFilePath();
+    while (!QFileInfo(path).isDir() && path != QDir::rootPath())
+        path = QFileInfo(path).absolutePath();
+    return path;
 }
 
 bool SettingsDialog::keepsInTray(const QSettings &settings)
@@ -67,7 +83,12 @@ void SettingsDialog::updateLogFileWidgets()
 
 void SettingsDialog::chooseLogFile()
 {
-    const QString chosen = options.chooseLogFile(this, QDir::fromNativeSeparators(ui->logFileEdit->text()));
+    // The log in the field, else the one followed, so the chooser opens
+    // among the game's logs and not in the program's working folder.
+    QString current = QDir::fromNativeSeparators(ui->logFileEdit->text().trimmed());
+    if (current.isEmpty() && options.followedLog)
+        current = options.followedLog();
+    const QString chosen = options.chooseLogFile(this, chooserStart(current));
     if (chosen.isEmpty())
         return;
     ui->logFileEdit->setText(QDir::toNativeSeparators(chosen));

@@ -24,6 +24,10 @@ public:
         bool trayAvailable = true;
         // Asks for a log file; empty when the user cancels.
         std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
+        // The log the program follows, or would follow: where "Choose..."
+        // starts when no log is chosen. By default the one found on disk,
+        // or the Documents folder's when none is there.
+        std::function<QString()> followedLog;
     };
 
     // Keys in `settings`: "keepInTray" (bool) and "logFile" (empty: find it).
@@ -38,6 +42,10 @@ public:
 
     // Writes the choices; stays open and says why when one cannot be kept.
     void accept() override;
+
+    // Where the file chooser opens for `current`: the file itself when it
+    // exists, or else the nearest folder of it that exists.
+    static QString chooserStart(const QString &current);
 
 private:
     void chooseLogFile();

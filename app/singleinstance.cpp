@@ -1,19 +1,31 @@
 #include "singleinstance.h"
 
 #include "logging.h"
+#include "scanner/logdiscovery.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
-const QByteArray showRequest = QByteArrayLiteral("show\n");
+// One request per line, one answer line for each: "show" is answered with
+// "shown" once the window is up; "log-file <path>" with "applied <text>" or
+// "refused <text>". Paths and texts are percent-encoded UTF-8.
+const QByteArray showRequest = QByteArrayLiteral("show");
 const QByteArray shownAnswer = QByteArrayLiteral("shown\n");
+const QByteArray logFileRequest = QByteArrayLiteral("log-file ");
+const QByteArray appliedAnswer = QByteArrayLiteral("applied ");
+const QByteArray refusedAnswer = QByteArrayLiteral("refused ");
+const int longestLine = 16384;
+// A later copy says what it has to say at once; one that stays is let go.
+const int connectionLimitMs = 30000;
 
 // The socket's name must differ between users who share /tmp (or the
 // Windows pipe namespace), and the data folder is each user's own.
@@ -22,6 +34,11 @@ QString serverNameFor(const QString &folder)
     const QByteArray hash = QCryptographicHash::hash(
         QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha1);
     return QStringLiteral("ostrel-reporter-") + QString::fromLatin1(hash.toHex().left(16));
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -40,8 +57,9 @@ QString SingleInstance::lockFilePath() const
     return QDir(folder).filePath(QStringLiteral("ostrel-reporter.lock"));
 }
 
-SingleInstance::Outcome SingleInstance::start(int waitMs)
+SingleInstance::Outcome SingleInstance::start(const Request &request, int waitMs)
 {
+    requestAnswers.clear();
     if (!QDir().mkpath(folder))
         return Outcome::NoLock;
     lock = std::make_unique<QLockFile>(lockFilePath());
@@ -53,7 +71,12 @@ SingleInstance::Outcome SingleInstance::start(int waitMs)
     lock.reset();
     if (error != QLockFile::LockFailedError)
         return Outcome::NoLock;
-    return askOtherToShow(waitMs) ? Outcome::OtherShown : Outcome::OtherSilent;
+    return askOtherToShow(request, waitMs) ? Outcome::OtherShown : Outcome::OtherSilent;
+}
+
+void SingleInstance::setLogFileHandler(std::function<Answer(const QString &path)> handler)
+{
+    logFileHandler = std::move(handler);
 }
 
 bool SingleInstance::listen()
@@ -71,27 +94,73 @@ bool SingleInstance::listen()
     connect(server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(connectionLimitMs, socket, &QLocalSocket::abort);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > 64)
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(longestLine + 1);
+                    if (!line.endsWith('\n')) {
                         socket->abort();
-                    return;
+                        return;
+                    }
+                    socket->write(answerLine(line.chopped(1)));
                 }
-                const QByteArray line = socket->readLine(64);
-                if (line == showRequest) {
-                    qCDebug(lcApp) << "shown on request of a second copy";
-                    emit showRequested();
-                    socket->write(shownAnswer);
-                }
-                socket->disconnectFromServer();
+                if (socket->bytesAvailable() > longestLine)
+                    socket->abort();
             });
         }
     });
     return true;
 }
 
-bool SingleInstance::askOtherToShow(int waitMs)
+QByteArray SingleInstance::answerLine(const QByteArray &line)
 {
+    if (line == showRequest) {
+        qCDebug(lcApp) << "shown on request of a second copy";
+        emit showRequested();
+        return shownAnswer;
+    }
+    Answer answer;
+    if (line.startsWith(logFileRequest)) {
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(logFileRequest.size())));
+        if (!QDir::isAbsolutePath(path))
+            answer.text = QStringLiteral("--log-file was not applied: \"%1\" is not a full path.").arg(path);
+        else if (!logFileHandler)
+            answer.text = QStringLiteral("--log-file was not applied: the running copy cannot change its log.");
+        else
+            answer = logFileHandler(QDir::cleanPath(path));
+        qCDebug(lcApp).noquote() << "log file asked for by a second copy:" << path << "-" << answer.text;
+    } else {
+        answer.text = QStringLiteral("The running copy does not know this request.");
+    }
+    return (answer.applied ? appliedAnswer : refusedAnswer) + answer.text.toUtf8().toPercentEncoding() + '\n';
+}
+
+SingleInstance::Answer SingleInstance::followLogFile(const QString &commandLineLog, const QString &path)
+{
+    if (!commandLineLog.isEmpty()) {
+        return {false, QStringLiteral("--log-file was not applied: the running copy follows %1, named when it "
+                                      "was started. Quit it and start again to follow another log.")
+                           .arg(native(QFileInfo(commandLineLog).absoluteFilePath()))};
+    }
+    if (!QFileInfo(path).isFile())
+        return {false, QStringLiteral("--log-file was not applied: %1 is not a file.").arg(native(path))};
+    // As "Choose log file..." does: the scanner takes it at its next look.
+    LogDiscovery::setChosenFile(path);
+    return {true, QStringLiteral("The running copy follows %1 now; it stays the chosen log until "
+                                 "File > Find automatically.")
+                      .arg(native(path))};
+}
+
+bool SingleInstance::askOtherToShow(const Request &request, int waitMs)
+{
+    QByteArray message = showRequest + '\n';
+    const bool logFileAsked = !request.logFile.isEmpty();
+    if (logFileAsked) {
+        // The running copy may have another working folder.
+        message += logFileRequest
+                   + QFileInfo(request.logFile).absoluteFilePath().toUtf8().toPercentEncoding() + '\n';
+    }
+
     // The first copy takes its lock a moment before it listens: try again
     // until it answers or the time is up.
     const QDeadlineTimer deadline(waitMs);
@@ -99,19 +168,43 @@ bool SingleInstance::askOtherToShow(int waitMs)
         QLocalSocket socket;
         socket.connectToServer(name);
         if (socket.waitForConnected(int(qBound<qint64>(1, deadline.remainingTime(), 1000)))) {
-            socket.write(showRequest);
-            // The answer comes once the first copy's event loop has shown
-            // the window; a modal dialog of its own still lets it answer.
-            bool shown = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
-            while (shown && !socket.canReadLine())
-                shown = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 60000)));
-            shown = shown && socket.readLine(64) == shownAnswer;
-            socket.abort();
-            if (shown)
+            socket.write(message);
+            bool open = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
+            // The answer to "show" comes once the first copy's event loop has
+            // shown the window; a modal dialog of its own still lets it answer.
+            const auto readAnswer = [&socket, &open, &deadline](int longestWaitMs) {
+                while (open && !socket.canReadLine())
+                    open = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), longestWaitMs)));
+                return open ? socket.readLine(longestLine + 1) : QByteArray();
+            };
+            if (readAnswer(60000) == shownAnswer) {
+                if (logFileAsked) {
+                    const QByteArray line = readAnswer(10000);
+                    Answer answer;
+                    answer.applied = line.startsWith(appliedAnswer);
+                    if (line.endsWith('\n') && (answer.applied || line.startsWith(refusedAnswer))) {
+                        answer.text = QString::fromUtf8(QByteArray::fromPercentEncoding(
+                            line.mid(answer.applied ? appliedAnswer.size() : refusedAnswer.size()).chopped(1)));
+                    } else {
+                        // An older copy answers "show" and nothing else.
+                        answer.applied = false;
+                        answer.text = QStringLiteral("--log-file was not applied: the running copy takes no "
+                                                     "options from a later start. Quit it and start again "
+                                                     "with them.");
+                    }
+                    requestAnswers << answer;
+                }
+                socket.abort();
                 return true;
+            }
+            socket.abort();
         }
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            if (logFileAsked)
+                requestAnswers << Answer{false, QStringLiteral("--log-file was not applied: the running copy "
+                                                               "does not answer.")};
             return false;
+        }
         QThread::msleep(100);
     }
 }

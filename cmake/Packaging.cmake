@@ -12,16 +12,52 @@ foreach(size ${OSTREL_ICON_SIZES})
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ostrel-reporter.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/ostrel-reporter.metainfo.xml
-               ${PROJECT_BINARY_DIR}/packaging/ostrel-reporter.metainfo.xml @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/ostrel-reporter.metainfo.xml
+
+# The AppStream component: a league that publishes the program under a domain
+# of its own names it after that domain, and points at its own pages.
+set(OSTREL_APPSTREAM_ID "org.ostrel.reporter" CACHE STRING
+    "Reverse-DNS id of the AppStream component (names the metainfo file)")
+set(OSTREL_HOMEPAGE_URL "https://ostrel.org/reporter" CACHE STRING
+    "The program's home page, named in the metainfo and the package")
+set(OSTREL_SCREENSHOT_URL "${OSTREL_HOMEPAGE_URL}/screenshots" CACHE STRING
+    "Where the pictures of docs/screenshots are published, named in the metainfo")
+set(OSTREL_PACKAGE_CONTACT "OSTREL league admins <admins@league.invalid>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(OSTREL_LICENSE "GPL-3.0-or-later")
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/metainfo.xml.in
+               ${packaging_out}/${OSTREL_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${packaging_out}/${OSTREL_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and Debian's copyright and changelog, compressed as Debian
+# asks (gzip -9n: no name or time stamp). They are built with the program, so
+# installing it, and CPack, always finds them.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/ostrel-reporter.1.in
+               ${packaging_out}/ostrel-reporter.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${packaging_out}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${packaging_out}/copyright @ONLY)
+find_program(OSTREL_GZIP gzip)
+if(NOT OSTREL_GZIP)
+    message(FATAL_ERROR "gzip is missing; it compresses the manual page and the changelog")
+endif()
+set(packaging_gz)
+foreach(file ostrel-reporter.1 changelog)
+    add_custom_command(OUTPUT ${packaging_out}/${file}.gz
+        COMMAND ${OSTREL_GZIP} -9 -n -k -f ${packaging_out}/${file}
+        DEPENDS ${packaging_out}/${file}
+        VERBATIM)
+    list(APPEND packaging_gz ${packaging_out}/${file}.gz)
+endforeach()
+add_custom_target(ostrel_packaging_docs DEPENDS ${packaging_gz})
+add_dependencies(ostrel-reporter ostrel_packaging_docs)
+install(FILES ${packaging_out}/ostrel-reporter.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ostrel-reporter)
 
 set(CPACK_PACKAGE_NAME ostrel-reporter)
 set(CPACK_PACKAGE_VENDOR OSTREL)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(OSTREL_PACKAGE_CONTACT "OSTREL league admins <admins@league.invalid>" CACHE STRING
-    "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_CONTACT "${OSTREL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reports Vantor matches of Dawn of War II - Retribution to the league")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -31,7 +67,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A companion to a game, not a game: Debian's "games" is for games themselves.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OSTREL_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the program links; the plugins it
 # loads at run time (the SQLite driver) and the icon theme folders are named

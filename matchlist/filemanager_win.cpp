@@ -3,14 +3,22 @@
 #include "filemanager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 namespace FileManager {
 
-void revealFile(const QString &path)
+void revealFileOrTell(const QString &path, const std::function<void(const QString &problem)> &tell)
 {
-    QProcess::startDetached(QStringLiteral("explorer"),
-                            {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+    QString problem;
+    if (!QFileInfo(path).isFile())
+        problem = missingText(path);
+    else if (!QProcess::startDetached(QStringLiteral("explorer"),
+                                      {QStringLiteral("/select,"), QDir::toNativeSeparators(path)}))
+        problem = noFileManagerText(path);
+    if (!problem.isEmpty() && tell)
+        QTimer::singleShot(0, [tell, problem] { tell(problem); });
 }
 
 } // namespace FileManager

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -35,10 +37,15 @@ public:
         process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { errors += process.readAllStandardError(); });
-        process.start(program,
-                      QStringList{QStringLiteral("--league-url"), league.toString(),
-                                  QStringLiteral("--log-file"), home.logFile()}
-                          + arguments);
+        // The home's log, unless the test names one (an empty name: none).
+        QStringList own{QStringLiteral("--league-url"), league.toString()};
+        if (!arguments.contains(QStringLiteral("--log-file")))
+            own << QStringLiteral("--log-file") << home.logFile();
+        QStringList given = arguments;
+        const int logFile = given.indexOf(QStringLiteral("--log-file"));
+        if (logFile >= 0 && logFile + 1 < given.size() && given.at(logFile + 1).isEmpty())
+            given.erase(given.begin() + logFile, given.begin() + logFile + 2);
+        process.start(program, own + given);
     }
     ~ProgramRun() { stop(); }
 
@@ -81,7 +88,10 @@ class TestProgram : public QObject
 private slots:
     void initTestCase();
     void secondCopyBringsFirstToFront();
+    void secondCopyPassesOptions_data();
+    void secondCopyPassesOptions();
     void lockOfAKilledCopyIsTakenOver();
+    void hiddenWithoutTrayShowsWindow();
     void debugLines_data();
     void debugLines();
 
@@ -115,6 +125,63 @@ void TestProgram::secondCopyBringsFirstToFront()
     QCOMPARE(lockOwner(home), first.process.processId());
 }
 
+void TestProgram::secondCopyPassesOptions_data()
+{
+    QTest::addColumn<bool>("firstHasLog");      // the first copy was started with --log-file
+    QTest::addColumn<QStringList>("arguments"); // of the second start; "LOG" is a log that exists
+    QTest::addColumn<bool>("followed");         // the first copy follows LOG now
+    QTest::addColumn<QString>("said");          // on the second start's standard error
+
+    const QStringList otherLog{QStringLiteral("--log-file"), QStringLiteral("LOG")};
+    QTest::newRow("log file to a copy that looks for its log")
+        << false << otherLog << true << QStringLiteral("The running copy follows");
+    QTest::newRow("log file to a copy started with one")
+        << true << otherLog << false << QStringLiteral("--log-file was not applied: the running copy follows");
+    QTest::newRow("log file that does not exist")
+        << false << QStringList{QStringLiteral("--log-file"), QStringLiteral("LOG.missing")} << false
+        << QStringLiteral("--log-file was not applied");
+    QTest::newRow("league address")
+        << false << QStringList{QStringLiteral("--league-url"), QStringLiteral("http://127.0.0.1:9")} << false
+        << QStringLiteral("--league-url was not applied");
+}
+
+// A second start passes a log file on to the copy that runs, and says
+// plainly on its standard error what it could not pass on.
+void TestProgram::secondCopyPassesOptions()
+{
+    QFETCH(bool, firstHasLog);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, followed);
+    QFETCH(QString, said);
+
+    TempHome home;
+    home.createGameFolders();
+    const QString otherLog = home.path() + QStringLiteral("/proton/warnings.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(otherLog).path()));
+    QFile log(otherLog);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+    arguments.replaceInStrings(QStringLiteral("LOG"), otherLog);
+
+    ProgramRun first(home, server.url(),
+                     firstHasLog ? QStringList() : QStringList{QStringLiteral("--log-file"), QString()});
+    QVERIFY(first.process.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), first.process.processId(), 20000);
+
+    ProgramRun second(home, server.url(), arguments);
+    QVERIFY(second.process.waitForFinished(20000));
+    QCOMPARE(second.process.exitCode(), 0);
+    QVERIFY2(second.errorText().contains(QStringLiteral("already runs")), qPrintable(second.errorText()));
+    QVERIFY2(second.errorText().contains(said), qPrintable(second.errorText()));
+    QCOMPARE(first.process.state(), QProcess::Running);
+
+    // The first copy keeps the log as the chosen one, where its scanner
+    // looks at each round.
+    const QSettings settings(home.path() + QStringLiteral("/.config/OSTREL/ostrel-reporter.conf"),
+                             QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("logFile")).toString(), followed ? otherLog : QString());
+}
+
 void TestProgram::lockOfAKilledCopyIsTakenOver()
 {
     TempHome home;
@@ -129,6 +196,20 @@ void TestProgram::lockOfAKilledCopyIsTakenOver()
     QVERIFY(next.process.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), next.process.processId(), 20000);
     QCOMPARE(next.process.state(), QProcess::Running);
+}
+
+// Started with the desktop (--hidden) where no tray is, the window shows:
+// a program with neither would be out of the player's reach.
+void TestProgram::hiddenWithoutTrayShowsWindow()
+{
+    TempHome home;
+    ProgramRun run(home, server.url(), {QStringLiteral("--hidden"), QStringLiteral("--verbose")},
+                   {QStringLiteral("OSTREL_REPORT_EXPOSED=1")});
+    QVERIFY(run.process.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT((output += run.process.readAllStandardOutput()).contains("ostrel: window exposed"),
+                              output.constData(), 20000);
+    QVERIFY2(run.errorText().contains(QStringLiteral("no system tray")), qPrintable(run.errorText()));
 }
 
 void TestProgram::debugLines_data()

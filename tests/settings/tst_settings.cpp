@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -76,6 +77,8 @@ private slots:
     void keepInTray();
     void logFile_data();
     void logFile();
+    void chooserStarts_data();
+    void chooserStarts();
     void cancelKeepsEverything();
     void noTray();
     void autostartEntry_data();
@@ -163,13 +166,65 @@ void TestSettings::logFile()
     } else {
         f.child<QRadioButton>("useLogButton")->click();
         f.child<QPushButton>("chooseLogButton")->click();
-        QCOMPARE(f.lastCurrent, stored);
+        // The stored log's place, as far as it exists (chooserStarts has the cases).
+        QVERIFY2(stored.startsWith(f.lastCurrent) || stored.isEmpty(), qPrintable(f.lastCurrent));
     }
     if (automatic)
         f.child<QRadioButton>("findLogButton")->click();
     f.dialog->accept();
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(f.settings.value(SettingsDialog::logFileKey).toString(), expected);
+}
+
+void TestSettings::chooserStarts_data()
+{
+    QTest::addColumn<QString>("stored");   // the chosen log in the settings, under the home
+    QTest::addColumn<QString>("followed"); // the log followed; empty: found as the program finds it
+    QTest::addColumn<QStringList>("files"); // files made in the home first
+    QTest::addColumn<QString>("expected"); // where "Choose..." opens, under the home
+
+    const QString documentsLog =
+        QStringLiteral("Documents/My Games/Dawn of War II - Retribution/logfiles/warnings.txt");
+    const QString protonLog = QStringLiteral("proton/pfx/drive_c/users/steamuser/Documents/My Games/"
+                                             "Dawn of War II - Retribution/logfiles/warnings.txt");
+    QTest::newRow("the chosen log") << QStringLiteral("logs/warnings.txt") << QString()
+                                    << QStringList{QStringLiteral("logs/warnings.txt")}
+                                    << QStringLiteral("logs/warnings.txt");
+    QTest::newRow("the chosen log is gone: its folder")
+        << QStringLiteral("logs/old/warnings.txt") << QString() << QStringList{QStringLiteral("logs/other.txt")}
+        << QStringLiteral("logs");
+    QTest::newRow("none chosen: the followed log") << QString() << protonLog << QStringList{protonLog}
+                                                   << protonLog;
+    QTest::newRow("none chosen, none followed: the Documents log")
+        << QString() << QString() << QStringList{documentsLog} << documentsLog;
+    QTest::newRow("no log written yet: the Documents folder")
+        << QString() << QString() << QStringList() << QStringLiteral("Documents");
+}
+
+// "Choose..." opens among the game's logs, never in the program's working
+// folder.
+void TestSettings::chooserStarts()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, followed);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+
+    DialogFixture f;
+    const QDir home(f.home.path());
+    for (const QString &file : qAsConst(files)) {
+        QVERIFY(home.mkpath(QFileInfo(home.filePath(file)).path()));
+        QFile made(home.filePath(file));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    if (!stored.isEmpty())
+        f.settings.setValue(SettingsDialog::logFileKey, home.filePath(stored));
+    if (!followed.isEmpty())
+        f.options.followedLog = [&home, followed] { return home.filePath(followed); };
+    f.open();
+    f.child<QRadioButton>("useLogButton")->click();
+    f.child<QPushButton>("chooseLogButton")->click();
+    QCOMPARE(f.lastCurrent, home.filePath(expected));
 }
 
 void TestSettings::cancelKeepsEverything()
@@ -203,13 +258,17 @@ void TestSettings::autostartEntry_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
 
+    // Started with the desktop, the program goes to the tray (--hidden).
     QTest::newRow("plain") << QStringLiteral("/usr/bin/ostrel-reporter")
-                           << QStringLiteral("Exec=/usr/bin/ostrel-reporter");
+                           << QStringLiteral("Exec=/usr/bin/ostrel-reporter --hidden");
     QTest::newRow("space") << QStringLiteral("/opt/My Games/ostrel-reporter")
-                           << QStringLiteral("Exec=\"/opt/My Games/ostrel-reporter\"");
+                           << QStringLiteral("Exec=\"/opt/My Games/ostrel-reporter\" --hidden");
     QTest::newRow("dollar, quote, percent")
         << QStringLiteral("/home/a$b/\"x\"/100%/ostrel-reporter")
-        << QStringLiteral("Exec=\"/home/a\\\\$b/\\\\\"x\\\\\"/100%%/ostrel-reporter\"");
+        << QStringLiteral("Exec=\"/home/a\\\\$b/\\\\\"x\\\\\"/100%%/ostrel-reporter\" --hidden");
+    QTest::newRow("percent sign before the option")
+        << QStringLiteral("/opt/%2/ostrel-reporter")
+        << QStringLiteral("Exec=/opt/%%2/ostrel-reporter --hidden");
 }
 
 void TestSettings::autostartEntry()
@@ -246,7 +305,7 @@ void TestSettings::autostartFromDialog()
     f.open();
     f.child<QCheckBox>("startWithDesktopBox")->click();
     f.dialog->accept();
-    QVERIFY(readAll(autostartFile(f.home)).contains(QStringLiteral("Exec=/usr/bin/ostrel-reporter\n")));
+    QVERIFY(readAll(autostartFile(f.home)).contains(QStringLiteral("Exec=/usr/bin/ostrel-reporter --hidden\n")));
 
     f.open();
     QVERIFY(f.child<QCheckBox>("startWithDesktopBox")->isChecked());

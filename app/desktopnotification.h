@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// The desktop's notification service: org.freedesktop.Notifications on the
+// session bus on Linux; none on Windows, where the tray shows them.
+namespace DesktopNotification {
+
+// Asks the service to show a notification. `done` runs once, later, in the
+// caller's thread while `context` lives: true when the service took it,
+// false when there is no service or it did not answer within `timeoutMs`.
+void send(const QString &title, const QString &text, bool warning, int timeoutMs, QObject *context,
+          std::function<void(bool taken)> done);
+
+} // namespace DesktopNotification

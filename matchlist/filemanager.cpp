@@ -1,0 +1,34 @@
+#include "filemanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace FileManager {
+
+void revealFile(const QString &path)
+{
+    revealFileOrTell(path, [](const QString &problem) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Show replay in folder"), problem,
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+QString missingText(const QString &path)
+{
+    return QStringLiteral("The replay is not in the archive (any more): %1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString noFileManagerText(const QString &path)
+{
+    return QStringLiteral("No file manager could be started to show the replay. It is here: %1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace FileManager
