@@ -201,8 +201,8 @@ void LogScanner::Run::lookAtLog()
         logRewritten = true;
         return;
     }
-    QFile again(logPath);
-    if (!again.open(QIODevice::ReadOnly))
+    QFile again;
+    if (!Platform::openForReading(again, logPath))
         return;
     const QByteArray start = again.read(headLength);
     if (!start.startsWith(head))
@@ -252,7 +252,7 @@ void LogScanner::Run::initialize()
     reader.clear();
     const bool firstTry = !triedToOpen;
     triedToOpen = true;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!Platform::openForReading(file, logPath, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCDebug(lcScanner) << "Error: cannot open log file";
         see(LogSight::NoLog, logPath);
         // The first try comes at once, while the window may still be
