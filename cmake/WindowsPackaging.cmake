@@ -34,7 +34,17 @@ foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     if(NOT EXISTS "${runtime_path}")
         message(FATAL_ERROR "${runtime} of the compiler not found")
     endif()
-    install(FILES ${runtime_path} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Debian ships them with their symbols (libstdc++ is 23 MB so, 2 MB without).
+    set(stripped ${PROJECT_BINARY_DIR}/windows-runtime/${runtime})
+    if(NOT EXISTS ${stripped} OR ${runtime_path} IS_NEWER_THAN ${stripped})
+        file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows-runtime)
+        execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${stripped} ${runtime_path}
+                        RESULT_VARIABLE strip_result)
+        if(NOT strip_result EQUAL 0)
+            message(FATAL_ERROR "cannot strip ${runtime_path}")
+        endif()
+    endif()
+    install(FILES ${stripped} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
 set(CPACK_PACKAGE_NAME ostrel-reporter)

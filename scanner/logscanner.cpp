@@ -182,8 +182,13 @@ bool LogScanner::Run::lineWaits()
     // Past the read position, a log written anew holds the new log's bytes.
     // A log that has not grown is not read (one call less at rest), unless
     // the path names another file now: the old one may still hold lines.
-    if (!logRewritten && (logReplaced || lastLook.size > file.pos()))
+    if (!logRewritten && (logReplaced || lastLook.size > file.pos())) {
+        // On Windows the log is read through a C runtime descriptor (see
+        // Platform::openForReading), which may keep an end mark from the last
+        // read that met the end; a seek to where it stands clears it.
+        file.seek(file.pos());
         reader.readFrom(file);
+    }
     return reader.hasLine();
 }
 

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,7 +57,7 @@ void TestWindowsFiles::gameChangesTheOpenLog_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("renamed away") << "rename";
     QTest::newRow("deleted") << "delete";
-    QTest::newRow("replaced by a new log") << "replace";
+    QTest::newRow("renamed away, a new log in its place") << "rotate";
 }
 
 // The game renames or deletes its old log when it starts: the program's open
@@ -80,20 +79,18 @@ void TestWindowsFiles::gameChangesTheOpenLog()
         QVERIFY(QFile::rename(log, dir.filePath(QStringLiteral("warnings.1.txt"))));
         QVERIFY(!QFile::exists(log));
     } else if (change == QLatin1String("delete")) {
+        // Windows keeps the name until the last handle is closed.
         QVERIFY(QFile::remove(log));
-        QVERIFY(!QFile::exists(log));
     } else {
-        QSaveFile fresh(log);
-        QVERIFY(fresh.open(QIODevice::WriteOnly));
-        fresh.write("a new log\r\n");
-        QVERIFY2(fresh.commit(), qPrintable(fresh.errorString()));
+        QVERIFY(QFile::rename(log, dir.filePath(QStringLiteral("warnings.1.txt"))));
+        QVERIFY(writeFile(log, "a new log\r\n"));
         QCOMPARE(readFile(log), QByteArray("a new log\r\n"));
     }
     // The open handle still reads the log it opened.
     QCOMPARE(held.readLine(), QByteArray("second line\r\n"));
     held.close();
-    if (change != QLatin1String("delete"))
-        QVERIFY(QFile::exists(change == QLatin1String("rename") ? dir.filePath(QStringLiteral("warnings.1.txt")) : log));
+    QCOMPARE(QFile::exists(log), change == QLatin1String("rotate"));
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("warnings.1.txt"))), change != QLatin1String("delete"));
 }
 
 // The game holds its log open for writing all the time; the program reads
@@ -110,9 +107,13 @@ void TestWindowsFiles::gameWritesWhileRead()
     QFile reader;
     QVERIFY2(Platform::openForReading(reader, log, QIODevice::ReadOnly | QIODevice::Unbuffered),
              qPrintable(reader.errorString()));
-    QCOMPARE(reader.readAll(), QByteArray("one\r\n"));
+    // Read as the scanner reads: more than there is, so the read meets the end.
+    QCOMPARE(reader.read(64 * 1024), QByteArray("one\r\n"));
     QCOMPARE(game.write("two\r\n"), qint64(5));
-    QCOMPARE(reader.readAll(), QByteArray("two\r\n"));
+    // A descriptor of the C runtime may keep its end mark (Wine's does) until
+    // a seek, which the scanner makes before it reads what the log gained.
+    QVERIFY(reader.seek(reader.pos()));
+    QCOMPARE(reader.read(64 * 1024), QByteArray("two\r\n"));
     const Platform::FileStamp stamp = Platform::fileStamp(log);
     QVERIFY(stamp.exists);
     QCOMPARE(stamp.size, qint64(10));
@@ -157,7 +158,7 @@ void TestWindowsFiles::archiveUnderLongPath()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString documents = deepFolder(dir.filePath(QStringLiteral("Zoë")), 200);
+    const QString documents = deepFolder(dir.filePath(QStringLiteral("Zoë")), 240);
     QVERIFY(!documents.isEmpty());
     const QString playback = GameFolders::replayFolderPath(documents);
     QVERIFY(QDir().mkpath(playback));

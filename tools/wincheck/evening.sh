@@ -44,16 +44,20 @@ game_exe="$build/tools/gamesim/dow2.exe"
 [ -f "$game_exe" ] || { say "no $game_exe"; exit 2; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/evening.XXXXXX")"
-standin_pid="" winrun_pid="" game_pid=""
+standin_pid="" winrun_pid="" game_pid="" match_pid="" xvfb_pid=""
 # shellcheck disable=SC2317 # called through the trap
 cleanup() {
-    for pid in $winrun_pid $game_pid $standin_pid; do
+    for pid in $winrun_pid $match_pid $game_pid $standin_pid; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $winrun_pid $game_pid $standin_pid; do
+    for pid in $winrun_pid $match_pid $game_pid $standin_pid; do
         wait "$pid" 2>/dev/null || true
     done
     wine_cleanup
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work" || true
 }
 trap cleanup EXIT
@@ -62,7 +66,20 @@ say "building winrun.exe"
 x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -Wpedantic -Werror -municode \
     "$here/winrun.cpp" -static -o "$work/winrun.exe"
 
+# The program's windows need a display: a virtual one of this run's own.
+command -v Xvfb >/dev/null 2>&1 || bash "$repo/tools/install-deps.sh" xvfb >&2
+exec 5>"$work/display"
+Xvfb -displayfd 5 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 5>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; say "Xvfb did not start"; exit 2; }
+
 wine_setup "$work"
+export DISPLAY=":$(head -n1 "$work/display")"
 drive_c="$WINEPREFIX/drive_c"
 
 # The program where an installer puts it, the game in a folder of its own
@@ -92,8 +109,18 @@ port="$(head -n 1 "$work/standin.log")"
 [ -n "$port" ] || { cat "$work/standin.err" >&2; say "the league stand-in did not start"; exit 2; }
 say "league stand-in on 127.0.0.1:$port"
 
+# A first start in the fresh prefix sets Wine up for windows and fonts;
+# the player's own starts come after it.
+touch "$work/warm"
+warm_win="$(wine_run winepath -w "$work/warm" 2>/dev/null)"
+wine_run "$work/winrun.exe" "Vantor - Recent Matches" "$warm_win" 120000 'C:\ostrel\ostrel-reporter.exe' \
+    --league-url "http://127.0.0.1:$port" </dev/null >"$work/warm.log" 2>"$work/warm-program.log" || true
+first_ms="$(sed -n 's/^window \([0-9]*\).*/\1/p' "$work/warm.log")"
+say "first start in a fresh prefix: window after ${first_ms:-?} ms"
+
 stop_win="$(wine_run winepath -w "$work/stop" 2>/dev/null)"
-WINEQT_FORCE_STDERR_LOGGING=1 wine_run "$work/winrun.exe" "Vantor - Recent Matches" "$stop_win" 120000 \
+WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_MESSAGE_PATTERN='%{time process} %{category}: %{message}' \
+    wine_run "$work/winrun.exe" "Vantor - Recent Matches" "$stop_win" 120000 \
     'C:\ostrel\ostrel-reporter.exe' --verbose --league-url "http://127.0.0.1:$port" \
     </dev/null >"$work/winrun.log" 2>"$work/program.log" &
 winrun_pid=$!
@@ -116,12 +143,20 @@ check "$([ -n "$window_ms" ] && echo 0 || echo 1)" "the window \"Vantor - Recent
 sleep 1
 check "$([ ! -e "$game_dir" ] && echo 0 || echo 1)" "nothing of the game is touched while no dow2.exe runs"
 
-# The game plays one duel, a line every 20 ms, and stays a while.
+# The game starts and stays; the program finds its log and follows it.
+wine_run 'C:\Games\DoW2\dow2.exe' --home "$user_win"'\OneDrive' --hold 120000 \
+    </dev/null >"$work/game.log" 2>&1 &
+game_pid=$!
+following() { grep -q 'New Match' "$work/program.log"; }
+wait_for 60 following || true
+check "$(following && echo 0 || echo 1)" "the program follows the log once dow2.exe runs"
+
+# A duel, a line every 20 ms, written by the game into the log it holds.
 summary="$work/summary.json"
 summary_win="$(wine_run winepath -w "$summary" 2>/dev/null)"
-wine_run 'C:\Games\DoW2\dow2.exe' --home "$user_win"'\OneDrive' --pace 20 --hold 20000 \
-    --first-id 0x2a --summary "$summary_win" 1v1:won </dev/null >"$work/game.log" 2>&1 &
-game_pid=$!
+wine_run 'C:\Games\DoW2\dow2.exe' --home "$user_win"'\OneDrive' --append --pace 20 \
+    --first-id 0x2a --summary "$summary_win" 1v1:won </dev/null >>"$work/game.log" 2>&1 &
+match_pid=$!
 reported() { grep -q ': accepted$' "$work/standin.log"; }
 last_line_ms="" report_ms=""
 end=$((SECONDS + 90))
@@ -178,10 +213,9 @@ print(db.execute("SELECT count(*) FROM matches WHERE match_key = ?", (sys.argv[2
     "$store" "$key" 2>/dev/null || echo 0)"
 check "$([ "$stored" = 1 ] && echo 0 || echo 1)" "the match is kept in the store in %APPDATA%"
 
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
+wait "$match_pid" 2>/dev/null || true
 
-echo "window shown after ${window_ms:-?} ms (goal 3000: $([ $window_goal = 0 ] && echo met || echo missed))"
+echo "window shown after ${window_ms:-?} ms (goal 3000: $([ $window_goal = 0 ] && echo met || echo missed)); the first start in the fresh prefix: ${first_ms:-?} ms"
 echo "report ${report_delay:-?} ms after the last line (goal 1000: $([ $report_goal = 0 ] && echo met || echo missed))"
 echo "closed ${close_ms:-?} ms after the window was closed"
 if [ $failures -ne 0 ]; then

@@ -125,7 +125,7 @@ int wmain(int argc, wchar_t **argv)
                 std::fflush(stdout);
             }
         }
-        if (GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES)
+        if (shown && GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES)
             break;
         ended = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
     }

@@ -25,4 +25,6 @@ gcc_bin="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.
 winepath="Z:$qt_bin;Z:$gcc_bin;Z:/usr/x86_64-w64-mingw32/lib"
 export WINEPATH="${winepath//\//\\}"
 
-ctest --test-dir "$build" --output-on-failure -j 2 --timeout 300
+# One at a time: the tests that stand a process in for the game look at
+# every process of the prefix.
+ctest --test-dir "$build" --output-on-failure -j 1 --timeout 300
