@@ -119,7 +119,7 @@ first_ms="$(sed -n 's/^window \([0-9]*\).*/\1/p' "$work/warm.log")"
 say "first start in a fresh prefix: window after ${first_ms:-?} ms"
 
 stop_win="$(wine_run winepath -w "$work/stop" 2>/dev/null)"
-WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_MESSAGE_PATTERN='%{time process} %{category}: %{message}' \
+WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_MESSAGE_PATTERN='%{time hh:mm:ss.zzz} %{category}: %{message}' \
     wine_run "$work/winrun.exe" "Vantor - Recent Matches" "$stop_win" 120000 \
     'C:\ostrel\ostrel-reporter.exe' --verbose --league-url "http://127.0.0.1:$port" \
     </dev/null >"$work/winrun.log" 2>"$work/program.log" &
@@ -166,11 +166,25 @@ while [ $SECONDS -lt "$end" ] && { [ -z "$last_line_ms" ] || [ -z "$report_ms" ]
     sleep 0.02
 done
 check "$([ -n "$report_ms" ] && echo 0 || echo 1)" "the match is reported to the league"
-report_delay=""
-if [ -n "$report_ms" ] && [ -n "$last_line_ms" ]; then
-    report_delay=$((report_ms - last_line_ms))
+# From the time stamp of the log's last line (the game's clock, which is
+# this machine's) to the moment the program sent the report (its debug line)
+# and to the moment the league had taken it.
+report_delay="" accepted_delay=""
+if [ -n "$report_ms" ]; then
+    read -r report_delay accepted_delay < <(python3 -c '
+import datetime, re, sys
+log, program, seen = sys.argv[1], sys.argv[2], int(sys.argv[3])
+last = [l for l in open(log, encoding="utf-8", errors="replace").read().splitlines() if l.strip()][-1][:11]
+today = datetime.date.today()
+def at(text, fmt):
+    return datetime.datetime.combine(today, datetime.datetime.strptime(text, fmt).time())
+end = at(last, "%H:%M:%S.%f")
+sent = [l[:12] for l in open(program, encoding="utf-8", errors="replace") if "match json" in l]
+delay = int((at(sent[0], "%H:%M:%S.%f") - end).total_seconds() * 1000) if sent else ""
+accepted = seen - int(end.timestamp() * 1000)
+print(delay, accepted)' "$game_dir/logfiles/warnings.txt" "$work/program.log" "$report_ms" 2>/dev/null || true)
 fi
-say "the report came $report_delay ms after the last line"
+say "the report was sent ${report_delay:-?} ms after the log's last line, taken by the league after ${accepted_delay:-?} ms"
 [ -n "$report_delay" ] && [ "$report_delay" -le 1000 ] && report_goal=0 || report_goal=1
 
 key="" id="" map="" sha=""
@@ -216,8 +230,14 @@ check "$([ "$stored" = 1 ] && echo 0 || echo 1)" "the match is kept in the store
 wait "$match_pid" 2>/dev/null || true
 
 echo "window shown after ${window_ms:-?} ms (goal 3000: $([ $window_goal = 0 ] && echo met || echo missed)); the first start in the fresh prefix: ${first_ms:-?} ms"
-echo "report ${report_delay:-?} ms after the last line (goal 1000: $([ $report_goal = 0 ] && echo met || echo missed))"
+echo "report sent ${report_delay:-?} ms after the log's last line (goal 1000: $([ $report_goal = 0 ] && echo met || echo missed)), taken by the league after ${accepted_delay:-?} ms"
 echo "closed ${close_ms:-?} ms after the window was closed"
+echo "load average of the machine meanwhile: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The program's own account of the match, in seconds since it started, and
+# the moments seen from here (milliseconds of the clock).
+echo "the log's last line: $(tail -n 1 "$game_dir/logfiles/warnings.txt" 2>/dev/null | cut -c1-11)"
+grep -a -E 'New Match|requestNewEntry|match json|json reply|replay|Error' "$work/program.log" \
+    | cut -c1-160 || true
 if [ $failures -ne 0 ]; then
     say "$failures checks failed; the program's output:"
     tail -n 60 "$work/program.log" >&2
