@@ -3,9 +3,13 @@
 # the Run key of "start with Windows".
 # Under Wine, WINEPATH must name the folders of the Qt and compiler
 # libraries (tools/windows/wine-tests.sh sets it).
-# (tst_gamefolders stands /bin/sleep in for the game, so it stays on Linux.)
+# Left on Linux: tst_gamefolders stands /bin/sleep in for the game, and
+# tst_logscanner finds the game's folders through HOME and puts a new log in
+# place of the open one by deleting it first, which Windows refuses while
+# the old one is open; what they check is seen under Wine by
+# tools/wincheck/evening.sh instead.
 set(OSTREL_WINDOWS_TESTS records logline linereader report statistics uploader httpserver
-    logscanner windowsfiles autostart)
+    windowsfiles autostart)
 
 # Wine keeps QT_* variables for Linux programs: a Windows program sees a
 # variable WINEQT_X as QT_X. Without a console window, Qt Test writes its
