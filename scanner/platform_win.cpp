@@ -52,8 +52,8 @@ FileStamp fileStamp(const QString &path)
 bool openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode)
 {
     file.close();
-    void *const handle = path.isEmpty() ? nullptr
-        : Win32Services::openForReading(QDir::toNativeSeparators(path).toStdWString().c_str());
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    void *const handle = path.isEmpty() ? nullptr : Win32Services::openForReading(name.c_str());
     if (handle) {
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
         if (fd != -1) {

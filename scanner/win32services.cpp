@@ -31,7 +31,8 @@ long documentsFolder(std::wstring &path)
     // another drive or into OneDrive too) and, unlike SHGetFolderPathW,
     // also when its path is longer than MAX_PATH.
     PWSTR known = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &known);
+    const HRESULT result
+        = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &known);
     if (result == S_OK && known)
         path = known;
     CoTaskMemFree(known);
@@ -102,8 +103,9 @@ bool fileInfo(const wchar_t *path, FileInfo &info)
     info = FileInfo();
     // No access asked for: only the file's attributes are read.
     const std::wstring name = extendedPath(path);
-    const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file
+        = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION data = {};

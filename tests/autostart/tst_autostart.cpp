@@ -23,8 +23,8 @@ private slots:
 
 private:
 #ifdef Q_OS_WIN
-    const QString runKey =
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    const QString runKey
+        = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
     QVariant before; // the player's own entry, put back at the end
 #endif
 };
@@ -53,10 +53,13 @@ void TestAutostart::writtenAndRemoved_data()
     QTest::addColumn<QString>("command");
 #ifdef Q_OS_WIN
     QTest::newRow("installed for the user")
-        << QStringLiteral("C:/Users/Zoë Ørnsø/AppData/Local/Programs/OSTREL reporter/ostrel-reporter.exe")
-        << QStringLiteral("\"C:\\Users\\Zoë Ørnsø\\AppData\\Local\\Programs\\OSTREL reporter\\ostrel-reporter.exe\"");
+        << QStringLiteral(
+               "C:/Users/Zoë Ørnsø/AppData/Local/Programs/OSTREL reporter/ostrel-reporter.exe")
+        << QStringLiteral("\"C:\\Users\\Zoë Ørnsø\\AppData\\Local\\Programs\\OSTREL "
+                          "reporter\\ostrel-reporter.exe\"");
     QTest::newRow("unpacked zip") << QStringLiteral("D:/Games/ostrel-reporter/ostrel-reporter.exe")
-                                  << QStringLiteral("\"D:\\Games\\ostrel-reporter\\ostrel-reporter.exe\"");
+                                  << QStringLiteral(
+                                         "\"D:\\Games\\ostrel-reporter\\ostrel-reporter.exe\"");
 #else
     QTest::newRow("installed") << QStringLiteral("/usr/bin/ostrel-reporter") << QString();
     QTest::newRow("spaces and letters beyond ASCII")
@@ -76,7 +79,9 @@ void TestAutostart::writtenAndRemoved()
     QVERIFY(Autostart::isEnabled());
 #ifdef Q_OS_WIN
     QCOMPARE(Autostart::entryLocation(), runKey + QStringLiteral("\\OSTREL reporter"));
-    QCOMPARE(QSettings(runKey, QSettings::NativeFormat).value(QStringLiteral("OSTREL reporter")).toString(),
+    QCOMPARE(QSettings(runKey, QSettings::NativeFormat)
+                 .value(QStringLiteral("OSTREL reporter"))
+                 .toString(),
              command);
 #else
     QVERIFY(QFile::exists(Autostart::entryLocation()));
@@ -86,7 +91,8 @@ void TestAutostart::writtenAndRemoved()
     QVERIFY(Autostart::setEnabled(false, program));
     QVERIFY(!Autostart::isEnabled());
 #ifdef Q_OS_WIN
-    QVERIFY(!QSettings(runKey, QSettings::NativeFormat).contains(QStringLiteral("OSTREL reporter")));
+    QVERIFY(
+        !QSettings(runKey, QSettings::NativeFormat).contains(QStringLiteral("OSTREL reporter")));
 #else
     QVERIFY(!QFile::exists(Autostart::entryLocation()));
 #endif

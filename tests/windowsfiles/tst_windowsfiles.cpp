@@ -90,7 +90,8 @@ void TestWindowsFiles::gameChangesTheOpenLog()
     QCOMPARE(held.readLine(), QByteArray("second line\r\n"));
     held.close();
     QCOMPARE(QFile::exists(log), change == QLatin1String("rotate"));
-    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("warnings.1.txt"))), change != QLatin1String("delete"));
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("warnings.1.txt"))),
+             change != QLatin1String("delete"));
 }
 
 // The game holds its log open for writing all the time; the program reads
@@ -168,12 +169,15 @@ void TestWindowsFiles::archiveUnderLongPath()
     // The game wrote it at the end of the match, a few seconds ago.
     QFile(playback + QStringLiteral("/temp.rec"))
         .setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    const QString stamp
+        = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
 
     QVERIFY(GameFolders::archiveReplay(QStringLiteral("0000002a_2p_mirage.rec"), stamp, documents));
-    const QString archived = GameFolders::archiveFolderPath(documents) + QStringLiteral("/0000002a_2p_mirage.rec");
+    const QString archived
+        = GameFolders::archiveFolderPath(documents) + QStringLiteral("/0000002a_2p_mirage.rec");
     QCOMPARE(readFile(archived), replay);
-    QVERIFY(!GameFolders::archiveReplay(QStringLiteral("0000002a_2p:mirage.rec"), stamp, documents));
+    QVERIFY(
+        !GameFolders::archiveReplay(QStringLiteral("0000002a_2p:mirage.rec"), stamp, documents));
     QCOMPARE(QDir(GameFolders::archiveFolderPath(documents)).entryList(QDir::Files),
              QStringList{QStringLiteral("0000002a_2p_mirage.rec")});
 }

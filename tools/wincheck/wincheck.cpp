@@ -91,8 +91,8 @@ void checkDocumentsFolder()
 
     // The older shell call must name the same folder while its path is short.
     wchar_t classic[MAX_PATH] = {};
-    const HRESULT classicResult = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr,
-                                                   SHGFP_TYPE_CURRENT, classic);
+    const HRESULT classicResult
+        = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, classic);
     check(classicResult == S_OK && !path.empty()
               && CompareStringOrdinal(path.c_str(), -1, classic, -1, TRUE) == CSTR_EQUAL,
           "Documents folder is the one SHGetFolderPathW names", classic);
