@@ -5,6 +5,9 @@
 # make demo     plays a short session against local stand-ins for the league and Steam
 # make bench     builds and runs the benchmark programs and prints each goal
 # make fuzz      builds the fuzz targets with clang and runs each for a minute
+# make windows   cross-builds for Windows (QT_MINGW_PREFIX names the Qt for
+#                MinGW-w64; without it Qt is built from Debian's source once):
+#                build-windows/publish/ostrel-reporter/, its zip and installer
 #
 # Each installs the Debian packages it needs first.
 
@@ -14,8 +17,9 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build program run test package install demo screenshots bench fuzz clean
+.PHONY: all deps configure build program run test package install demo screenshots bench fuzz windows clean
 
 all: build
 
@@ -55,6 +59,9 @@ bench: build
 fuzz:
 	@bash tools/fuzz/run.sh
 
+windows:
+	BUILD=$(WINDOWS_BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/windows/build.sh
+
 demo:
 	@bash tools/demo/demo.sh
 
@@ -62,4 +69,4 @@ screenshots:
 	@bash tools/demo/screenshots.sh
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

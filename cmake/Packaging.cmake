@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it.
 # The program itself is installed by app/CMakeLists.txt.
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
 if(NOT UNIX OR APPLE)
     return()
 endif()

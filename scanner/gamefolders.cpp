@@ -56,9 +56,9 @@ Copy copyThrough(const QString &source, const QString &temporary, const QString 
                  const GameFolders::Pause &pause)
 {
     const Platform::FileStamp before = Platform::fileStamp(source);
-    QFile from(source);
+    QFile from;
     QFile to(temporary);
-    if (!from.open(QIODevice::ReadOnly))
+    if (!Platform::openForReading(from, source))
         return Copy::Failed;
     QFile::remove(temporary); // left by a copy that was cut off
     if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -144,7 +144,13 @@ QString replayFileName(const QString &matchKey, const QString &map)
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    // Besides the separators, what Windows refuses in a file name: a colon
+    // would even name a hidden stream of another file.
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
 }
 
 bool replayFits(const QDateTime &modified, const QDateTime &ended)

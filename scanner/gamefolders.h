@@ -23,7 +23,9 @@ bool isGameRunning();
 
 // "%1_%2.rec": the match key, then the map.
 QString replayFileName(const QString &matchKey, const QString &map);
-// A name taken from the log may only name a file directly in the archive.
+// A name taken from the log may only name a file directly in the archive,
+// and only one that Windows can hold (none of : * ? " < > | or control
+// characters, which would otherwise never reach a file name).
 bool isPlainFileName(const QString &name);
 
 // Whether a replay last modified at `modified` was written by the recording

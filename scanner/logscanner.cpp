@@ -205,8 +205,13 @@ bool LogScanner::Run::lineWaits()
     // Past the read position, a log written anew holds the new log's bytes.
     // A log that has not grown is not read (one call less at rest), unless
     // the path names another file now: the old one may still hold lines.
-    if (!logRewritten && (logReplaced || lastLook.size > file.pos()))
+    if (!logRewritten && (logReplaced || lastLook.size > file.pos())) {
+        // On Windows the log is read through a C runtime descriptor (see
+        // Platform::openForReading), which may keep an end mark from the last
+        // read that met the end; a seek to where it stands clears it.
+        file.seek(file.pos());
         reader.readFrom(file);
+    }
     return reader.hasLine();
 }
 
@@ -224,8 +229,8 @@ void LogScanner::Run::lookAtLog()
         logRewritten = true;
         return;
     }
-    QFile again(logPath);
-    if (!again.open(QIODevice::ReadOnly))
+    QFile again;
+    if (!Platform::openForReading(again, logPath))
         return;
     const QByteArray start = again.read(headLength);
     if (!start.startsWith(head))
@@ -275,7 +280,7 @@ void LogScanner::Run::initialize()
     reader.clear();
     const bool firstTry = !triedToOpen;
     triedToOpen = true;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!Platform::openForReading(file, logPath, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCDebug(lcScanner) << "Error: cannot open log file";
         see(LogSight::NoLog, logPath);
         // The first try comes at once, while the window may still be

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QtGlobal>
+
+class QFile;
 
 // The few services of the operating system that the program needs. One
 // implementation file per platform, chosen by the build.
@@ -43,5 +46,11 @@ struct FileStamp
 
 // The stamp of the file at path; exists is false when there is none.
 FileStamp fileStamp(const QString &path);
+
+// Opens the existing file at path for reading into `file` the way a file the
+// game still holds must be opened: on Windows the game may go on writing,
+// rename or delete it meanwhile. On failure file.errorString() tells why.
+bool openForReading(QFile &file, const QString &path,
+                    QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 } // namespace Platform

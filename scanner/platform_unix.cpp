@@ -207,4 +207,12 @@ FileStamp fileStamp(const QString &path)
     return stamp;
 }
 
+bool openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode)
+{
+    file.close();
+    if (file.fileName() != path)
+        file.setFileName(path);
+    return file.open(mode | QIODevice::ReadOnly);
+}
+
 } // namespace Platform

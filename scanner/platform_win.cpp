@@ -5,7 +5,10 @@
 #include "win32services.h"
 
 #include <QDir>
+#include <QFile>
 
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 namespace Platform {
@@ -44,6 +47,26 @@ FileStamp fileStamp(const QString &path)
     stamp.size = info.size;
     stamp.modified = info.modified;
     return stamp;
+}
+
+bool openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode)
+{
+    file.close();
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    void *const handle = path.isEmpty() ? nullptr : Win32Services::openForReading(name.c_str());
+    if (handle) {
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+        if (fd != -1) {
+            if (file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return true;
+            _close(fd);
+        } else {
+            Win32Services::closeHandle(handle);
+        }
+    }
+    // Qt's own open names the reason.
+    file.setFileName(path);
+    return file.open(mode | QIODevice::ReadOnly);
 }
 
 } // namespace Platform

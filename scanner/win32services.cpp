@@ -18,6 +18,7 @@
 #endif
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -26,15 +27,58 @@ namespace Win32Services {
 long documentsFolder(std::wstring &path)
 {
     path.clear();
-    wchar_t buffer[MAX_PATH] = {};
-    const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr,
-                                            SHGFP_TYPE_CURRENT, buffer);
+    // The known-folder call gives the folder where it is now (moved to
+    // another drive or into OneDrive too) and, unlike SHGetFolderPathW,
+    // also when its path is longer than MAX_PATH.
+    PWSTR known = nullptr;
+    const HRESULT result
+        = SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &known);
+    if (result == S_OK && known)
+        path = known;
+    CoTaskMemFree(known);
     if (result != S_OK)
         return long(result);
-    path = buffer;
+    if (path.empty())
+        return long(E_FAIL);
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
         path.pop_back();
     return 0;
+}
+
+std::wstring extendedPath(const wchar_t *path)
+{
+    std::wstring result = path ? path : L"";
+    // CreateDirectoryW stops at MAX_PATH - 12 already.
+    if (result.size() < MAX_PATH - 12)
+        return result;
+    for (wchar_t &c : result) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    if (result.compare(0, 4, L"\\\\?\\") == 0)
+        return result;
+    const bool drive = result.size() >= 3 && result[1] == L':' && result[2] == L'\\';
+    if (drive)
+        return L"\\\\?\\" + result;
+    const bool share = result.compare(0, 2, L"\\\\") == 0 && result.compare(0, 4, L"\\\\.\\") != 0;
+    if (share)
+        return L"\\\\?\\UNC\\" + result.substr(2);
+    return result;
+}
+
+void *openForReading(const wchar_t *path)
+{
+    const std::wstring name = extendedPath(path);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
+void closeHandle(void *handle)
+{
+    if (handle)
+        CloseHandle(handle);
 }
 
 bool processRunning(const wchar_t *exeName)
@@ -58,8 +102,10 @@ bool fileInfo(const wchar_t *path, FileInfo &info)
 {
     info = FileInfo();
     // No access asked for: only the file's attributes are read.
-    const HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring name = extendedPath(path);
+    const HANDLE file
+        = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION data = {};

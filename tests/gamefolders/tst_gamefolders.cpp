@@ -93,6 +93,16 @@ void TestGameFolders::replayFileName_data()
     QTest::newRow("percent kept") << "0000002a" << "map%1%2" << "0000002a_map%1%2.rec" << true;
     QTest::newRow("slash") << "0000002a" << "../evil" << "0000002a_../evil.rec" << false;
     QTest::newRow("backslash") << "0000002a" << "..\\evil" << "0000002a_..\\evil.rec" << false;
+    // A colon would write the replay into a hidden stream of "0000002a_c" on NTFS.
+    QTest::newRow("colon") << "0000002a" << "c:stream" << "0000002a_c:stream.rec" << false;
+    QTest::newRow("star") << "0000002a" << "map*" << "0000002a_map*.rec" << false;
+    QTest::newRow("question mark") << "0000002a" << "map?" << "0000002a_map?.rec" << false;
+    QTest::newRow("quote") << "0000002a" << "\"map\"" << "0000002a_\"map\".rec" << false;
+    QTest::newRow("angle brackets") << "0000002a" << "<map>" << "0000002a_<map>.rec" << false;
+    QTest::newRow("bar") << "0000002a" << "a|b" << "0000002a_a|b.rec" << false;
+    QTest::newRow("control character") << "0000002a" << "a\tb" << "0000002a_a\tb.rec" << false;
+    QTest::newRow("other letters") << "0000002a" << QStringLiteral("Zoë's Ørsted (2)")
+                                   << QStringLiteral("0000002a_Zoë's Ørsted (2).rec") << true;
 }
 
 void TestGameFolders::replayFileName()

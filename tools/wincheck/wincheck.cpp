@@ -1,5 +1,6 @@
 // Checks the Windows services of the platform layer on Windows or under Wine:
-// the Documents folder, and finding the game's process by its file name.
+// the Documents folder, finding the game's process by its file name, file
+// identity and the long form of paths.
 // Run without arguments; "--child" is the sleeping stand-in for the game.
 
 #include "win32services.h"
@@ -88,15 +89,27 @@ void checkDocumentsFolder()
     check(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY),
           "Documents folder exists", path);
 
-    // The newer shell call must name the same folder.
-    PWSTR known = nullptr;
-    std::wstring knownPath;
-    if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &known) == S_OK && known)
-        knownPath = known;
-    CoTaskMemFree(known);
-    check(!path.empty() && CompareStringOrdinal(path.c_str(), -1, knownPath.c_str(), -1, TRUE)
-                               == CSTR_EQUAL,
-          "Documents folder is the known Documents folder", knownPath);
+    // The older shell call must name the same folder while its path is short.
+    wchar_t classic[MAX_PATH] = {};
+    const HRESULT classicResult
+        = SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, classic);
+    check(classicResult == S_OK && !path.empty()
+              && CompareStringOrdinal(path.c_str(), -1, classic, -1, TRUE) == CSTR_EQUAL,
+          "Documents folder is the one SHGetFolderPathW names", classic);
+}
+
+void checkExtendedPaths()
+{
+    const std::wstring shortPath = L"C:\\users\\me\\Documents\\warnings.txt";
+    check(Win32Services::extendedPath(shortPath.c_str()) == shortPath, "a short path stays as it is");
+    const std::wstring tail(300, L'x');
+    check(Win32Services::extendedPath((L"C:/users/" + tail).c_str()) == L"\\\\?\\C:\\users\\" + tail,
+          "a long drive path gets the \\\\?\\ prefix and backslashes");
+    check(Win32Services::extendedPath((L"\\\\server\\share\\" + tail).c_str())
+              == L"\\\\?\\UNC\\server\\share\\" + tail,
+          "a long share path gets the \\\\?\\UNC\\ prefix");
+    check(Win32Services::extendedPath((L"relative\\" + tail).c_str()) == L"relative\\" + tail,
+          "a long relative path stays as it is");
 }
 
 // A handle that a check forgets to close takes the slot that the next new
@@ -251,6 +264,7 @@ int main(int argc, char **argv)
     checkDocumentsFolder();
     check(!Win32Services::processRunning(L"nosuchgame.exe"), "nosuchgame.exe is not found");
     checkHandlesClosed();
+    checkExtendedPaths();
     checkGameProcess();
     checkFileIdentity();
 
