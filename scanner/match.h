@@ -7,10 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
-class QJsonObject;
-
 // One observed multiplayer match, built by the log scanner and owned by the
-// match table once registered.
+// match history once registered.
 class Match
 {
 public:
@@ -22,12 +20,6 @@ public:
     bool isPvp() const { return computers == 0; }
     bool isReported() const { return reported; }
     void addPlayer(const Player &player);
-
-    // Writes the match members, "players", "observers" and "reporter" of the
-    // result report; "date" is taken from now (UTC). The report document is
-    // written in reporting/matchreport.cpp.
-    void writeReport(QJsonObject &report,
-                     const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
 
     // A match number as at least eight lower-case hexadecimal digits.
     static QString keyFor(qint64 id);
@@ -46,7 +38,7 @@ public:
     bool finished = false;
     bool reported = false;
     QString endedAt;
-    // Kept by the main window and the report uploader, not read from the log.
+    // Kept by the match history, not read from the log.
     QDateTime registeredAt;  // local time the match was registered
     QDateTime reportedAt;    // when the league accepted the report
     QDateTime nextTry;       // when a refused report is tried again
@@ -56,4 +48,4 @@ public:
     QList<Player> players;
 };
 
-Q_DECLARE_METATYPE(Match *)
+Q_DECLARE_METATYPE(Match)

@@ -1,7 +1,7 @@
 #include "httpserver.h"
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
-#include "matchlist/steamprofile.h"
+#include "history/steamprofile.h"
 #include "scanner/match.h"
 
 #include <QElapsedTimer>
