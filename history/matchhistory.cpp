@@ -250,10 +250,12 @@ void MatchHistory::flush()
     }
     append(batch);
     // At close the reports wait in the store for the next start.
-    if (closed || !uploader)
+    if (closed)
         return;
-    for (int i = 0; i < added.size(); ++i)
-        uploader->add(added.at(i), documents.at(i), replays.at(std::size_t(i)));
+    if (uploader) {
+        for (int i = 0; i < added.size(); ++i)
+            uploader->add(added.at(i), documents.at(i), replays.at(std::size_t(i)));
+    }
     if (steam) {
         for (const QString &id : qAsConst(unnamed))
             steam->lookUp(id);

@@ -109,18 +109,6 @@ MatchTable::MatchTable(QWidget *parent)
 {
     proxy->setSortRole(MatchListModel::SortRole);
     setItemDelegate(new MatchRowDelegate(this));
-    verticalHeader()->setDefaultSectionSize(22);
-    connect(proxy, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex &, int first, int) { rowsComing(first); });
-    connect(proxy, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
-    connect(proxy, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                if (bottomRight.row() - topLeft.row() < fittedRows) {
-                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                        fitColumns(row);
-                }
-            });
 }
 
 MatchTable::~MatchTable() = default;
@@ -139,6 +127,20 @@ void MatchTable::setListModel(MatchListModel *model)
     source = model;
     proxy->setSourceModel(model);
     setModel(proxy);
+    verticalHeader()->setDefaultSectionSize(22);
+    // After the view's own connections: the header knows the new rows when
+    // the view follows them.
+    connect(proxy, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int) { rowsComing(first); });
+    connect(proxy, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
+    connect(proxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (bottomRight.row() - topLeft.row() < fittedRows) {
+                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                        fitColumns(row);
+                }
+            });
     for (int column = 0; column < MatchListModel::ColumnCount; ++column) {
         const int width =
             model->headerData(column, Qt::Horizontal, MatchListModel::HeaderWidthRole).toInt();
