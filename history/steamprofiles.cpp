@@ -77,6 +77,16 @@ QString SteamProfiles::avatarUrl(const QByteArray &steamId) const
     return found == names.constEnd() ? QString() : found->avatarUrl;
 }
 
+int SteamProfiles::count() const
+{
+    int named = 0;
+    for (const Profile &profile : names) {
+        if (!profile.name.isNull())
+            ++named;
+    }
+    return named;
+}
+
 bool SteamProfiles::hasName(const QByteArray &steamId) const
 {
     const auto found = names.constFind(steamId);
@@ -160,6 +170,9 @@ void SteamProfiles::done(QNetworkReply *reply)
 
     const QByteArray id = steamId.toUtf8();
     if (found.name.isNull()) {
+        // An avatar is kept even without a name; the name is asked again.
+        if (!found.avatarUrl.isNull() && !names.value(id).found)
+            names[id].avatarUrl = found.avatarUrl;
         failed.insert(steamId, QDateTime::currentDateTimeUtc());
         if (enabled && !retryTimer.isActive())
             retryTimer.start();

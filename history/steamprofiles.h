@@ -36,7 +36,7 @@ public:
     QString avatarUrl(const QByteArray &steamId) const;
     bool hasName(const QByteArray &steamId) const;
     // Ids with a name.
-    int count() const { return int(names.size()); }
+    int count() const;
     // A name and avatar kept from an earlier run: as good as found, and not
     // asked for. One found in this run wins.
     void remember(const QByteArray &steamId, const QString &name, const QString &avatarUrl);

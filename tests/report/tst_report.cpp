@@ -1,3 +1,4 @@
+#include "reporting/matchreport.h"
 #include "scanner/match.h"
 
 #include <QJsonArray>
@@ -129,7 +130,7 @@ void TestReport::document()
 
     const Match match = matchFrom(participants);
     QJsonObject report;
-    match.writeReport(report, reportTime);
+    report = matchReport(match, reportTime);
 
     QJsonObject wanted = parse(R"({"id": 6699, "map": "2p_angel_forest", "frames": 18000,
                                    "winner": 1, "aborted": false, "ended_at": "12:34:56.78"})");
@@ -149,7 +150,7 @@ void TestReport::replacesExistingMembers()
     match.endedAt.clear();
     QJsonObject report = parse(R"({"id": 5, "winner": 3, "aborted": false, "map": "x",
                                    "players": [1], "reporter": {"a": 1}, "extra": 1})");
-    match.writeReport(report, reportTime);
+    report = matchReport(match, reportTime);
     QCOMPARE(report, parse(R"({"id": 0, "map": "", "frames": 18000, "winner": -1,
                                "aborted": true, "ended_at": "", "players": [],
                                "observers": [], "reporter": {}, "extra": 1})"));
@@ -175,7 +176,7 @@ void TestReport::dateIsUtcWithoutFraction()
     QFETCH(QString, expected);
 
     QJsonObject report;
-    matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}).writeReport(report, time);
+    report = matchReport(matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}), time);
     QCOMPARE(report.value(QStringLiteral("reporter")).toObject().value(QStringLiteral("date")),
              QJsonValue(expected));
 }
@@ -184,7 +185,7 @@ void TestReport::dateDefaultsToNow()
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     QJsonObject report;
-    matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}).writeReport(report);
+    report = matchReport(matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     const QString text =
@@ -200,7 +201,7 @@ void TestReport::indentedTextInNameOrder()
                              QStringLiteral("0000000c 333 2 -1 -1 -1 O")});
     match.aborted = true;
     QJsonObject report;
-    match.writeReport(report, reportTime);
+    report = matchReport(match, reportTime);
 
     const QByteArray expected = R"({
     "aborted": true,
