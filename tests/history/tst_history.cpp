@@ -220,7 +220,10 @@ void TestHistory::storedBeforeSent()
     start();
     store->setPageLimit(1);
     QSignalSpy failed(history.get(), &MatchHistory::storeFailed);
-    history->take(userMatch(0x42));
+    // Its record no longer fits the file.
+    Match big = userMatch(0x42);
+    big.endedAt = QString(20000, QLatin1Char('9'));
+    history->take(big);
     history->flush();
     QCOMPARE(failed.count(), 1);
     QCOMPARE(history->count(), 1);
@@ -246,8 +249,9 @@ void TestHistory::leagueAnswersApplied()
     server->setResponse(reportPath, answer(status));
     start();
     QSignalSpy changed(history.get(), &MatchHistory::reportStateChanged);
-    QSignalSpy answered(history.get(),
-                        accepted ? &MatchHistory::reportAccepted : &MatchHistory::reportRefused);
+    QSignalSpy acceptedSpy(history.get(), &MatchHistory::reportAccepted);
+    QSignalSpy refusedSpy(history.get(), &MatchHistory::reportRefused);
+    QSignalSpy &answered = accepted ? acceptedSpy : refusedSpy;
     history->take(userMatch(0x51));
     history->take(userMatch(0x52));
     history->flush();

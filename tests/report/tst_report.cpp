@@ -56,7 +56,7 @@ class TestReport : public QObject
 private slots:
     void document_data();
     void document();
-    void replacesExistingMembers();
+    void emptyMatchWritesEveryMember();
     void dateIsUtcWithoutFraction_data();
     void dateIsUtcWithoutFraction();
     void dateDefaultsToNow();
@@ -140,7 +140,7 @@ void TestReport::document()
     QCOMPARE(QJsonDocument(report).toJson(), QJsonDocument(wanted).toJson());
 }
 
-void TestReport::replacesExistingMembers()
+void TestReport::emptyMatchWritesEveryMember()
 {
     Match match = matchFrom({});
     match.id = 0;
@@ -148,12 +148,12 @@ void TestReport::replacesExistingMembers()
     match.aborted = true;
     match.map.clear();
     match.endedAt.clear();
-    QJsonObject report = parse(R"({"id": 5, "winner": 3, "aborted": false, "map": "x",
-                                   "players": [1], "reporter": {"a": 1}, "extra": 1})");
-    report = matchReport(match, reportTime);
+    // Every member is written, empty ones too, and nothing else.
+    const QJsonObject report = matchReport(match, reportTime);
     QCOMPARE(report, parse(R"({"id": 0, "map": "", "frames": 18000, "winner": -1,
                                "aborted": true, "ended_at": "", "players": [],
-                               "observers": [], "reporter": {}, "extra": 1})"));
+                               "observers": [], "reporter": {}})"));
+    QCOMPARE(matchReportDocument(match, reportTime), QJsonDocument(report).toJson());
 }
 
 void TestReport::dateIsUtcWithoutFraction_data()
