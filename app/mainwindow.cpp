@@ -6,7 +6,7 @@
 #include "history/matchlistmodel.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
-#include "matchlist/matchactions.h"
+#include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "reporting/reportuploader.h"
 #include "reporting/version.h"

@@ -2,7 +2,7 @@
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "infowindow/infowindow.h"
-#include "matchlist/matchactions.h"
+#include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
 

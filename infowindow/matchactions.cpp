@@ -2,14 +2,14 @@
 
 #include "history/matchhistory.h"
 #include "history/steamprofiles.h"
-#include "infowindow/infowindow.h"
+#include "infowindow.h"
 #include "logging.h"
 
 namespace MatchActions {
 
 InfoWindow *showInfo(const MatchHistory &history, const QString &matchKey, QWidget *parent)
 {
-    qCDebug(lcMatchList) << "show info action";
+    qCDebug(lcInfoWindow) << "show info action";
     const int row = history.rowOf(matchKey);
     if (row < 0)
         return nullptr;
