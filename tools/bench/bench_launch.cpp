@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     league.setResponse("/vantor-version.php", version);
 
     // The week, written by the game, which goes on running.
-    QStringList arguments{QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--noise"),
+    QStringList arguments{QStringLiteral("--pace"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("11"), QStringLiteral("--noise"),
                           QStringLiteral("12"), QStringLiteral("--replay-size"),
                           QStringLiteral("4096"), QStringLiteral("--hold"), QStringLiteral("-1")};
     const QStringList mix{QStringLiteral("1v1"), QStringLiteral("2v2"), QStringLiteral("3v3"),
