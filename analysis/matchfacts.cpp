@@ -1,13 +1,13 @@
 #include "matchfacts.h"
 
-#include "matchlist/mapnames.h"
+#include "scanner/mapnames.h"
 #include "scanner/match.h"
 
 namespace MatchFacts {
 
 QDateTime matchDateTime(const Match &match)
 {
-    return match.registeredAt;
+    return match.endTime();
 }
 
 QDate localDay(const QDateTime &time)

@@ -2,9 +2,15 @@
 
 #include "logging.h"
 #include "ostrelconfig.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
+#include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "reporting/reportuploader.h"
+#include "reporting/version.h"
+#include "reporting/versiondocument.h"
 #include "scanner/gamefolders.h"
 #include "scanner/logdiscovery.h"
 #include "scanner/match.h"
@@ -19,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +33,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
-#include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -81,6 +90,11 @@ QString placeOf(const QString &logPath)
     return QFileInfo(path).fileName();
 }
 
+QString countOfReports(int count)
+{
+    return count == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(count);
+}
+
 } // namespace
 
 MainWindow::Services::Services()
@@ -115,22 +129,48 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
 {
     ui->setupUi(this);
     network = new QNetworkAccessManager(this);
-    ui->matchTableView->setSteamService(network, services.steamUrl, services.lookupTimeoutMs);
-    ui->matchTableView->setupModel();
+    profiles = new SteamProfiles;
+    profiles->setService(network, services.steamUrl, services.lookupTimeoutMs);
     openStore();
-    loadHistory();
+    history = new MatchHistory(store.get(), uploader, profiles);
+    history->setDocumentsFolder([this] { return gameDocuments(); });
+    connect(history, &MatchHistory::storeFailed, this, [this] { tellStoreProblem(QString()); });
+    connect(history, &MatchHistory::statisticsChanged, this, &MainWindow::showStatistics);
+    connect(history, &MatchHistory::reportAccepted, this,
+            [this](const QString &key, const QDateTime &, bool afterFailure) {
+                if (afterFailure)
+                    emit reportAcceptedAfterFailure(key);
+                countSentByF5(key, QString());
+            });
+    connect(history, &MatchHistory::reportRefused, this,
+            [this](const QString &key, const QString &reason, const QDateTime &) {
+                countSentByF5(key, reason);
+            });
+    connect(history, &MatchHistory::reportFailingLong, this, &MainWindow::reportFailingLong);
+    // Listed before the view sees them, so that they are sorted once.
+    history->load();
+    listModel = new MatchListModel(history);
+    ui->matchTableView->setListModel(listModel);
+    connect(ui->matchTableView, &MatchTable::infoRequested, this,
+            [this](const QString &key) { MatchActions::showInfo(*history, key, this); });
 
     scanner = new LogScanner(services.scan);
     connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
     connect(scanner, &LogScanner::finished, scanner, &QObject::deleteLater);
     connect(this, &MainWindow::stopScan, scanner, &LogScanner::stop, Qt::DirectConnection);
-    connect(scanner, &LogScanner::requestNewEntry, this, &MainWindow::registerMatch,
-            Qt::BlockingQueuedConnection);
-    connect(scanner, &LogScanner::requestSteamLookup, ui->matchTableView,
-            &MatchTable::sendSteamRequest, Qt::QueuedConnection);
+    // Handed over by value: the scanner goes on reading at once.
+    connect(scanner, &LogScanner::matchFinished, history, &MatchHistory::take,
+            Qt::QueuedConnection);
+    connect(scanner, &LogScanner::requestSteamLookup, profiles, &SteamProfiles::lookUp,
+            Qt::QueuedConnection);
     connect(scanner, &LogScanner::error, this, &MainWindow::errorString);
     connect(scanner, &LogScanner::status, this, &MainWindow::statusCode);
     connect(scanner, &LogScanner::sight, this, &MainWindow::logSight);
+    logWatcher = new QFileSystemWatcher(this);
+    // The scanner is deleted only after the watcher (closeEvent, destructor).
+    connect(logWatcher, &QFileSystemWatcher::fileChanged, scanner.data(), &LogScanner::wake,
+            Qt::DirectConnection);
+    connect(logWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::watchLog);
     scanner->moveToThread(&scannerThread);
     scannerThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
@@ -151,19 +191,146 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
 MainWindow::~MainWindow()
 {
     closing = true;
-    ui->matchTableView->setLookupsEnabled(false);
+    profiles->setEnabled(false);
+    delete logWatcher;
+    logWatcher = nullptr;
+    history->close();
     emit stopScan();
     scannerThread.quit();
-    // The scanner may be waiting for this thread in one of its blocking calls:
-    // keep delivering them until it has finished.
-    while (!scannerThread.wait(20))
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // No wait of the scanner is longer than its stop allows.
+    scannerThread.wait();
     delete scanner.data(); // only when scan() never ran
+    // Every match handed over is registered and stored before the store goes;
+    // its report waits there for the next start.
+    QCoreApplication::sendPostedEvents(history, QEvent::MetaCall);
+    history->flush();
+    delete ui;
+    ui = nullptr;
+    delete listModel;
+    delete history;
     // Uploads still under way end with the window, unanswered: they wait in
     // the store for the next start.
     delete uploader;
     uploader = nullptr;
-    delete ui;
+    delete profiles;
+    store.reset();
+}
+
+void MainWindow::openStore()
+{
+    QString path = services.storePath;
+    if (path.isEmpty()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+               + QStringLiteral("/matches.sqlite");
+    }
+    store = std::make_unique<MatchStore>(path);
+    switch (store->open()) {
+    case MatchStore::Opened::Kept:
+        break;
+    case MatchStore::Opened::Replaced:
+        tellStoreProblem(
+            QStringLiteral("The list of earlier matches could not be read, so a new one was "
+                           "started. The old file was kept as %1.")
+                .arg(QDir::toNativeSeparators(store->movedAsidePath())));
+        break;
+    case MatchStore::Opened::NotKept:
+        tellStoreProblem(QString());
+        break;
+    }
+
+    ReportUploader::Settings settings;
+    settings.leagueUrl = services.leagueUrl;
+    settings.transferTimeoutMs = services.uploadTimeoutMs;
+    settings.firstPauseMs = services.firstRetryMs;
+    settings.longestPauseMs = services.longestRetryMs;
+    uploader = new ReportUploader(settings);
+}
+
+void MainWindow::tellStoreProblem(const QString &text)
+{
+    if (storeProblemShown)
+        return;
+    storeProblemShown = true;
+    const QString message = text.isEmpty()
+        ? QStringLiteral("The list of matches cannot be saved in %1, so the matches of this "
+                         "session will be forgotten when the program ends. They are still "
+                         "listed and reported to the league.")
+              .arg(QDir::toNativeSeparators(QFileInfo(store->filePath()).absolutePath()))
+        : text;
+    qCDebug(lcApp).noquote() << "store problem:" << message << store->lastError();
+    if (services.showStoreProblem) {
+        services.showStoreProblem(message);
+        return;
+    }
+    // Shown once the window is up; it waits for nothing.
+    QTimer::singleShot(0, this, [this, message] {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Match history"),
+                                    message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextFormat(Qt::PlainText);
+        box->open();
+    });
+}
+
+int MainWindow::pendingUploads() const
+{
+    return uploader ? uploader->activeCount() : 0;
+}
+
+void MainWindow::showStatistics()
+{
+    if (!statsLabel)
+        return;
+    if (history->count() > 0)
+        statsLabel->setText(history->statistics().text());
+    statsLabel->setToolTip(history->statistics().details());
+}
+
+void MainWindow::watchLog(const QString &logPath)
+{
+    // A log written anew under its name drops out of the watch: watch it again.
+    if (logWatcher && !logPath.isEmpty() && !logWatcher->files().contains(logPath)
+        && QFileInfo::exists(logPath))
+        logWatcher->addPath(logPath);
+}
+
+void MainWindow::sendReports()
+{
+    const int count = history->sendAllNow();
+    f5Waiting.clear();
+    f5Accepted = 0;
+    f5Refused = 0;
+    f5Reason.clear();
+    const QStringList keys = history->waitingKeys();
+    for (const QString &key : keys)
+        f5Waiting.insert(key);
+    reportsLabel->setText(count == 0 ? QStringLiteral("Every report has been sent.")
+                                     : QStringLiteral("Sending %1...").arg(countOfReports(count)));
+    reportsLabelClear->start();
+}
+
+void MainWindow::countSentByF5(const QString &matchKey, const QString &reason)
+{
+    if (!f5Waiting.remove(matchKey))
+        return;
+    if (reason.isEmpty()) {
+        ++f5Accepted;
+    } else {
+        ++f5Refused;
+        f5Reason = reason;
+    }
+    if (!f5Waiting.isEmpty())
+        return;
+    QString text;
+    if (f5Refused == 0)
+        text = QStringLiteral("%1 sent.").arg(countOfReports(f5Accepted));
+    else if (f5Accepted == 0)
+        text = QStringLiteral("%1 not sent (%2).").arg(countOfReports(f5Refused), f5Reason);
+    else
+        text = QStringLiteral("%1 sent, %2 not sent (%3).")
+                   .arg(countOfReports(f5Accepted), countOfReports(f5Refused), f5Reason);
+    reportsLabel->setText(text);
+    reportsLabelClear->start();
 }
 
 MatchTable *MainWindow::matchTable() const
@@ -222,9 +389,7 @@ void MainWindow::createStatusBar()
     statusBar()->addPermanentWidget(logLabel);
     statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
-    if (!matchTable()->matches()->isEmpty())
-        statsLabel->setText(statistics.text());
-    statsLabel->setToolTip(statistics.details());
+    showStatistics();
     QCoreApplication::instance()->installEventFilter(this);
     statusLabel->setText(QStringLiteral("Idle"));
 }
@@ -262,8 +427,15 @@ void MainWindow::logSight(int kind, const QString &logPath, const QString &modNa
 {
     sight = kind;
     sightMod = modName.left(60);
-    if (kind == int(LogSight::Following) && !logPath.isEmpty())
+    if (kind == int(LogSight::Following) && !logPath.isEmpty()) {
         followedLog = logPath;
+        if (logWatcher) {
+            const QStringList watched = logWatcher->files();
+            if (!watched.isEmpty() && watched != QStringList{logPath})
+                logWatcher->removePaths(watched);
+            watchLog(logPath);
+        }
+    }
     if (!logPath.isEmpty())
         showLogFile(logPath, kind == int(LogSight::Following));
     showStatus();
@@ -367,7 +539,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_F5) {
             qCDebug(lcApp) << "refresh";
             sendReports();
-            matchTable()->retryNames();
+            profiles->retryNow();
+            history->lookUpRecentNames();
             return true;
         }
     }
@@ -413,7 +586,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     qCDebug(lcApp) << "close event called";
     closing = true;
-    ui->matchTableView->setLookupsEnabled(false);
+    profiles->setEnabled(false);
+    // Matches handed over from now on are stored, not sent: their reports
+    // wait for the next start.
+    history->close();
+    delete logWatcher;
+    logWatcher = nullptr;
     if (keepsSettings())
         QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     emit stopScan();
@@ -425,7 +603,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     MatchTable *table = ui->matchTableView;
     const QPoint point = table->viewport()->mapFromGlobal(event->globalPos());
     const QModelIndex index = table->indexAt(point);
-    const QVariant rowKey = index.sibling(index.row(), MatchTable::IdColumn).data();
+    const QVariant rowKey = index.sibling(index.row(), MatchListModel::IdColumn).data();
     if (!rowKey.isValid())
         return;
     qCDebug(lcApp) << "data row: " << rowKey;
@@ -436,12 +614,13 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     const QAction *chosen = contextMenu->exec(event->globalPos());
     if (!clicked.isValid())
         return;
-    const QString key = clicked.sibling(clicked.row(), MatchTable::IdColumn).data().toString();
+    const QString key = clicked.data(MatchListModel::KeyRole).toString();
     // The cell shows the map's display name; the file carries the recorded one.
-    const QString map =
-        clicked.sibling(clicked.row(), MatchTable::MapColumn).data(MatchTable::MapRole).toString();
+    const QString map = clicked.sibling(clicked.row(), MatchListModel::MapColumn)
+                            .data(MatchListModel::MapRole)
+                            .toString();
     if (chosen == showInfoAction) {
-        table->showInfo(key, this);
+        MatchActions::showInfo(*history, key, this);
     } else if (chosen == showReplayAction) {
         const QString fileName = GameFolders::replayFileName(key, map);
         qCDebug(lcApp) << "filename: " << fileName;
@@ -451,4 +630,64 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
             QDir::toNativeSeparators(GameFolders::archiveFolderPath(gameDocuments()) + QLatin1Char('/')
                                      + fileName));
     }
+}
+
+void MainWindow::checkVersion()
+{
+    if (closing)
+        return;
+    const QUrl versionUrl = services.leagueUrl.resolved(
+        QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));
+    QUrl downloadUrl = services.leagueUrl;
+    downloadUrl.setScheme(QStringLiteral("https"));
+    downloadUrl.setPath(QStringLiteral("/index.php"));
+    downloadUrl.setQuery(QStringLiteral("page=download"));
+
+    QNetworkRequest request(versionUrl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(services.lookupTimeoutMs);
+    QNetworkReply *reply = network->get(request);
+
+    // The answer comes while the window is in use; it never waits for it.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > versionDocumentLimit || total > versionDocumentLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, downloadUrl] {
+        reply->deleteLater();
+        if (closing || reply->error() != QNetworkReply::NoError)
+            return;
+        const QByteArray body = reply->read(versionDocumentLimit + 1);
+        if (body.size() > versionDocumentLimit) {
+            qCDebug(lcApp) << "version document too big";
+            return;
+        }
+        const QString available = offeredVersion(body);
+        if (!available.isEmpty())
+            offerUpdate(available, downloadUrl);
+    });
+}
+
+void MainWindow::offerUpdate(const QString &available, const QUrl &downloadUrl)
+{
+    if (services.askForUpdate) {
+        if (services.askForUpdate(available))
+            services.openUrl(downloadUrl);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Update OSTREL reporter"),
+                                QStringLiteral("There's a new version available.\n\n"
+                                               "Version %1 is available; this is version %2.")
+                                    .arg(available, programVersion()),
+                                QMessageBox::Ok | QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &MainWindow::stopScan, box, &QMessageBox::reject);
+    connect(box, &QMessageBox::finished, this, [this, box, downloadUrl] {
+        if (box->clickedButton() == box->button(QMessageBox::Ok))
+            services.openUrl(downloadUrl);
+    });
+    box->open();
 }

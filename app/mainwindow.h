@@ -1,6 +1,5 @@
 #pragma once
 
-#include "reporting/statistics.h"
 #include "scanner/logscanner.h"
 
 #include <QHash>
@@ -14,9 +13,13 @@
 #include <memory>
 
 class Match;
+class MatchHistory;
+class MatchListModel;
 class MatchStore;
 class MatchTable;
 class ReportUploader;
+class SteamProfiles;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QAction;
@@ -31,7 +34,8 @@ class MainWindow;
 }
 
 // The one permanent window: the list of recent matches, the scanner's state
-// and the statistics. It runs the log scanner in a thread of its own.
+// and the statistics, with its menus, status bar and keys. It runs the log
+// scanner in a thread of its own and wires it to the match history.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -80,6 +84,9 @@ public:
     int pendingUploads() const;
     MatchStore *matchStore() const { return store.get(); }
     ReportUploader *reportUploader() const { return uploader; }
+    MatchHistory *matchHistory() const { return history; }
+    SteamProfiles *steamProfiles() const { return profiles; }
+    MatchListModel *matchListModel() const { return listModel; }
     QLabel *reportsText() const { return reportsLabel; }
 
     static QString statusTextFor(int code);
@@ -100,7 +107,6 @@ signals:
     void statusTextChanged(const QString &text);
 
 public slots:
-    void registerMatch(Match *match);
     void errorString(QString text);
     void statusCode(int code);
     // What the scanner sees: a LogSight value, the log and another mod's name.
@@ -124,6 +130,8 @@ private:
     void createMenus();
     void createStatusBar();
     void checkVersion();
+    void showStatistics();
+    void watchLog(const QString &logPath);
     void offerUpdate(const QString &available, const QUrl &downloadUrl);
     void showStatus();
     void showLogFile(const QString &logPath, bool reading);
@@ -131,13 +139,7 @@ private:
     // The Documents folder of the log followed, where its replays lie.
     QString gameDocuments() const;
     void openStore();
-    void loadHistory();
-    void storeNamesOf(const QString &matchKey);
     void tellStoreProblem(const QString &text);
-    void saveReportState(Match *match);
-    void reportSending(const QString &matchKey);
-    void reportAccepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
-    void reportRefused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
     void countSentByF5(const QString &matchKey, const QString &reason);
 
     QThread scannerThread;
@@ -146,7 +148,11 @@ private:
     QNetworkAccessManager *network = nullptr; // Steam lookups and the version check
     std::unique_ptr<MatchStore> store;
     ReportUploader *uploader = nullptr;
-    Statistics statistics;
+    SteamProfiles *profiles = nullptr;
+    MatchHistory *history = nullptr;
+    MatchListModel *listModel = nullptr;
+    // Tells the scanner at once when the log it reads has grown.
+    QFileSystemWatcher *logWatcher = nullptr;
     bool storeProblemShown = false;
     // What F5 started and what came of it, for the status bar.
     QSet<QString> f5Waiting;

@@ -2,7 +2,7 @@
 
 #include "listdelegate.h"
 #include "logging.h"
-#include "matchlist/mapnames.h"
+#include "scanner/mapnames.h"
 #include "resources/ostrelresources.h"
 #include "scanner/match.h"
 #include "ui_infowindow.h"
@@ -59,9 +59,9 @@ QPixmap scaledInto(const QPixmap &picture, const QSize &size)
     return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
-// Runs a function when the watched window is about to close. Closing only
-// hides an info window, which lives on until the main window goes; without
-// this its avatar downloads would go on for a window nobody sees.
+// Runs a function when the watched window is about to close. Closing a window
+// that is not deleted on close only hides it; without this its avatar
+// downloads would go on for a window nobody sees.
 class CloseWatcher : public QObject
 {
 public:
@@ -85,13 +85,14 @@ private:
 
 } // namespace
 
-InfoWindow::InfoWindow(Match *match, QWidget *parent)
+InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::InfoWindow)
 {
     ui->setupUi(this);
     ui->listWidget->viewport()->setAutoFillBackground(false);
 
+    const Match *match = &shown;
     initOstrelResources();
     const QPixmap mapPicture(QLatin1Char(':') + match->map);
     ui->durationLabel->setText(match->durationText());

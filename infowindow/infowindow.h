@@ -33,7 +33,7 @@ public:
         HeadingRole,   // a team's heading, not a player
     };
 
-    explicit InfoWindow(Match *match, QWidget *parent = nullptr);
+    explicit InfoWindow(const Match &match, QWidget *parent = nullptr);
     ~InfoWindow() override;
 
     // Lets `reply` deliver the picture of the items showing `displayText`

@@ -1,39 +1,44 @@
-// The result report's members, written by the records themselves.
+#include "matchreport.h"
 
 #include "reporting/version.h"
 #include "scanner/match.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonDocument>
 
-void Player::writeReport(QJsonObject &object) const
+namespace {
+
+void writePlayer(const Player &player, QJsonObject &object)
 {
-    object.insert(QStringLiteral("relic_id"), relicId);
-    object.insert(QStringLiteral("steam_id"), QString::fromUtf8(steamId));
-    object.insert(QStringLiteral("team"), team);
-    object.insert(QStringLiteral("race"), race);
-    object.insert(QStringLiteral("slot"), slot);
-    if (!isObserver)
-        object.insert(QStringLiteral("sim_id"), simId);
-    if (isAi)
+    object.insert(QStringLiteral("relic_id"), player.relicId);
+    object.insert(QStringLiteral("steam_id"), QString::fromUtf8(player.steamId));
+    object.insert(QStringLiteral("team"), player.team);
+    object.insert(QStringLiteral("race"), player.race);
+    object.insert(QStringLiteral("slot"), player.slot);
+    if (!player.isObserver)
+        object.insert(QStringLiteral("sim_id"), player.simId);
+    if (player.isAi)
         object.insert(QStringLiteral("ai"), true);
 }
 
-void Match::writeReport(QJsonObject &report, const QDateTime &now) const
+} // namespace
+
+QJsonObject matchReport(const Match &match, const QDateTime &now)
 {
-    report.insert(QStringLiteral("id"), id);
-    report.insert(QStringLiteral("map"), map);
-    report.insert(QStringLiteral("frames"), frames);
-    report.insert(QStringLiteral("winner"), winner);
-    report.insert(QStringLiteral("aborted"), aborted);
-    report.insert(QStringLiteral("ended_at"), endedAt);
+    QJsonObject report;
+    report.insert(QStringLiteral("id"), match.id);
+    report.insert(QStringLiteral("map"), match.map);
+    report.insert(QStringLiteral("frames"), match.frames);
+    report.insert(QStringLiteral("winner"), match.winner);
+    report.insert(QStringLiteral("aborted"), match.aborted);
+    report.insert(QStringLiteral("ended_at"), match.endedAt);
 
     QJsonArray playerArray;
     QJsonArray observerArray;
     QJsonObject reporter;
-    for (const Player &player : players) {
+    for (const Player &player : match.players) {
         QJsonObject object;
-        player.writeReport(object);
+        writePlayer(player, object);
         if (player.isObserver)
             observerArray.append(object);
         else
@@ -47,4 +52,10 @@ void Match::writeReport(QJsonObject &report, const QDateTime &now) const
     report.insert(QStringLiteral("players"), playerArray);
     report.insert(QStringLiteral("observers"), observerArray);
     report.insert(QStringLiteral("reporter"), reporter);
+    return report;
+}
+
+QByteArray matchReportDocument(const Match &match, const QDateTime &now)
+{
+    return QJsonDocument(matchReport(match, now)).toJson();
 }

@@ -114,7 +114,7 @@ MatchTracker::Hooks LogScanner::Run::hooks()
             qCDebug(lcScanner) << "match dropped at stop, players: " << match->players.size();
             return;
         }
-        emit scanner.requestNewEntry(match.release());
+        emit scanner.matchFinished(*match);
     };
     return h;
 }
@@ -151,7 +151,7 @@ void LogScanner::Run::exec()
 
 void LogScanner::Run::sleep(int ms) const
 {
-    if (ms > 0 && scanner.wakeUp.tryAcquire(1, ms))
+    if (ms > 0 && scanner.wakeUp.tryAcquire(1, ms) && stopped())
         scanner.wakeUp.release(); // every later wait ends at once too
 }
 
@@ -376,6 +376,7 @@ void LogScanner::Run::runMatch()
 LogScanner::LogScanner(const ScanEnvironment &environment)
     : environment(environment)
 {
+    qRegisterMetaType<Match>();
 }
 
 LogScanner::~LogScanner() = default;
@@ -387,6 +388,13 @@ void LogScanner::scan()
         run.exec();
     }
     emit finished();
+}
+
+void LogScanner::wake()
+{
+    // One wake-up is enough for any number of notices.
+    if (wakeUp.available() == 0)
+        wakeUp.release();
 }
 
 void LogScanner::stop()

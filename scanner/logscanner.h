@@ -32,7 +32,7 @@ struct ScanEnvironment
 };
 
 // Follows the game's log in its own thread and hands each finished
-// player-versus-player match to the main window.
+// player-versus-player match over by value, without waiting for its taker.
 class LogScanner : public QObject
 {
     Q_OBJECT
@@ -42,7 +42,8 @@ public:
     ~LogScanner() override;
 
 signals:
-    void requestNewEntry(Match *match);
+    // A finished match; the scanner keeps no part of it.
+    void matchFinished(const Match &match);
     void requestSteamLookup(QString steamId);
     void error(QString text);
     void status(int code);
@@ -55,11 +56,17 @@ public slots:
     void scan();
     void stop();
 
+public:
+    // New lines may wait in the log: a pause at its end ends now. Safe from
+    // any thread.
+    void wake();
+
 private:
     class Run;
 
     ScanEnvironment environment;
     std::atomic<bool> stopRequested{false};
-    // Released by stop(), so that every wait of the scanner ends at once.
+    // Released by stop(), so that every wait of the scanner ends at once, and
+    // by wake(), which ends one.
     QSemaphore wakeUp;
 };

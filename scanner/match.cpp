@@ -1,5 +1,7 @@
 #include "match.h"
 
+#include "logdates.h"
+
 void Match::reset()
 {
     id = -1;
@@ -52,4 +54,9 @@ void Match::addPlayer(const Player &player)
 QString Match::keyFor(qint64 id)
 {
     return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
+}
+
+QDateTime Match::endTime() const
+{
+    return endDateTime.isValid() ? endDateTime : LogDates::fromRegistration(endedAt, registeredAt);
 }

@@ -7,10 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
-class QJsonObject;
-
 // One observed multiplayer match, built by the log scanner and owned by the
-// match table once registered.
+// match history once registered.
 class Match
 {
 public:
@@ -19,15 +17,12 @@ public:
     QString modeText() const;
     QString durationText() const;
     QString matchKey() const { return keyFor(id); }
+    // When the match ended: the date and time the log gives, else its time
+    // of day on the day of registration.
+    QDateTime endTime() const;
     bool isPvp() const { return computers == 0; }
     bool isReported() const { return reported; }
     void addPlayer(const Player &player);
-
-    // Writes the match members, "players", "observers" and "reporter" of the
-    // result report; "date" is taken from now (UTC). The report document is
-    // written in reporting/matchreport.cpp.
-    void writeReport(QJsonObject &report,
-                     const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
 
     // A match number as at least eight lower-case hexadecimal digits.
     static QString keyFor(qint64 id);
@@ -49,7 +44,7 @@ public:
     // The full local date and time of endedAt, dated from the log by the
     // scanner; invalid when the log gave none.
     QDateTime endDateTime;
-    // Kept by the main window and the report uploader, not read from the log.
+    // Kept by the match history, not read from the log.
     QDateTime registeredAt;  // local time the match was registered
     QDateTime reportedAt;    // when the league accepted the report
     QDateTime nextTry;       // when a refused report is tried again
@@ -59,4 +54,4 @@ public:
     QList<Player> players;
 };
 
-Q_DECLARE_METATYPE(Match *)
+Q_DECLARE_METATYPE(Match)

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QJsonObject;
-
 // One participant of a match: a player, an AI player or an observer.
 class Player
 {
@@ -20,9 +18,6 @@ public:
         return relicId == other.relicId && steamId == other.steamId;
     }
     bool operator!=(const Player &other) const { return !(*this == other); }
-
-    // Writes the participant's members of the result report.
-    void writeReport(QJsonObject &object) const;
 
     QByteArray steamId;
     qint64 relicId = 0; // unsigned 32-bit, as the log writes it

@@ -395,17 +395,16 @@ bool MatchStore::contains(const QString &matchKey)
     return query.exec() && query.next();
 }
 
-bool MatchStore::insert(const Match &match, const QByteArray &document)
+namespace {
+
+const char insertStatement[] =
+    "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
+    " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
+    " reported_at, report_error, next_try, ended_date_time)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void bindInsert(QSqlQuery &query, const Match &match, const QByteArray &document)
 {
-    if (!kept)
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
-        " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
-        " reported_at, report_error, next_try, ended_date_time)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(match.matchKey());
     query.addBindValue(match.id);
     query.addBindValue(match.map);
@@ -424,9 +423,52 @@ bool MatchStore::insert(const Match &match, const QByteArray &document)
     query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
     query.addBindValue(msecs(match.nextTry));
     query.addBindValue(dateTimeText(match.endDateTime));
+}
+
+} // namespace
+
+bool MatchStore::insert(const Match &match, const QByteArray &document)
+{
+    if (!kept)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(insertStatement));
+    bindInsert(query, match, document);
     // One statement outside an explicit transaction is one transaction.
     if (!query.exec())
         return fail(QStringLiteral("insert ") + match.matchKey(), query.lastError().text());
+    return true;
+}
+
+bool MatchStore::insertAll(const QVector<const Match *> &matches,
+                           const QVector<QByteArray> &documents)
+{
+    if (!kept || matches.size() != documents.size())
+        return false;
+    if (matches.isEmpty())
+        return true;
+    if (matches.size() == 1)
+        return insert(*matches.first(), documents.first());
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("insert all"), db.lastError().text());
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(insertStatement));
+    for (int i = 0; i < matches.size(); ++i) {
+        bindInsert(query, *matches.at(i), documents.at(i));
+        if (!query.exec()) {
+            const QString why = query.lastError().text();
+            query.finish();
+            db.rollback();
+            return fail(QStringLiteral("insert ") + matches.at(i)->matchKey(), why);
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("insert all"), why);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ public:
 
     // A new match with its report document; false when it was not written.
     bool insert(const Match &match, const QByteArray &document);
+    // Several new matches with their documents in one transaction: all are
+    // written or none.
+    bool insertAll(const QVector<const Match *> &matches, const QVector<QByteArray> &documents);
     // Names and avatars found after the row was made.
     bool updatePlayers(const Match &match);
     // reported, reportedAt, reportError, nextTry of the match, and the streak.

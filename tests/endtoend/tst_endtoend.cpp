@@ -4,6 +4,8 @@
 // some reports at first.
 
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
 #include "gameprocess.h"
 #include "httpserver.h"
 #include "matchlist/matchtable.h"
@@ -19,7 +21,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
-#include <QStandardItemModel>
 #include <QtTest>
 
 namespace {
@@ -82,7 +83,10 @@ void TestEndToEnd::playersEvening()
     auto window = std::make_unique<MainWindow>(services);
     window->show();
     MatchTable *table = window->matchTable();
-    QStandardItemModel *model = table->itemModel();
+    const QAbstractItemModel *model = table->model();
+    const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
+        return model->index(row, column).data(role);
+    };
 
     GameProcess first;
     // Matches last seconds here rather than minutes: a pace the scanner
@@ -124,7 +128,7 @@ void TestEndToEnd::playersEvening()
     QTest::keyClick(table, Qt::Key_F5);
     auto allOk = [&] {
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->item(row, MatchTable::StatusColumn)->text() != QLatin1String("OK"))
+            if (cell(row, MatchListModel::StatusColumn).toString() != QLatin1String("OK"))
                 return false;
         }
         return true;
@@ -139,20 +143,20 @@ void TestEndToEnd::playersEvening()
         const bool quit = match.value(QStringLiteral("kind")).toString() == QLatin1String("quit");
         const int row = table->rowOf(key);
         QCOMPARE(row, expected.size() - 1 - played);
-        QCOMPARE(model->item(row, MatchTable::MapColumn)->data(MatchTable::MapRole).toString(),
+        QCOMPARE(cell(row, MatchListModel::MapColumn, MatchListModel::MapRole).toString(),
                  match.value(QStringLiteral("map")).toString());
-        QVERIFY(model->item(row, MatchTable::TimeColumn)->toolTip().contains(match.value(QStringLiteral("ended_at")).toString()));
-        const Match *recorded = table->matches()->value(key);
+        QVERIFY(cell(row, MatchListModel::TimeColumn, Qt::ToolTipRole).toString().contains(match.value(QStringLiteral("ended_at")).toString()));
+        const Match *recorded = window->matchHistory()->find(key);
         QVERIFY(recorded);
         QVERIFY(recorded->isReported());
         registered << recorded;
         if (quit) {
             QVERIFY(recorded->aborted);
-            QCOMPARE(model->item(row, MatchTable::PlayersColumn)->text(), QString());
-            QCOMPARE(model->item(row, 0)->background().style(), Qt::NoBrush);
+            QCOMPARE(cell(row, MatchListModel::PlayersColumn).toString(), QString());
+            QCOMPARE(cell(row, 0, MatchListModel::ResultRole).toInt(), int(MatchHistory::NoResult));
             continue;
         }
-        QCOMPARE(model->item(row, MatchTable::DurationColumn)->text(),
+        QCOMPARE(cell(row, MatchListModel::DurationColumn).toString(),
                  Match::durationText(match.value(QStringLiteral("frames")).toInt()));
         QStringList sides[2];
         for (const QJsonValue &player : match.value(QStringLiteral("players")).toArray()) {
@@ -162,11 +166,11 @@ void TestEndToEnd::playersEvening()
             sides[p.value(QStringLiteral("team")).toInt() == 0 ? 0 : 1]
                 << steamName(p.value(QStringLiteral("steam_id")).toString().toLatin1());
         }
-        QTRY_COMPARE(model->item(row, MatchTable::PlayersColumn)->text(),
-                     MatchTable::playersText(sides[0], sides[1]));
-        const QColor colour = model->item(row, MatchTable::TimeColumn)->background().color();
-        QCOMPARE(colour, match.value(QStringLiteral("reporter_won")).toBool() ? QColor(150, 240, 150, 90)
-                                                                              : QColor(240, 150, 150, 90));
+        QTRY_COMPARE(cell(row, MatchListModel::PlayersColumn).toString(),
+                     MatchListModel::playersText(sides[0], sides[1]));
+        QCOMPARE(cell(row, MatchListModel::TimeColumn, MatchListModel::ResultRole).toInt(),
+                 int(match.value(QStringLiteral("reporter_won")).toBool() ? MatchHistory::Won
+                                                                          : MatchHistory::Lost));
         // The replay of every finished match lies in the archive.
         const QString replay = home.archiveFolder() + QLatin1Char('/')
                                + GameFolders::replayFileName(key, match.value(QStringLiteral("map")).toString());

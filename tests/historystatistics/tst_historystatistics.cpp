@@ -227,7 +227,6 @@ QString figure(const HistoryStatistics &statistics, QString fact)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Match)
 
 class TestHistoryStatistics : public QObject
 {

@@ -78,7 +78,7 @@ std::unique_ptr<InfoWindow> makeWindow(const PlayerRows &rows, int winner = 1,
 {
     // The window copies what it needs: the match may go at once.
     std::unique_ptr<Match> match(makeMatch(rows, winner, map, server));
-    return std::make_unique<InfoWindow>(match.get());
+    return std::make_unique<InfoWindow>(*match);
 }
 
 QListWidget *listOf(InfoWindow &window)
@@ -217,7 +217,7 @@ void TestInfoWindow::form()
     // A child window as built: the caller makes it a window of its own.
     QWidget parent;
     std::unique_ptr<Match> match(makeMatch({}));
-    QVERIFY(!InfoWindow(match.get(), &parent).isWindow());
+    QVERIFY(!InfoWindow(*match, &parent).isWindow());
 
     auto *outer = qobject_cast<QHBoxLayout *>(window->layout());
     QVERIFY(outer);
@@ -405,7 +405,7 @@ void TestInfoWindow::reporterMarked()
     std::unique_ptr<Match> match(makeMatch({{QStringLiteral("Anna"), 0, 3, 1500, {}},
                                             {QStringLiteral("Bo"), 1, 4, 1620, {}}}));
     match->players[1].isReporter = true;
-    InfoWindow window(match.get());
+    InfoWindow window(*match);
     const QList<QListWidgetItem *> items = playerItems(listOf(window));
     QCOMPARE(items.at(0)->data(InfoWindow::ReporterRole).toBool(), false);
     QCOMPARE(items.at(1)->data(InfoWindow::ReporterRole).toBool(), true);
@@ -425,7 +425,7 @@ void TestInfoWindow::laterNames()
     server.setResponse("/late-avatar", answer(200, png(QSize(55, 55), Qt::green)));
     std::unique_ptr<Match> match(makeMatch({{QStringLiteral("4096"), 0, 3, 1500, {}},
                                             {QStringLiteral("Bo"), 1, 4, 1620, {}}}));
-    InfoWindow window(match.get());
+    InfoWindow window(*match);
     QVERIFY(window.pendingAvatars().isEmpty());
 
     match->players[0].name = QStringLiteral("Anna");
@@ -473,7 +473,7 @@ void TestInfoWindow::mapAndDuration()
     std::unique_ptr<Match> match(makeMatch({{QStringLiteral("Anna"), 0, 3, 1500, {}}}, 0, map));
     match->frames = frames;
     match->endedAt = QStringLiteral("2024-05-01 20:15");
-    InfoWindow window(match.get());
+    InfoWindow window(*match);
     match.reset();
 
     auto *mapLabel = window.findChild<QLabel *>(QStringLiteral("mapLabel"));

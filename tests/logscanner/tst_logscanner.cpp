@@ -51,7 +51,7 @@ public slots:
         lookups << steamId;
         QThread::msleep(unsigned(lookupMs));
     }
-    void onEntry(Match *match) { matches.emplace_back(match); }
+    void onEntry(const Match &match) { matches.emplace_back(new Match(match)); }
     void onFinished() { finished = true; }
 };
 
@@ -67,8 +67,9 @@ public:
         QObject::connect(scanner, &LogScanner::sight, &receiver, &Receiver::onSight);
         QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::onLookup,
                          Qt::BlockingQueuedConnection);
-        QObject::connect(scanner, &LogScanner::requestNewEntry, &receiver, &Receiver::onEntry,
-                         Qt::BlockingQueuedConnection);
+        // Handed over by value: the scanner does not wait for the taker.
+        QObject::connect(scanner, &LogScanner::matchFinished, &receiver, &Receiver::onEntry,
+                         Qt::QueuedConnection);
         QObject::connect(scanner, &LogScanner::finished, &receiver, &Receiver::onFinished);
         QObject::connect(scanner, &LogScanner::finished, &thread, &QThread::quit);
         QObject::connect(scanner, &LogScanner::finished, scanner, &QObject::deleteLater);
@@ -78,6 +79,9 @@ public:
     }
 
     ~ScannerRun() { stop(); }
+
+    // As the window does when the file system tells that the log changed.
+    void wake() { scanner->wake(); }
 
     // Asks the scanner to stop and waits for its thread; returns how long
     // that took.
@@ -246,6 +250,7 @@ private slots:
     void replayGoesToTheNewestMatchThatFits();
     void cutOffKeepsADecidedResult_data();
     void cutOffKeepsADecidedResult();
+    void wakeEndsThePauseAtTheEnd();
 };
 
 void TestLogScanner::completeMatch_data()
@@ -774,6 +779,34 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     QCOMPARE(match.matchKey(), Match::keyFor(lines >= 10 ? 0x7000 : 300));
     QTEST(match.aborted, "aborted");
     QTEST(match.winner, "winner");
+}
+
+void TestLogScanner::wakeEndsThePauseAtTheEnd()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+    // A pause at the log's end far longer than the test.
+    ScanEnvironment environment = fastEnvironment(home.logFile());
+    environment.pollMs = 120000;
+    ScannerRun run(environment);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
+
+    GameProcess next;
+    QVERIFY(next.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
+                                     QStringLiteral("0x2000"), QStringLiteral("1v1")}));
+    QVERIFY(next.waitForFinished());
+    // Unwoken, the scanner still rests.
+    QTest::qWait(500);
+    QCOMPARE(int(run.receiver.matches.size()), 1);
+    run.wake();
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
+    QCOMPARE(run.receiver.matches.back()->id, qint64(0x2000));
+    // Stopping still ends every wait at once.
+    QVERIFY(run.stop() < 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLogScanner)

@@ -1,4 +1,7 @@
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "gameprocess.h"
 #include "httpserver.h"
 #include "programdebug.h"
@@ -20,7 +23,6 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -256,7 +258,7 @@ void TestMainWindow::statusFollowsTheGame()
         const QString text = window.statusText()->text();
         if (seen.isEmpty() || seen.last() != text)
             seen << text;
-        return window.matchTable()->itemModel()->rowCount() == 1;
+        return window.matchTable()->model()->rowCount() == 1;
     };
     QTRY_VERIFY_WITH_TIMEOUT(follow(), 30000);
     QVERIFY2(seen.contains(QStringLiteral("Game loading...")), qPrintable(seen.join(QLatin1Char('|'))));
@@ -409,11 +411,11 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     MainWindow window(services);
     window.show();
     MatchTable *table = window.matchTable();
-    QTRY_COMPARE_WITH_TIMEOUT(table->itemModel()->rowCount(), 1, 30000);
-    QTRY_COMPARE(table->pendingLookups(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, 30000);
+    QTRY_COMPARE(window.steamProfiles()->pendingLookups(), 0);
     QVERIFY(steam.requestCount() >= 4);
 
-    const Match *match = table->matches()->first();
+    const Match *match = &window.matchHistory()->at(0);
     QStringList sides[2];
     QStringList numbers[2];
     for (const Player &player : match->players) {
@@ -425,17 +427,17 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     }
     QCOMPARE(sides[0].size(), 2);
     QCOMPARE(sides[1].size(), 2);
-    const QModelIndex players = table->itemModel()->index(0, MatchTable::PlayersColumn);
-    QCOMPARE(players.data().toString(), MatchTable::playersText(numbers[0], numbers[1]));
+    const QModelIndex players = table->model()->index(0, MatchListModel::PlayersColumn);
+    QCOMPARE(players.data().toString(), MatchListModel::playersText(numbers[0], numbers[1]));
 
     // Back up: F5 asks again at once, without waiting out the pause.
-    QSignalSpy changed(table, &MatchTable::namesChanged);
+    QSignalSpy changed(window.matchHistory(), &MatchHistory::playersChanged);
     up.storeRelease(1);
     QTest::keyClick(table, Qt::Key_F5);
-    QTRY_COMPARE(players.data().toString(), MatchTable::playersText(sides[0], sides[1]));
+    QTRY_COMPARE(players.data().toString(), MatchListModel::playersText(sides[0], sides[1]));
     QVERIFY(changed.count() >= 1);
-    QCOMPARE(changed.last().at(0).toString(), match->matchKey());
-    QTRY_COMPARE(table->itemModel()->index(0, MatchTable::StatusColumn).data().toString(),
+    QCOMPARE(changed.last().at(0).toInt(), 0);
+    QTRY_COMPARE(table->model()->index(0, MatchListModel::StatusColumn).data().toString(),
                  QStringLiteral("OK"));
 }
 
@@ -589,7 +591,7 @@ void TestMainWindow::findsTheLogInAProtonPrefix()
     MainWindow window(services);
     window.show();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.matchTable()->itemModel()->rowCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.matchTable()->model()->rowCount() == 1, 30000);
     QVERIFY(server->waitForRequests(1, 10000, QByteArrayLiteral("/ostrel/ostrel-report.php")));
     const QJsonObject report
         = QJsonDocument::fromJson(server->requests(QByteArrayLiteral("/ostrel/ostrel-report.php")).at(0).body).object();

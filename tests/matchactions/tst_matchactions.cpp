@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
 #include "infowindow/infowindow.h"
-#include "matchlist/matchactions.h"
+#include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
 
@@ -15,7 +17,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QStandardItemModel>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -106,6 +108,7 @@ private slots:
     void cleanup();
     void showInfo();
     void showInfoWithoutMatch();
+    void closedInfoWindowGoes();
     void contextMenu_data();
     void contextMenu();
     void doubleClick_data();
@@ -143,11 +146,15 @@ void TestMatchActions::init()
     seams = std::make_unique<TestSeams>();
     window
         = std::make_unique<MainWindow>(testServices(server->url(), home->logFile(), seams.get()));
-    window->registerMatch(makeMatch(0xff, QStringLiteral("6p_calderis")));
-    window->registerMatch(makeMatch(0x100, QStringLiteral("2p_mirage")));
-    window->registerMatch(makeMatch(0x101, QStringLiteral("maps/2p_mirage")));
-    window->registerMatch(makeMatch(0x102, QStringLiteral("maps\\2p_mirage")));
-    QCOMPARE(window->matchTable()->itemModel()->rowCount(), 4);
+    for (Match *match : {makeMatch(0xff, QStringLiteral("6p_calderis")),
+                         makeMatch(0x100, QStringLiteral("2p_mirage")),
+                         makeMatch(0x101, QStringLiteral("maps/2p_mirage")),
+                         makeMatch(0x102, QStringLiteral("maps\\2p_mirage"))}) {
+        window->matchHistory()->take(*match);
+        delete match;
+    }
+    window->matchHistory()->flush();
+    QCOMPARE(window->matchTable()->model()->rowCount(), 4);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -163,19 +170,18 @@ void TestMatchActions::cleanup()
 QPoint TestMatchActions::cellCenter(const QString &key) const
 {
     const MatchTable *table = window->matchTable();
-    const QList<QStandardItem *> found
-        = table->itemModel()->findItems(key, Qt::MatchExactly, MatchTable::IdColumn);
-    if (found.size() != 1)
+    const int row = table->rowOf(key);
+    if (row < 0)
         return QPoint(-1, -1);
     // The map's cell: any cell of the row stands for the row.
-    const QModelIndex cell = table->itemModel()->index(found.first()->row(), MatchTable::MapColumn);
+    const QModelIndex cell = table->model()->index(row, MatchListModel::MapColumn);
     return table->visualRect(cell).center();
 }
 
 QPoint TestMatchActions::belowLastRow() const
 {
     const MatchTable *table = window->matchTable();
-    const QStandardItemModel *model = table->itemModel();
+    const QAbstractItemModel *model = table->model();
     const QRect last = table->visualRect(model->index(model->rowCount() - 1, 0));
     const QPoint point(last.center().x(), last.bottom() + 10);
     return table->viewport()->rect().contains(point) ? point : QPoint(-1, -1);
@@ -189,10 +195,9 @@ QList<InfoWindow *> TestMatchActions::infoWindows() const
 void TestMatchActions::showInfo()
 {
     QWidget parent;
-    std::unique_ptr<Match> match(makeMatch(0x42, QStringLiteral("2p_mirage")));
-    MatchActions::showInfo(match.get(), &parent);
-    MatchActions::showInfo(match.get(), &parent);
-    match.reset();
+    const MatchHistory &history = *window->matchHistory();
+    MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
+    MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
 
     // Each call makes a window of its own that belongs to the parent.
     const QList<InfoWindow *> windows = parent.findChildren<InfoWindow *>();
@@ -211,8 +216,22 @@ void TestMatchActions::showInfoWithoutMatch()
 {
     QWidget parent;
     QTest::ignoreMessage(QtDebugMsg, "show info action");
-    MatchActions::showInfo(nullptr, &parent);
+    QVERIFY(!MatchActions::showInfo(*window->matchHistory(), QStringLiteral("00000042"), &parent));
     QVERIFY(parent.findChildren<InfoWindow *>().isEmpty());
+}
+
+void TestMatchActions::closedInfoWindowGoes()
+{
+    // Opened and closed many times, nothing stays behind.
+    for (int i = 0; i < 50; ++i) {
+        QPointer<InfoWindow> info =
+            MatchActions::showInfo(*window->matchHistory(), QStringLiteral("000000ff"), window.get());
+        QVERIFY(info);
+        QVERIFY(info->isVisible());
+        QVERIFY(info->close());
+        QTRY_VERIFY(info.isNull());
+    }
+    QVERIFY(infoWindows().isEmpty());
 }
 
 void TestMatchActions::contextMenu_data()
@@ -322,7 +341,7 @@ void TestMatchActions::doubleClick()
     const QList<InfoWindow *> windows = infoWindows();
     QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : clicks);
     for (InfoWindow *info : windows) {
-        QCOMPARE(info->parentWidget(), table->parentWidget());
+        QCOMPARE(info->parentWidget(), window.get());
         QVERIFY(info->isWindow());
         QVERIFY(info->isVisible());
         QCOMPARE(mapShownBy(info), infoMap);

@@ -1,11 +1,16 @@
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "httpserver.h"
+#include "matchbuilder.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QNetworkAccessManager>
-#include <QStandardItemModel>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <memory>
@@ -13,33 +18,13 @@
 
 namespace {
 
-const QColor won(150, 240, 150, 90);
-const QColor lost(240, 150, 150, 90);
-
 // Steam ids 1 to 4 have profiles; others are answered by path (404 unless set).
-const QMap<QByteArray, QByteArray> profiles = {
+const QMap<QByteArray, QByteArray> profileNames = {
     {"1", "Anna"}, {"2", "Bo"}, {"3", "Cid"}, {"4", "Dee"}};
 
-// "steam relic(hex) team flags": flag R marks the user ("-" none).
 Match matchFrom(int id, int humans, int winner, const QStringList &participants)
 {
-    Match match;
-    match.id = id;
-    match.humans = humans;
-    match.winner = winner;
-    match.map = QStringLiteral("2p_battle_marshes");
-    match.frames = 6543;
-    match.endedAt = QStringLiteral("21:09:08.07");
-    match.registeredAt = QDateTime(QDate(2026, 3, 14), QTime(21, 9, 30));
-    for (const QString &line : participants) {
-        const QStringList f = line.split(QLatin1Char(' '));
-        Player player(f.at(1), f.at(0), QStringLiteral("0"), QStringLiteral("0"));
-        player.team = f.at(2).toInt();
-        player.isReporter = f.at(3) == QLatin1String("R");
-        player.isObserver = player.team == -1;
-        match.addPlayer(player);
-    }
-    return match;
+    return MatchBuilder::match(id, humans, winner, participants);
 }
 
 // "Anna, Bo vs Cid" with each name isolated, as the table writes it.
@@ -57,37 +42,24 @@ QString shown(const QString &plain)
     return sides.join(QStringLiteral(" vs "));
 }
 
-QString colourOf(const QStandardItem *item)
-{
-    const QBrush brush = item->background();
-    if (brush.style() == Qt::NoBrush)
-        return QStringLiteral("none");
-    if (brush.style() != Qt::SolidPattern)
-        return QStringLiteral("pattern %1").arg(brush.style());
-    if (brush.color() == won)
-        return QStringLiteral("won");
-    if (brush.color() == lost)
-        return QStringLiteral("lost");
-    return brush.color().name(QColor::HexArgb);
-}
-
-// The colour of a whole row, or "mixed".
-QString rowColour(QStandardItemModel *model, int row)
-{
-    const QString first = colourOf(model->item(row, 0));
-    for (int column = 1; column < model->columnCount(); ++column) {
-        if (colourOf(model->item(row, column)) != first)
-            return QStringLiteral("mixed");
-    }
-    return first;
-}
-
-QStringList rowTexts(QStandardItemModel *model, int row)
+QStringList rowTexts(const QAbstractItemModel *model, int row)
 {
     QStringList texts;
     for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->item(row, column)->text();
+        texts << model->index(row, column).data().toString();
     return texts;
+}
+
+QString resultName(const QModelIndex &index)
+{
+    switch (index.data(MatchListModel::ResultRole).toInt()) {
+    case MatchHistory::Won:
+        return QStringLiteral("won");
+    case MatchHistory::Lost:
+        return QStringLiteral("lost");
+    default:
+        return QStringLiteral("none");
+    }
 }
 
 } // namespace
@@ -120,13 +92,20 @@ private slots:
     void reportState();
     void selectedRowKeepsItsColour_data();
     void selectedRowKeepsItsColour();
-    void setStatus_data();
-    void setStatus();
-    void ownsRegisteredMatches();
+    void rowColours_data();
+    void rowColours();
+    void modelPassesTheTester();
+    void batchIsOneInsertion();
 
 private:
+    void add(const Match &match);
+    QAbstractItemModel *shown() const { return table->model(); }
+
     HttpServer server;
     QNetworkAccessManager network;
+    std::unique_ptr<SteamProfiles> profiles;
+    std::unique_ptr<MatchHistory> history;
+    std::unique_ptr<MatchListModel> model;
     std::unique_ptr<MatchTable> table;
 };
 
@@ -135,10 +114,10 @@ void TestMatchTable::initTestCase()
     server.setHandler([](const HttpRequest &request) -> std::optional<HttpResponse> {
         HttpResponse response;
         const QByteArray id = request.path.mid(int(qstrlen("/profiles/")));
-        if (!profiles.contains(id))
+        if (!profileNames.contains(id))
             return std::nullopt;
         response.contentType = "text/xml; charset=utf-8";
-        response.body = "<profile>\n<steamID><![CDATA[" + profiles.value(id)
+        response.body = "<profile>\n<steamID><![CDATA[" + profileNames.value(id)
                         + "]]></steamID>\n<avatarIcon><![CDATA[http://avatars.test/" + id
                         + ".jpg]]></avatarIcon>\n</profile>\n";
         return response;
@@ -148,36 +127,47 @@ void TestMatchTable::initTestCase()
 
 void TestMatchTable::init()
 {
+    profiles = std::make_unique<SteamProfiles>();
+    profiles->setService(&network, server.url(), 5000);
+    for (const QByteArray &id : profileNames.keys())
+        profiles->lookUp(QString::fromLatin1(id));
+    QTRY_COMPARE(profiles->count(), profileNames.size());
+    history = std::make_unique<MatchHistory>(nullptr, nullptr, profiles.get());
+    model = std::make_unique<MatchListModel>(history.get());
     table = std::make_unique<MatchTable>();
     // As the main window's form has it, so that rows may be lower than the font.
     table->verticalHeader()->setMinimumSectionSize(18);
-    table->setSteamService(&network, server.url(), 5000);
-    table->setupModel();
-    for (const QByteArray &id : profiles.keys())
-        table->sendSteamRequest(QString::fromLatin1(id));
-    QTRY_COMPARE(table->names().size(), profiles.size());
+    table->setListModel(model.get());
 }
 
 void TestMatchTable::cleanup()
 {
     table.reset();
+    model.reset();
+    history.reset();
+    profiles.reset();
+}
+
+void TestMatchTable::add(const Match &match)
+{
+    history->take(match);
+    history->flush();
 }
 
 void TestMatchTable::header()
 {
-    QStandardItemModel *model = table->itemModel();
-    QCOMPARE(static_cast<QTableView *>(table.get())->model(), model);
-    QCOMPARE(model->parent(), table.get());
-    QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(model->columnCount(), 7);
+    QCOMPARE(table->listModel(), model.get());
+    QCOMPARE(table->proxyModel()->sourceModel(), model.get());
+    QCOMPARE(shown()->rowCount(), 0);
+    QCOMPARE(shown()->columnCount(), 7);
 
     const QStringList texts = {QStringLiteral("Match ID"), QStringLiteral("Mode"),
                                QStringLiteral("Players"),  QStringLiteral("Map"),
                                QStringLiteral("Duration"), QStringLiteral("Status"),
                                QStringLiteral("Time")};
     for (int column = 0; column < texts.size(); ++column) {
-        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), texts.at(column));
-        QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+        QCOMPARE(shown()->headerData(column, Qt::Horizontal).toString(), texts.at(column));
+        QCOMPARE(shown()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignLeft));
     }
     const QList<int> widths = {70, 50, 260, 140};
@@ -186,8 +176,7 @@ void TestMatchTable::header()
     QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 22);
 
-    Match match = matchFrom(1, 2, 0, {});
-    table->addEntry(&match);
+    add(matchFrom(1, 2, 0, {}));
     QCOMPARE(table->rowHeight(0), 22);
 }
 
@@ -259,7 +248,7 @@ void TestMatchTable::addEntry_data()
         << QStringList{QString(), a2};
     QTest::newRow("later user flag wins: lost after won")
         << 0 << QStringList{QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 R")}
-        << QStringLiteral("Anna vs Bo") << QStringLiteral("lost") << true
+        << QStringLiteral("Anna vs Bo") << QStringLiteral("lost") << false
         << QStringList{QStringLiteral("Anna"), QStringLiteral("Bo")} << QStringList{a1, a2};
     QTest::newRow("later user flag wins: won after lost")
         << 1 << QStringList{QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 R")}
@@ -279,27 +268,29 @@ void TestMatchTable::addEntry()
     QFETCH(QStringList, names);
     QFETCH(QStringList, avatars);
 
-    Match match = matchFrom(255, 2, winner, participants);
-    table->addEntry(&match);
+    add(matchFrom(255, 2, winner, participants));
 
-    QStandardItemModel *model = table->itemModel();
-    QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(rowTexts(model, 0),
-             (QStringList{QStringLiteral("000000ff"), QStringLiteral("1v1"), shown(playersText),
+    QCOMPARE(shown()->rowCount(), 1);
+    QCOMPARE(rowTexts(shown(), 0),
+             (QStringList{QStringLiteral("000000ff"), QStringLiteral("1v1"), ::shown(playersText),
                           QStringLiteral("2p_battle_marshes"), QStringLiteral("10:54"),
                           QStringLiteral("not sent"), QStringLiteral("2026-03-14 21:09")}));
-    QCOMPARE(rowColour(model, 0), colour);
-    // The result also in a mark that needs no colour vision.
-    const QStandardItem *id = model->item(0, MatchTable::IdColumn);
+    // Every cell of the row carries the result its colour is painted from.
+    for (int column = 0; column < shown()->columnCount(); ++column)
+        QCOMPARE(resultName(shown()->index(0, column)), colour);
+    // The result also in a word that needs no colour vision.
+    const QModelIndex id = shown()->index(0, MatchListModel::IdColumn);
     const QString word = colour == QLatin1String("won")    ? QStringLiteral("Won")
                          : colour == QLatin1String("lost") ? QStringLiteral("Lost")
                                                            : QString();
-    QCOMPARE(id->toolTip(), word);
-    QCOMPARE(id->icon().isNull(), word.isEmpty());
-    QCOMPARE(match.reporterWon, reporterWon);
+    QCOMPARE(id.data(Qt::ToolTipRole).toString(), word);
+    QCOMPARE(id.data(Qt::AccessibleDescriptionRole).toString(), word);
+    QCOMPARE(id.data(MatchListModel::KeyRole).toString(), QStringLiteral("000000ff"));
+    QCOMPARE(history->at(0).reporterWon, reporterWon);
+    const Match named = history->named(0);
     QStringList givenNames;
     QStringList givenAvatars;
-    for (const Player &player : qAsConst(match.players)) {
+    for (const Player &player : qAsConst(named.players)) {
         givenNames << player.name;
         givenAvatars << player.avatarUrl;
     }
@@ -342,14 +333,13 @@ void TestMatchTable::cellTexts()
     Match match = matchFrom(id, humans, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")});
     match.map = map;
     match.frames = frames;
-    table->addEntry(&match);
+    add(match);
 
-    QStandardItemModel *model = table->itemModel();
-    const QStringList texts = rowTexts(model, 0);
+    const QStringList texts = rowTexts(shown(), 0);
     QCOMPARE((QStringList{texts.at(0), texts.at(1), texts.at(3), texts.at(4)}), expected);
     // A map the table does not know shows as recorded, and never as markup.
-    QCOMPARE(model->index(0, MatchTable::MapColumn).data(Qt::DisplayRole).toString(), map);
-    QCOMPARE(model->index(0, MatchTable::MapColumn).data(MatchTable::MapRole).toString(), map);
+    QCOMPARE(shown()->index(0, MatchListModel::MapColumn).data(Qt::DisplayRole).toString(), map);
+    QCOMPARE(shown()->index(0, MatchListModel::MapColumn).data(MatchListModel::MapRole).toString(), map);
 }
 
 void TestMatchTable::playersText_data()
@@ -380,7 +370,7 @@ void TestMatchTable::playersText()
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(QString, text);
-    QCOMPARE(MatchTable::playersText(first, second), text);
+    QCOMPARE(MatchListModel::playersText(first, second), text);
 }
 
 void TestMatchTable::mapNames_data()
@@ -417,63 +407,61 @@ void TestMatchTable::mapNames()
 
     Match match = matchFrom(7, 2, 0, {});
     match.map = map;
-    table->addEntry(&match);
-    const QStandardItem *cell = table->itemModel()->item(0, MatchTable::MapColumn);
-    QCOMPARE(cell->text(), shown);
-    QCOMPARE(cell->toolTip(), map);
-    QCOMPARE(cell->data(MatchTable::MapRole).toString(), map);
+    add(match);
+    const QModelIndex cell = this->shown()->index(0, MatchListModel::MapColumn);
+    QCOMPARE(cell.data().toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), map);
+    QCOMPARE(cell.data(MatchListModel::MapRole).toString(), map);
 }
 
 void TestMatchTable::laterNameUpdatesRow()
 {
-    Match *match = new Match(matchFrom(3, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("5 1f 1 -")}));
-    table->matches()->insert(match->matchKey(), match);
-    table->addEntry(match);
-    QCOMPARE(table->itemModel()->item(0, MatchTable::PlayersColumn)->text(), shown(QStringLiteral("Anna vs 31")));
-
     HttpResponse eve;
     eve.body = "<steamID><![CDATA[Eve]]></steamID>\n<avatarIcon><![CDATA[x]]></avatarIcon>";
     server.setResponse("/profiles/5", eve);
-    QSignalSpy changed(table.get(), &MatchTable::namesChanged);
-    table->sendSteamRequest(QStringLiteral("5"));
+    // The new match asks for its unnamed player itself.
+    QSignalSpy changed(history.get(), &MatchHistory::playersChanged);
+    QSignalSpy cells(shown(), &QAbstractItemModel::dataChanged);
+    add(matchFrom(3, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("5 1f 1 -")}));
+    const QModelIndex players = shown()->index(0, MatchListModel::PlayersColumn);
+    QCOMPARE(players.data().toString(), ::shown(QStringLiteral("Anna vs 31")));
+
     QVERIFY(changed.wait());
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().at(0).toString(), QStringLiteral("00000003"));
-    QCOMPARE(table->itemModel()->item(0, MatchTable::PlayersColumn)->text(), shown(QStringLiteral("Anna vs Eve")));
-    QCOMPARE(match->players.at(1).name, QStringLiteral("Eve"));
-    QCOMPARE(match->players.at(1).avatarUrl, QStringLiteral("x"));
+    QCOMPARE(changed.first().at(0).toInt(), 0);
+    QVERIFY(!cells.isEmpty());
+    QCOMPARE(players.data().toString(), ::shown(QStringLiteral("Anna vs Eve")));
+    // Kept with the match, so that a store has it for the next start.
+    QCOMPARE(history->at(0).players.at(1).name, QStringLiteral("Eve"));
+    QCOMPARE(history->at(0).players.at(1).avatarUrl, QStringLiteral("x"));
+    QCOMPARE(profiles->name("5"), QStringLiteral("Eve"));
 }
 
 void TestMatchTable::newRowLandsInSortOrder()
 {
-    table->setSortingEnabled(true);
-    QStandardItemModel *model = table->itemModel();
-    Match first = matchFrom(3, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")});
-    Match second = matchFrom(1, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")});
-    Match third = matchFrom(2, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")});
-    table->addEntry(&first);
-    table->addEntry(&second);
-    table->addEntry(&third);
-    table->sortByColumn(MatchTable::IdColumn, Qt::DescendingOrder);
-    QCOMPARE(model->item(0, 0)->text(), QStringLiteral("00000003"));
-    QCOMPARE(model->item(2, 0)->text(), QStringLiteral("00000001"));
+    const auto key = [this](int row) { return shown()->index(row, 0).data().toString(); };
+    add(matchFrom(3, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")}));
+    add(matchFrom(1, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")}));
+    add(matchFrom(2, 2, 0, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 -")}));
+    table->sortByColumn(MatchListModel::IdColumn, Qt::DescendingOrder);
+    QCOMPARE(key(0), QStringLiteral("00000003"));
+    QCOMPARE(key(2), QStringLiteral("00000001"));
 
-    Match fresh = matchFrom(0x10, 2, 1, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 R")});
-    table->addEntry(&fresh);
-    QCOMPARE(model->rowCount(), 4);
-    QCOMPARE(model->item(0, 0)->text(), QStringLiteral("00000010"));
-    QCOMPARE(rowColour(model, 0), QStringLiteral("won"));
-    Match middle = matchFrom(2, 2, 1, {});
-    middle.id = 0x2;
-    table->sortByColumn(MatchTable::IdColumn, Qt::AscendingOrder);
-    Match between = matchFrom(0xa, 2, 1, {});
-    table->addEntry(&between);
+    add(matchFrom(0x10, 2, 1, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 R")}));
+    QCOMPARE(shown()->rowCount(), 4);
+    QCOMPARE(key(0), QStringLiteral("00000010"));
+    QCOMPARE(resultName(shown()->index(0, 0)), QStringLiteral("won"));
+    table->sortByColumn(MatchListModel::IdColumn, Qt::AscendingOrder);
+    add(matchFrom(0xa, 2, 1, {}));
     QStringList keys;
-    for (int row = 0; row < model->rowCount(); ++row)
-        keys << model->item(row, 0)->text();
+    for (int row = 0; row < shown()->rowCount(); ++row)
+        keys << key(row);
     QCOMPARE(keys, (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002"),
                                 QStringLiteral("00000003"), QStringLiteral("0000000a"),
                                 QStringLiteral("00000010")}));
+    QCOMPARE(table->rowOf(QStringLiteral("0000000a")), 3);
+    QCOMPARE(table->keyAt(3), QStringLiteral("0000000a"));
+    QCOMPARE(table->rowOf(QStringLiteral("000000ff")), -1);
 }
 
 void TestMatchTable::newestStaysInView()
@@ -481,38 +469,37 @@ void TestMatchTable::newestStaysInView()
     table->resize(600, 200);
     table->show();
     QVERIFY(QTest::qWaitForWindowExposed(table.get()));
-    std::vector<Match> matches;
-    matches.reserve(40);
+    int count = 0;
     const QDateTime start(QDate(2026, 3, 14), QTime(12, 0));
-    const auto add = [&](int minutes) {
-        matches.push_back(matchFrom(int(matches.size()) + 1, 2, 0, {}));
-        Match &match = matches.back();
+    const auto addAt = [&](int minutes) {
+        Match match = matchFrom(++count, 2, 0, {});
         match.registeredAt = start.addSecs(60 * minutes);
         match.endedAt = match.registeredAt.time().toString(QStringLiteral("HH:mm:ss.00"));
-        table->addEntry(&match);
+        add(match);
     };
     const auto inView = [this](int row) {
-        const QRect rect = table->visualRect(table->itemModel()->index(row, 0));
+        const QRect rect = table->visualRect(shown()->index(row, 0));
         return table->viewport()->rect().intersects(rect);
     };
+    const auto key = [this](int row) { return shown()->index(row, 0).data().toString(); };
     for (int minutes = 0; minutes < 30; ++minutes)
-        add(minutes);
+        addAt(minutes);
     // Newest first, and in view.
-    QCOMPARE(table->itemModel()->item(0, 0)->text(), QStringLiteral("0000001e"));
+    QCOMPARE(key(0), QStringLiteral("0000001e"));
     QVERIFY(inView(0));
 
     // The player scrolled down to older matches: a new one does not pull the view up.
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
-    add(30);
-    QCOMPARE(table->itemModel()->item(0, 0)->text(), QStringLiteral("0000001f"));
+    addAt(30);
+    QCOMPARE(key(0), QStringLiteral("0000001f"));
     QVERIFY(!inView(0));
 
     // Oldest first and at the end: the newest is followed there.
-    table->sortByColumn(MatchTable::TimeColumn, Qt::AscendingOrder);
+    table->sortByColumn(MatchListModel::TimeColumn, Qt::AscendingOrder);
     table->scrollToBottom();
-    add(31);
-    const int last = table->itemModel()->rowCount() - 1;
-    QCOMPARE(table->itemModel()->item(last, 0)->text(), QStringLiteral("00000020"));
+    addAt(31);
+    const int last = shown()->rowCount() - 1;
+    QCOMPARE(key(last), QStringLiteral("00000020"));
     QVERIFY(inView(last));
 }
 
@@ -547,7 +534,13 @@ void TestMatchTable::matchTime()
     QFETCH(QString, endedAt);
     QFETCH(QDateTime, registeredAt);
     QFETCH(QDateTime, expected);
-    QCOMPARE(MatchTable::matchTime(endedAt, registeredAt), expected);
+    Match match;
+    match.endedAt = endedAt;
+    match.registeredAt = registeredAt;
+    QCOMPARE(match.endTime(), expected);
+    // The date the log gives wins over the registration's.
+    match.endDateTime = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(match.endTime(), match.endDateTime);
 }
 
 void TestMatchTable::sortAcrossMidnightAndDays()
@@ -559,28 +552,26 @@ void TestMatchTable::sortAcrossMidnightAndDays()
         {3, "23:59:59.90", 14, "00:00:02"}, {4, "00:16:00.00", 14, "00:16:03"},
         {5, "02:37:00.00", 14, "02:37:02"}, {6, "21:00:00.00", 14, "21:00:03"},
         {7, "00:05:00.00", 15, "00:05:01"}};
-    std::vector<Match> matches;
-    matches.reserve(7);
     for (int index : {4, 0, 6, 2, 5, 1, 3}) {
         const Played &p = played[index];
-        matches.push_back(matchFrom(p.id, 2, 0, {}));
-        matches.back().endedAt = QString::fromLatin1(p.ended);
-        matches.back().registeredAt = QDateTime(QDate(2026, 3, p.day),
-                                                QTime::fromString(QString::fromLatin1(p.registered), QStringLiteral("HH:mm:ss")));
-        table->addEntry(&matches.back());
+        Match match = matchFrom(p.id, 2, 0, {});
+        match.endedAt = QString::fromLatin1(p.ended);
+        match.registeredAt = QDateTime(QDate(2026, 3, p.day),
+                                       QTime::fromString(QString::fromLatin1(p.registered), QStringLiteral("HH:mm:ss")));
+        add(match);
     }
     const auto keys = [this] {
         QStringList all;
-        for (int row = 0; row < table->itemModel()->rowCount(); ++row)
-            all << table->itemModel()->item(row, 0)->text().right(1);
+        for (int row = 0; row < shown()->rowCount(); ++row)
+            all << shown()->index(row, 0).data().toString().right(1);
         return all.join(QString());
     };
     QCOMPARE(keys(), QStringLiteral("7654321"));
-    table->sortByColumn(MatchTable::TimeColumn, Qt::AscendingOrder);
+    table->sortByColumn(MatchListModel::TimeColumn, Qt::AscendingOrder);
     QCOMPARE(keys(), QStringLiteral("1234567"));
-    QCOMPARE(table->itemModel()->item(2, MatchTable::TimeColumn)->text(), QStringLiteral("2026-03-13 23:59"));
-    table->sortByColumn(MatchTable::DurationColumn, Qt::AscendingOrder);
-    table->sortByColumn(MatchTable::TimeColumn, Qt::DescendingOrder);
+    QCOMPARE(shown()->index(2, MatchListModel::TimeColumn).data().toString(), QStringLiteral("2026-03-13 23:59"));
+    table->sortByColumn(MatchListModel::DurationColumn, Qt::AscendingOrder);
+    table->sortByColumn(MatchListModel::TimeColumn, Qt::DescendingOrder);
     QCOMPARE(keys(), QStringLiteral("7654321"));
 }
 
@@ -637,21 +628,21 @@ void TestMatchTable::reportState()
 
     Match other = matchFrom(1, 2, 0, {});
     Match match = matchFrom(2, 2, 0, {});
-    table->addEntry(&other);
-    table->addEntry(&match);
     match.reported = reported;
     match.sending = sending;
     match.reportError = reason;
     (reported ? match.reportedAt : match.nextTry) = when;
-    table->showReportState(match);
+    add(other);
+    add(match);
 
     const int row = table->rowOf(match.matchKey());
-    const QStandardItem *cell = table->itemModel()->item(row, MatchTable::StatusColumn);
-    QCOMPARE(cell->text(), text);
-    QCOMPARE(cell->toolTip(), tooltip);
-    const QStandardItem *untouched =
-        table->itemModel()->item(table->rowOf(other.matchKey()), MatchTable::StatusColumn);
-    QCOMPARE(untouched->text(), QStringLiteral("not sent"));
+    const QModelIndex cell = shown()->index(row, MatchListModel::StatusColumn);
+    QCOMPARE(cell.data().toString(), text);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), tooltip);
+    QCOMPARE(cell.data(MatchListModel::SortRole).toString(), text);
+    const QModelIndex untouched =
+        shown()->index(table->rowOf(other.matchKey()), MatchListModel::StatusColumn);
+    QCOMPARE(untouched.data().toString(), QStringLiteral("not sent"));
 }
 
 void TestMatchTable::selectedRowKeepsItsColour_data()
@@ -671,67 +662,103 @@ void TestMatchTable::selectedRowKeepsItsColour()
     table->resize(900, 200);
     table->show();
     QVERIFY(QTest::qWaitForWindowExposed(table.get()));
-    Match match = matchFrom(1, 2, winner, {QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 -")});
-    table->addEntry(&match);
+    add(matchFrom(1, 2, winner, {QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 -")}));
     table->selectRow(0);
     const QImage image = table->viewport()->grab().toImage();
     // The right end of the Mode cell holds no text.
-    const QRect mode = table->visualRect(table->itemModel()->index(0, MatchTable::ModeColumn));
+    const QRect mode = table->visualRect(shown()->index(0, MatchListModel::ModeColumn));
     QCOMPARE(QColor(image.pixel(mode.right() - 3, mode.center().y())), selected);
     // The stripe at the row's start marks it as well.
-    const QRect id = table->visualRect(table->itemModel()->index(0, MatchTable::IdColumn));
+    const QRect id = table->visualRect(shown()->index(0, MatchListModel::IdColumn));
     QCOMPARE(QColor(image.pixel(id.left() + 1, id.center().y())), selected);
 }
 
-void TestMatchTable::setStatus_data()
+void TestMatchTable::rowColours_data()
 {
-    QTest::addColumn<QList<int>>("ids");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<int>("winner");
+    QTest::addColumn<QString>("reporter");  // participant flag of player 1
+    QTest::addColumn<QString>("colour");
 
-    const QString no = QStringLiteral("not sent");
-    const QString ok = QStringLiteral("OK");
-    QTest::newRow("every row of the key") << QList<int>{0xff, 0xfff, 0xff}
-                                          << QStringLiteral("000000ff") << QStringList{ok, no, ok};
-    QTest::newRow("one row") << QList<int>{0xff, 0xfff, 0xff} << QStringLiteral("00000fff")
-                             << QStringList{no, ok, no};
-    QTest::newRow("no prefix match") << QList<int>{0xff, 0xfff} << QStringLiteral("ff")
-                                     << QStringList{no, no};
-    QTest::newRow("no rows") << QList<int>() << QStringLiteral("000000ff") << QStringList();
+    QTest::newRow("won") << 0 << QStringLiteral("R") << QStringLiteral("won");
+    QTest::newRow("lost") << 1 << QStringLiteral("R") << QStringLiteral("lost");
+    QTest::newRow("watched") << 0 << QStringLiteral("-") << QStringLiteral("none");
 }
 
-void TestMatchTable::setStatus()
+void TestMatchTable::rowColours()
 {
-    QFETCH(QList<int>, ids);
-    QFETCH(QString, key);
-    QFETCH(QStringList, statuses);
+    QFETCH(int, winner);
+    QFETCH(QString, reporter);
+    QFETCH(QString, colour);
 
-    std::vector<Match> matches;
-    matches.reserve(size_t(ids.size()));
-    for (int id : ids) {
-        matches.push_back(matchFrom(id, 2, 0, {}));
-        table->addEntry(&matches.back());
+    table->resize(900, 200);
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    add(matchFrom(1, 2, winner, {QStringLiteral("1 a 0 ") + reporter, QStringLiteral("2 b 1 -")}));
+    const QImage image = table->viewport()->grab().toImage();
+    const QColor base = table->palette().color(QPalette::Base);
+    const QColor tint = colour == QLatin1String("won")    ? MatchTable::rowColour(MatchHistory::Won, false)
+                        : colour == QLatin1String("lost") ? MatchTable::rowColour(MatchHistory::Lost, false)
+                                                          : QColor(Qt::transparent);
+    // The tint laid over the view's base, in every cell of the row.
+    const auto over = [&](int channel, int tinted) {
+        return (tinted * tint.alpha() + channel * (255 - tint.alpha())) / 255;
+    };
+    const QColor expected(over(base.red(), tint.red()), over(base.green(), tint.green()),
+                          over(base.blue(), tint.blue()));
+    for (int column = MatchListModel::ModeColumn; column < MatchListModel::ColumnCount; ++column) {
+        const QRect cell = table->visualRect(shown()->index(0, column));
+        if (cell.right() >= image.width())
+            break; // out of view
+        const QColor painted(image.pixel(cell.right() - 2, cell.bottom() - 2));
+        QVERIFY2(qAbs(painted.red() - expected.red()) <= 2
+                     && qAbs(painted.green() - expected.green()) <= 2
+                     && qAbs(painted.blue() - expected.blue()) <= 2,
+                 qPrintable(QStringLiteral("column %1: %2, expected %3")
+                                .arg(column)
+                                .arg(painted.name(), expected.name())));
     }
-    table->setStatus(key, QStringLiteral("OK"));
-
-    QStandardItemModel *model = table->itemModel();
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->item(row, MatchTable::StatusColumn)->text();
-    QCOMPARE(texts, statuses);
 }
 
-void TestMatchTable::ownsRegisteredMatches()
+void TestMatchTable::modelPassesTheTester()
 {
-    // The table deletes what it holds (checked by the leak sanitizer).
-    for (int id = 1; id <= 3; ++id) {
-        auto *match = new Match(matchFrom(id, 2, 0, {QStringLiteral("1 a 0 R")}));
-        match->players.first().name = QStringLiteral("some text to leak");
-        table->matches()->insert(match->matchKey(), match);
-    }
-    QCOMPARE(table->matches(), table->matches());
-    QCOMPARE(table->matches()->size(), 3);
-    table.reset();
+    QAbstractItemModelTester tester(model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(shown(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    add(matchFrom(1, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 -")}));
+    for (int id = 2; id < 12; ++id)
+        history->take(matchFrom(id, 4, id % 2, {QStringLiteral("1 a 0 R"), QStringLiteral("5 c 1 -")}));
+    history->flush();
+    table->sortByColumn(MatchListModel::PlayersColumn, Qt::AscendingOrder);
+    HttpResponse eve;
+    eve.body = "<steamID><![CDATA[Eve]]></steamID>\n";
+    server.setResponse("/profiles/5", eve);
+    QSignalSpy changed(history.get(), &MatchHistory::playersChanged);
+    profiles->lookUp(QStringLiteral("5"));
+    QTRY_COMPARE(changed.count(), 10);
+    QCOMPARE(model->rowCount(), 11);
+}
+
+void TestMatchTable::batchIsOneInsertion()
+{
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    history->take(matchFrom(1, 2, 0, {}));
+    // A match without a number and one already handed over are dropped.
+    history->take(matchFrom(-1, 2, 0, {}));
+    history->take(matchFrom(2, 2, 0, {}));
+    history->take(matchFrom(1, 2, 0, {}));
+    history->take(matchFrom(3, 2, 0, {}));
+    // Registered together once the event loop comes back.
+    QCOMPARE(model->rowCount(), 0);
+    QTRY_COMPARE(model->rowCount(), 3);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(inserted.first().at(2).toInt(), 2);
+    history->take(matchFrom(2, 2, 0, {}));
+    history->take(matchFrom(4, 2, 0, {}));
+    QTRY_COMPARE(model->rowCount(), 4);
+    QCOMPARE(inserted.count(), 2);
+    QVERIFY(table->rowOf(QStringLiteral("00000004")) >= 0);
 }
 
 QTEST_MAIN(TestMatchTable)

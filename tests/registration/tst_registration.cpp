@@ -1,8 +1,12 @@
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
 #include "httpserver.h"
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
+#include "reporting/matchreport.h"
 #include "scanner/match.h"
+#include "store/matchstore.h"
 #include "temphome.h"
 #include "testservices.h"
 
@@ -16,7 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -135,7 +138,7 @@ private slots:
     void retryTimerSendsWithoutF5();
     void f5PostsUnsentInKeyOrder();
     void closingWithUploadInFlight();
-    void nothingRegisteredOnceClosed();
+    void storedNotSentOnceClosed();
 
 private:
     void start(int uploadTimeoutMs = 2000, int firstRetryMs = 300);
@@ -146,6 +149,10 @@ private:
     static QList<int> postingOrder();
     QString statusOf(int id) const;
     MatchTable *table() const { return window->matchTable(); }
+    MatchHistory *history() const { return window->matchHistory(); }
+    // Hands the match over as the scanner does and registers it at once.
+    void registerMatch(Match *match);
+    const Match *registered(int id) const { return history()->find(Match::keyFor(id)); }
     bool waitForReplies() const;
 
     std::unique_ptr<TempHome> home;
@@ -213,12 +220,19 @@ QList<int> TestRegistration::postingOrder()
 
 QString TestRegistration::statusOf(int id) const
 {
-    const QStandardItemModel *model = table()->itemModel();
+    const QAbstractItemModel *model = table()->model();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, MatchTable::IdColumn)->text() == Match::keyFor(id))
-            return model->item(row, MatchTable::StatusColumn)->text();
+        if (model->index(row, MatchListModel::IdColumn).data().toString() == Match::keyFor(id))
+            return model->index(row, MatchListModel::StatusColumn).data().toString();
     }
     return QStringLiteral("no row");
+}
+
+void TestRegistration::registerMatch(Match *match)
+{
+    const std::unique_ptr<Match> handedOver(match);
+    history()->take(*handedOver);
+    history()->flush();
 }
 
 bool TestRegistration::waitForReplies() const
@@ -235,8 +249,8 @@ void TestRegistration::tableAtStartUp()
     for (int column = 0; column < widths.size(); ++column)
         QCOMPARE(header->sectionSize(column), widths.at(column));
 
-    window->registerMatch(newMatch(1));
-    window->registerMatch(newMatch(2));
+    registerMatch(newMatch(1));
+    registerMatch(newMatch(2));
     QCOMPARE(table()->rowHeight(0), 22);
     QCOMPARE(table()->rowHeight(1), 22);
     QVERIFY(waitForReplies());
@@ -255,23 +269,22 @@ void TestRegistration::dropped()
     QFETCH(int, id);
 
     start();
-    window->registerMatch(newMatch(0x10, true, 2, 600, QStringLiteral("first")));
+    registerMatch(newMatch(0x10, true, 2, 600, QStringLiteral("first")));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
-    Match *registered = table()->matches()->value(Match::keyFor(0x10));
     const QString label = window->statisticsLabel()->text();
 
-    window->registerMatch(newMatch(id, false, 4, 99999, QStringLiteral("second")));
+    registerMatch(newMatch(id, false, 4, 99999, QStringLiteral("second")));
     QCOMPARE(window->pendingUploads(), 0);
-    QCOMPARE(table()->itemModel()->rowCount(), 1);
-    QCOMPARE(table()->matches()->size(), 1);
-    QCOMPARE(table()->matches()->value(Match::keyFor(0x10)), registered);
-    QCOMPARE(registered->map, QStringLiteral("first"));
-    QCOMPARE(table()->itemModel()->item(0, MatchTable::MapColumn)->text(), QStringLiteral("first"));
+    QCOMPARE(table()->model()->rowCount(), 1);
+    QCOMPARE(history()->count(), 1);
+    QCOMPARE(registered(0x10)->map, QStringLiteral("first"));
+    QCOMPARE(table()->model()->index(0, MatchListModel::MapColumn).data().toString(),
+             QStringLiteral("first"));
     QCOMPARE(window->statisticsLabel()->text(), label);
 
     // The next real registration shows that nothing was posted in between.
-    window->registerMatch(newMatch(0x20));
+    registerMatch(newMatch(0x20));
     QVERIFY(server->waitForRequests(2, 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), (QList<int>{0x10, 0x20}));
@@ -281,19 +294,19 @@ void TestRegistration::statisticsLabel()
 {
     start();
     QVERIFY(window->statisticsLabel()->text().isEmpty());
-    window->registerMatch(newMatch(0x100, true, 2, 18000));
+    registerMatch(newMatch(0x100, true, 2, 18000));
     QCOMPARE(window->statisticsLabel()->text(),
              QStringLiteral("win ratio: 1.00/-/-   total time: 30:00"));
-    QVERIFY(table()->matches()->value(Match::keyFor(0x100))->reporterWon);
+    QVERIFY(registered(0x100)->reporterWon);
     QTRY_COMPARE(statusOf(0x100), QStringLiteral("OK"));
 
-    window->registerMatch(newMatch(0x101, false, 4, 24000));
+    registerMatch(newMatch(0x101, false, 4, 24000));
     QCOMPARE(window->statisticsLabel()->text(),
              QStringLiteral("win ratio: 1.00/0.00/-   total time: 01:10:00"));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), (QList<int>{0x100, 0x101}));
 
-    window->registerMatch(newMatch(0x102, true, 0, 36000 * 23));
+    registerMatch(newMatch(0x102, true, 0, 36000 * 23));
     QCOMPARE(window->statisticsLabel()->text(),
              QStringLiteral("win ratio: 1.00/0.00/-   total time: 24:10:00"));
     QVERIFY(waitForReplies());
@@ -350,9 +363,8 @@ void TestRegistration::uploadBody()
     start();
     MessageLog log;
     Match *match = newMatch(0xabcdef, true, 4, 1234, map);
-    QJsonObject expected;
-    match->writeReport(expected);
-    window->registerMatch(match);
+    QJsonObject expected = matchReport(*match);
+    registerMatch(match);
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
 
     const HttpRequest request = server->requests(reportPath).first();
@@ -427,14 +439,13 @@ void TestRegistration::reply()
     server->setResponse("/elsewhere", answer(200));
     start(1500);
     MessageLog log;
-    window->registerMatch(newMatch(0x51));
+    registerMatch(newMatch(0x51));
     QCOMPARE(statusOf(0x51), QStringLiteral("sending..."));
     QCOMPARE(window->pendingUploads(), 1);
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
 
-    Match *match = table()->matches()->value(Match::keyFor(0x51));
-    QCOMPARE(match->reported, accepted);
+    QCOMPARE(registered(0x51)->reported, accepted);
     QCOMPARE(statusOf(0x51), accepted ? QStringLiteral("OK") : QStringLiteral("not sent"));
     const QStringList replies = MessageLog::linesStartingWith(QStringLiteral("json reply:"));
     QCOMPARE(replies.size(), accepted ? 1 : 0);
@@ -447,7 +458,7 @@ void TestRegistration::reply()
     server->setResponse(reportPath, answer(200));
     server->clearRequests();
     MessageLog again;
-    window->registerMatch(newMatch(0x52));
+    registerMatch(newMatch(0x52));
     QCOMPARE(postingOrder(), QList<int>{0x52});
     const QList<int> expected = accepted ? QList<int>{0x52} : QList<int>{0x51, 0x52};
     QVERIFY(server->waitForRequests(expected.size(), 10000, reportPath));
@@ -455,7 +466,7 @@ void TestRegistration::reply()
     QCOMPARE(postedIds(), expected);
     QCOMPARE(statusOf(0x51), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x52), QStringLiteral("OK"));
-    QVERIFY(match->reported);
+    QVERIFY(registered(0x51)->reported);
 }
 
 void TestRegistration::onlyTheAnsweredRowChanges()
@@ -466,16 +477,16 @@ void TestRegistration::onlyTheAnsweredRowChanges()
         return std::nullopt;
     });
     start();
-    window->registerMatch(newMatch(0xff));
-    window->registerMatch(newMatch(0xfff));
-    window->registerMatch(newMatch(0xff0));
+    registerMatch(newMatch(0xff));
+    registerMatch(newMatch(0xfff));
+    registerMatch(newMatch(0xff0));
     QVERIFY(server->waitForRequests(3, 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(statusOf(0xff), QStringLiteral("OK"));
     QCOMPARE(statusOf(0xfff), QStringLiteral("not sent"));
     QCOMPARE(statusOf(0xff0), QStringLiteral("OK"));
-    QVERIFY(table()->matches()->value(Match::keyFor(0xff))->reported);
-    QVERIFY(!table()->matches()->value(Match::keyFor(0xfff))->reported);
+    QVERIFY(registered(0xff)->reported);
+    QVERIFY(!registered(0xfff)->reported);
 }
 
 void TestRegistration::noSecondPostWhileInFlight()
@@ -486,9 +497,9 @@ void TestRegistration::noSecondPostWhileInFlight()
     server->queueResponses(reportPath, {silent, answer(200)});
     start(3000);
 
-    window->registerMatch(newMatch(0x61));
+    registerMatch(newMatch(0x61));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
-    window->registerMatch(newMatch(0x62));
+    registerMatch(newMatch(0x62));
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
     QTRY_COMPARE(statusOf(0x62), QStringLiteral("OK"));
     QCOMPARE(window->pendingUploads(), 1);
@@ -508,8 +519,8 @@ void TestRegistration::retryTimerSendsWithoutF5()
     server->queueResponses(reportPath, {answer(500), answer(503), answer(200)});
     start();
     QSignalSpy acceptedAfterFailure(window.get(), &MainWindow::reportAcceptedAfterFailure);
-    window->registerMatch(newMatch(0x81));
-    Match *match = table()->matches()->value(Match::keyFor(0x81));
+    registerMatch(newMatch(0x81));
+    const Match *match = registered(0x81);
     QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 500"));
     QVERIFY(!match->reported);
     QVERIFY(match->nextTry > QDateTime::currentDateTime().addMSecs(-100));
@@ -529,11 +540,11 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     server->setResponse(reportPath, answer(500));
     // No retry comes between the presses.
     start(2000, 600000);
-    window->registerMatch(newMatch(0x30));
+    registerMatch(newMatch(0x30));
     QVERIFY(waitForReplies());
-    window->registerMatch(newMatch(0x10));
+    registerMatch(newMatch(0x10));
     QVERIFY(waitForReplies());
-    window->registerMatch(newMatch(0x20));
+    registerMatch(newMatch(0x20));
     QVERIFY(waitForReplies());
     const QString label = window->statisticsLabel()->text();
     const int managers = window->findChildren<QNetworkAccessManager *>().size();
@@ -556,7 +567,7 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     }
     QVERIFY(elsewhere.text().isEmpty());
     QCOMPARE(window->statisticsLabel()->text(), label);
-    QCOMPARE(table()->itemModel()->rowCount(), 3);
+    QCOMPARE(table()->model()->rowCount(), 3);
 
     server->setResponse(reportPath, answer(200));
     QTest::keyClick(window.get(), Qt::Key_F5);
@@ -572,7 +583,7 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
     QCOMPARE(window->pendingUploads(), 0);
     QCOMPARE(window->reportsText()->text(), QStringLiteral("Every report has been sent."));
-    window->registerMatch(newMatch(0x05));
+    registerMatch(newMatch(0x05));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), QList<int>{0x05});
@@ -586,7 +597,7 @@ void TestRegistration::closingWithUploadInFlight()
     silent.silent = true;
     server->setResponse(reportPath, silent);
     start(60000);
-    window->registerMatch(newMatch(0x70));
+    registerMatch(newMatch(0x70));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QCOMPARE(window->pendingUploads(), 1);
 
@@ -597,14 +608,22 @@ void TestRegistration::closingWithUploadInFlight()
     QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()));
 }
 
-void TestRegistration::nothingRegisteredOnceClosed()
+void TestRegistration::storedNotSentOnceClosed()
 {
     start();
     window->close();
-    window->registerMatch(newMatch(0x71));
-    QCOMPARE(table()->itemModel()->rowCount(), 0);
-    QVERIFY(table()->matches()->isEmpty());
-    QCOMPARE(window->pendingUploads(), 0);
+    // Handed over while the window closes: kept for the next start, not sent.
+    history()->take(*std::unique_ptr<Match>(newMatch(0x71)));
+    const QString path = window->matchStore()->filePath();
+    window.reset();
+    QCOMPARE(server->requestCount(reportPath), 0);
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(entries.front().match->id, qint64(0x71));
+    QVERIFY(!entries.front().match->reported);
+    QVERIFY(!entries.front().document.isEmpty());
 }
 
 

@@ -1,3 +1,4 @@
+#include "reporting/matchreport.h"
 #include "scanner/match.h"
 
 #include <QJsonArray>
@@ -55,7 +56,7 @@ class TestReport : public QObject
 private slots:
     void document_data();
     void document();
-    void replacesExistingMembers();
+    void emptyMatchWritesEveryMember();
     void dateIsUtcWithoutFraction_data();
     void dateIsUtcWithoutFraction();
     void dateDefaultsToNow();
@@ -129,7 +130,7 @@ void TestReport::document()
 
     const Match match = matchFrom(participants);
     QJsonObject report;
-    match.writeReport(report, reportTime);
+    report = matchReport(match, reportTime);
 
     QJsonObject wanted = parse(R"({"id": 6699, "map": "2p_angel_forest", "frames": 18000,
                                    "winner": 1, "aborted": false, "ended_at": "12:34:56.78"})");
@@ -139,7 +140,7 @@ void TestReport::document()
     QCOMPARE(QJsonDocument(report).toJson(), QJsonDocument(wanted).toJson());
 }
 
-void TestReport::replacesExistingMembers()
+void TestReport::emptyMatchWritesEveryMember()
 {
     Match match = matchFrom({});
     match.id = 0;
@@ -147,12 +148,12 @@ void TestReport::replacesExistingMembers()
     match.aborted = true;
     match.map.clear();
     match.endedAt.clear();
-    QJsonObject report = parse(R"({"id": 5, "winner": 3, "aborted": false, "map": "x",
-                                   "players": [1], "reporter": {"a": 1}, "extra": 1})");
-    match.writeReport(report, reportTime);
+    // Every member is written, empty ones too, and nothing else.
+    const QJsonObject report = matchReport(match, reportTime);
     QCOMPARE(report, parse(R"({"id": 0, "map": "", "frames": 18000, "winner": -1,
                                "aborted": true, "ended_at": "", "players": [],
-                               "observers": [], "reporter": {}, "extra": 1})"));
+                               "observers": [], "reporter": {}})"));
+    QCOMPARE(matchReportDocument(match, reportTime), QJsonDocument(report).toJson());
 }
 
 void TestReport::dateIsUtcWithoutFraction_data()
@@ -175,7 +176,7 @@ void TestReport::dateIsUtcWithoutFraction()
     QFETCH(QString, expected);
 
     QJsonObject report;
-    matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}).writeReport(report, time);
+    report = matchReport(matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}), time);
     QCOMPARE(report.value(QStringLiteral("reporter")).toObject().value(QStringLiteral("date")),
              QJsonValue(expected));
 }
@@ -184,7 +185,7 @@ void TestReport::dateDefaultsToNow()
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     QJsonObject report;
-    matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}).writeReport(report);
+    report = matchReport(matchFrom({QStringLiteral("0000000a 111 0 0 3 100 R")}));
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
 
     const QString text =
@@ -200,7 +201,7 @@ void TestReport::indentedTextInNameOrder()
                              QStringLiteral("0000000c 333 2 -1 -1 -1 O")});
     match.aborted = true;
     QJsonObject report;
-    match.writeReport(report, reportTime);
+    report = matchReport(match, reportTime);
 
     const QByteArray expected = R"({
     "aborted": true,

@@ -1,7 +1,8 @@
 #include "httpserver.h"
 #include "programdebug.h"
-#include "matchlist/matchtable.h"
-#include "matchlist/steamprofile.h"
+#include "history/matchhistory.h"
+#include "history/steamprofiles.h"
+#include "history/steamprofile.h"
 #include "scanner/match.h"
 
 #include <QElapsedTimer>
@@ -61,10 +62,10 @@ const QString steamId = QStringLiteral("76561197960287930");
 const QByteArray profilePath = "/profiles/76561197960287930";
 
 // Asks for the id and waits until its lookup has ended.
-bool lookUp(MatchTable *table, const QString &id)
+bool lookUp(SteamProfiles *table, const QString &id)
 {
-    QSignalSpy finished(table, &MatchTable::lookupFinished);
-    table->sendSteamRequest(id);
+    QSignalSpy finished(table, &SteamProfiles::lookupFinished);
+    table->lookUp(id);
     if (table->pendingLookups() == 0)
         return false;
     return finished.wait(15000) && finished.last().at(0).toString() == id;
@@ -100,7 +101,7 @@ private slots:
 private:
     std::unique_ptr<HttpServer> server;
     std::unique_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<MatchTable> table;
+    std::unique_ptr<SteamProfiles> table;
 };
 
 void TestSteamLookup::initTestCase()
@@ -113,9 +114,8 @@ void TestSteamLookup::init()
     server = std::make_unique<HttpServer>();
     QVERIFY(server->start());
     network = std::make_unique<QNetworkAccessManager>();
-    table = std::make_unique<MatchTable>();
-    table->setSteamService(network.get(), server->url(), 1500);
-    table->setupModel();
+    table = std::make_unique<SteamProfiles>();
+    table->setService(network.get(), server->url(), 1500);
 }
 
 void TestSteamLookup::cleanup()
@@ -196,11 +196,11 @@ void TestSteamLookup::lookup()
     QCOMPARE(requests.first().path, profilePath);
     QCOMPARE(requests.first().query, QByteArray("xml=1"));
 
-    QCOMPARE(table->names().contains(steamId), !name.isNull());
-    QCOMPARE(table->names().value(steamId), name);
-    QCOMPARE(table->avatars().contains(steamId), !avatar.isNull());
-    QCOMPARE(table->avatars().value(steamId), avatar);
-    QCOMPARE(table->names().size(), name.isNull() ? 0 : 1);
+    QCOMPARE(table->hasName(QString(steamId).toUtf8()), !name.isNull());
+    QCOMPARE(table->name(QString(steamId).toUtf8()), name);
+    QCOMPARE(!table->avatarUrl(steamId.toUtf8()).isNull(), !avatar.isNull());
+    QCOMPARE(table->avatarUrl(steamId.toUtf8()), avatar);
+    QCOMPARE(table->count(), name.isNull() ? 0 : 1);
 }
 
 void TestSteamLookup::parseProfile_data()
@@ -237,17 +237,17 @@ void TestSteamLookup::foundNameIsNotFetchedAgain()
     server->setResponse(profilePath, answer(200, profile("Gabe", "x")));
     QVERIFY(lookUp(table.get(), steamId));
     server->setResponse(profilePath, answer(200, profile("Other", "y")));
-    table->sendSteamRequest(steamId);
+    table->lookUp(steamId);
     QCOMPARE(table->pendingLookups(), 0);
     QCOMPARE(server->requestCount(), 1);
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
-    QCOMPARE(table->avatars().value(steamId), QStringLiteral("x"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatarUrl(steamId.toUtf8()), QStringLiteral("x"));
 
     // Another id is asked for.
     server->setResponse("/profiles/2", answer(200, profile("Two", "z")));
     QVERIFY(lookUp(table.get(), QStringLiteral("2")));
     QCOMPARE(server->requestCount(), 2);
-    QCOMPARE(table->names().value(QStringLiteral("2")), QStringLiteral("Two"));
+    QCOMPARE(table->name(QString(QStringLiteral("2")).toUtf8()), QStringLiteral("Two"));
 }
 
 void TestSteamLookup::missingNameIsFetchedAgain_data()
@@ -273,10 +273,10 @@ void TestSteamLookup::missingNameIsFetchedAgain()
 {
     QFETCH(HttpResponse, first);
 
-    table->setNameRetry(0, 60000);
+    table->setRetry(0, 60000);
     server->setResponse(profilePath, first);
     QVERIFY(lookUp(table.get(), steamId));
-    QVERIFY(!table->names().contains(steamId));
+    QVERIFY(!table->hasName(QString(steamId).toUtf8()));
     // Qt itself may try a dropped request again.
     const int asked = server->requestCount(profilePath);
     QVERIFY(asked >= 1);
@@ -284,8 +284,8 @@ void TestSteamLookup::missingNameIsFetchedAgain()
     server->setResponse(profilePath, answer(200, profile("Gabe", "new")));
     QVERIFY(lookUp(table.get(), steamId));
     QCOMPARE(server->requestCount(profilePath), asked + 1);
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
-    QCOMPARE(table->avatars().value(steamId), QStringLiteral("new"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatarUrl(steamId.toUtf8()), QStringLiteral("new"));
 }
 
 void TestSteamLookup::redirectIsFollowed()
@@ -298,8 +298,8 @@ void TestSteamLookup::redirectIsFollowed()
     server->setResponse("/id/gabe/", answer(200, profile("Gabe", "icon")));
 
     QVERIFY(lookUp(table.get(), steamId));
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
-    QCOMPARE(table->avatars().value(steamId), QStringLiteral("icon"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
+    QCOMPARE(table->avatarUrl(steamId.toUtf8()), QStringLiteral("icon"));
     QVERIFY(server->requestCount("/id/gabe/") >= 1);
 }
 
@@ -312,29 +312,29 @@ void TestSteamLookup::failedIdRestsAMinute()
     // The scanner asks at every participant line: Steam is left alone.
     server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
     for (int line = 0; line < 5; ++line)
-        table->sendSteamRequest(steamId);
+        table->lookUp(steamId);
     QCOMPARE(table->pendingLookups(), 0);
     QCOMPARE(server->requestCount(profilePath), asked);
 
     // F5 asks again at once.
-    QSignalSpy finished(table.get(), &MatchTable::lookupFinished);
-    table->retryNames();
+    QSignalSpy finished(table.get(), &SteamProfiles::lookupFinished);
+    table->retryNow();
     QVERIFY(finished.wait());
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
 }
 
 void TestSteamLookup::retriedOnTheSlowTimer()
 {
-    table->setNameRetry(100, 200);
+    table->setRetry(100, 200);
     server->setResponse(profilePath, answer(503, "down"));
     QVERIFY(lookUp(table.get(), steamId));
     server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
-    QTRY_COMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QTRY_COMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
 }
 
 void TestSteamLookup::retriedAtTheNextMatch()
 {
-    table->setNameRetry(0, 60 * 60 * 1000);
+    table->setRetry(0, 60 * 60 * 1000);
     server->setResponse(profilePath, answer(503, "down"));
     QVERIFY(lookUp(table.get(), steamId));
     server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
@@ -346,10 +346,12 @@ void TestSteamLookup::retriedAtTheNextMatch()
     Player player(QStringLiteral("a"), steamId, QStringLiteral("1"), QStringLiteral("0"));
     player.team = 0;
     match.addPlayer(player);
-    QSignalSpy finished(table.get(), &MatchTable::lookupFinished);
-    table->addEntry(&match);
+    // A match handed over asks for its unnamed players.
+    MatchHistory history(nullptr, nullptr, table.get());
+    QSignalSpy finished(table.get(), &SteamProfiles::lookupFinished);
+    history.take(match);
     QVERIFY(finished.wait());
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
 }
 
 void TestSteamLookup::silentServerEndsWithinTimeLimit()
@@ -364,8 +366,8 @@ void TestSteamLookup::silentServerEndsWithinTimeLimit()
     QVERIFY(lookUp(table.get(), steamId));
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed < 8000, QByteArray::number(elapsed));
-    QVERIFY(table->names().isEmpty());
-    QVERIFY(table->avatars().isEmpty());
+    QVERIFY(table->count() == 0);
+    QVERIFY(table->avatarUrl(steamId.toUtf8()).isNull());
     QVERIFY(!MessageLog::lines().contains(QStringLiteral("no match")));
 }
 
@@ -374,10 +376,10 @@ void TestSteamLookup::callerDoesNotWait()
     HttpResponse silent;
     silent.silent = true;
     server->setResponse(profilePath, silent);
-    table->sendSteamRequest(steamId);
+    table->lookUp(steamId);
     // Back at once, the lookup under way.
     QCOMPARE(table->pendingLookups(), 1);
-    QVERIFY(table->names().isEmpty());
+    QVERIFY(table->count() == 0);
     QVERIFY(server->waitForRequests(1));
 }
 
@@ -387,9 +389,9 @@ void TestSteamLookup::fewLookupsAtATime()
     slow.delayMs = 200;
     server->setHandler([slow](const HttpRequest &) -> std::optional<HttpResponse> { return slow; });
     for (int id = 1; id <= 6; ++id)
-        table->sendSteamRequest(QString::number(id));
+        table->lookUp(QString::number(id));
     QCOMPARE(table->pendingLookups(), 6);
-    QTRY_COMPARE_WITH_TIMEOUT(table->names().size(), 6, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(table->count(), 6, 15000);
     QCOMPARE(server->requestCount(), 6);
     // Never more than two open at once, so never more than two connections.
     const QList<HttpRequest> requests = server->requests();
@@ -402,14 +404,14 @@ void TestSteamLookup::fewLookupsAtATime()
 void TestSteamLookup::noLookupOnceDisabled()
 {
     server->setResponse(profilePath, answer(200, profile("Gabe", "icon")));
-    table->setLookupsEnabled(false);
-    table->sendSteamRequest(steamId);
+    table->setEnabled(false);
+    table->lookUp(steamId);
     QCOMPARE(table->pendingLookups(), 0);
-    QVERIFY(table->names().isEmpty());
-    table->setLookupsEnabled(true);
+    QVERIFY(table->count() == 0);
+    table->setEnabled(true);
     QVERIFY(lookUp(table.get(), steamId));
     QCOMPARE(server->requestCount(), 1);
-    QCOMPARE(table->names().value(steamId), QStringLiteral("Gabe"));
+    QCOMPARE(table->name(QString(steamId).toUtf8()), QStringLiteral("Gabe"));
 }
 
 

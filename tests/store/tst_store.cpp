@@ -3,6 +3,9 @@
 // for a crash, this program itself run as the reporter and killed.
 
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "gameprocess.h"
 #include "httpserver.h"
 #include "matchlist/matchtable.h"
@@ -39,6 +42,16 @@ HttpResponse answer(int status)
     response.status = status;
     response.body = "thanks";
     return response;
+}
+
+Match *newMatch(int id);
+
+// Hands the match over as the scanner does and registers it at once.
+void registerMatch(MainWindow &window, Match *match)
+{
+    const std::unique_ptr<Match> handedOver(match);
+    window.matchHistory()->take(*handedOver);
+    window.matchHistory()->flush();
 }
 
 Match *newMatch(int id)
@@ -147,6 +160,8 @@ private slots:
     void unusableStore();
     void restartWithTheSameLog();
     void killedMidUpload();
+    void stoppedDuringCatchUp();
+    void batchInOneTransaction();
 
 private:
     std::unique_ptr<MainWindow> startWindow(const QString &storePath, bool realScanner = false);
@@ -195,12 +210,12 @@ std::unique_ptr<MainWindow> TestStore::startWindow(const QString &storePath, boo
 
 bool TestStore::allReported(MainWindow *window) const
 {
-    const QMap<QString, Match *> &matches = *window->matchTable()->matches();
-    for (const Match *match : matches) {
-        if (!match->reported)
+    const MatchHistory &history = *window->matchHistory();
+    for (int row = 0; row < history.count(); ++row) {
+        if (!history.at(row).reported)
             return false;
     }
-    return !matches.isEmpty();
+    return history.count() > 0;
 }
 
 void TestStore::roundTrip()
@@ -430,12 +445,12 @@ void TestStore::namesFoundLater()
 {
     const QString path = home->path() + QStringLiteral("/matches.sqlite");
     std::unique_ptr<MainWindow> window = startWindow(path);
-    window->registerMatch(newMatch(0x43));
-    Match *match = window->matchTable()->matches()->value(Match::keyFor(0x43));
-    QVERIFY(match);
-    match->players[1].name = QStringLiteral("Bo the Brave");
-    match->players[1].avatarUrl = QStringLiteral("http://127.0.0.1/bo.jpg");
-    emit window->matchTable()->namesChanged(Match::keyFor(0x43));
+    HttpResponse bo = answer(200);
+    bo.body = "<profile>\n<steamID><![CDATA[Bo the Brave]]></steamID>\n"
+              "<avatarIcon><![CDATA[http://127.0.0.1/bo.jpg]]></avatarIcon>\n</profile>";
+    server->setResponse("/profiles/76561198000000002", bo);
+    registerMatch(*window, newMatch(0x43));
+    QTRY_COMPARE(window->matchHistory()->at(0).players.at(1).name, QStringLiteral("Bo the Brave"));
     QTRY_VERIFY(allReported(window.get()));
     window.reset();
 
@@ -450,7 +465,7 @@ void TestStore::namesFoundLater()
 
     // The next start shows the stored names.
     window = startWindow(path);
-    QVERIFY(window->matchTable()->itemModel()->item(0, MatchTable::PlayersColumn)->text()
+    QVERIFY(window->matchTable()->model()->index(0, MatchListModel::PlayersColumn).data().toString()
                 .contains(QStringLiteral("Bo the Brave")));
 }
 
@@ -473,18 +488,19 @@ void TestStore::historyListedAsStored()
         QVERIFY(store.insert(*newer, "{}"));
     }
     std::unique_ptr<MainWindow> window = startWindow(path);
-    QStandardItemModel *model = window->matchTable()->itemModel();
+    const QAbstractItemModel *model = window->matchTable()->model();
+    const auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->item(0, MatchTable::IdColumn)->text(), QStringLiteral("00000011"));
-    QCOMPARE(model->item(1, MatchTable::IdColumn)->text(), QStringLiteral("00000010"));
+    QCOMPARE(cell(0, MatchListModel::IdColumn), QStringLiteral("00000011"));
+    QCOMPARE(cell(1, MatchListModel::IdColumn), QStringLiteral("00000010"));
     for (int row = 0; row < 2; ++row) {
-        const QString players = model->item(row, MatchTable::PlayersColumn)->text();
+        const QString players = cell(row, MatchListModel::PlayersColumn);
         QVERIFY2(players.contains(QStringLiteral("Anna")) && players.contains(QStringLiteral("Bo")),
                  qPrintable(players));
-        QCOMPARE(model->item(row, MatchTable::StatusColumn)->text(), QStringLiteral("OK"));
+        QCOMPARE(cell(row, MatchListModel::StatusColumn), QStringLiteral("OK"));
     }
-    // Lookups are queued as rows are made: none was.
-    QCOMPARE(window->matchTable()->pendingLookups(), 0);
+    // The names kept with the matches are as good as found: Steam is not asked.
+    QCOMPARE(window->steamProfiles()->pendingLookups(), 0);
 }
 
 void TestStore::unusableStore_data()
@@ -551,18 +567,18 @@ void TestStore::unusableStore()
     }
 
     // The match is listed and reported either way.
-    window->registerMatch(newMatch(0x42));
-    QCOMPARE(window->matchTable()->itemModel()->rowCount(), 1);
+    registerMatch(*window, newMatch(0x42));
+    QCOMPARE(window->matchTable()->model()->rowCount(), 1);
     QTRY_VERIFY(allReported(window.get()));
     window.reset();
 
     seams = TestSeams();
     window = startWindow(path);
     QCOMPARE(seams.storeProblems.size(), kept ? 0 : 1);
-    QCOMPARE(window->matchTable()->itemModel()->rowCount(), kept ? 1 : 0);
+    QCOMPARE(window->matchTable()->model()->rowCount(), kept ? 1 : 0);
     QCOMPARE(server->requestCount(reportPath), 1);
     if (kept) {
-        QCOMPARE(window->matchTable()->itemModel()->item(0, MatchTable::StatusColumn)->text(),
+        QCOMPARE(window->matchTable()->model()->index(0, MatchListModel::StatusColumn).data().toString(),
                  QStringLiteral("OK"));
     }
 }
@@ -579,7 +595,7 @@ void TestStore::restartWithTheSameLog()
     QCOMPARE(played.size(), 3);
 
     std::unique_ptr<MainWindow> window = startWindow(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->matchTable()->itemModel()->rowCount(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->matchTable()->model()->rowCount(), 3, 30000);
     QTRY_VERIFY(allReported(window.get()));
     const QString statistics = window->statisticsLabel()->text();
     window.reset();
@@ -588,11 +604,11 @@ void TestStore::restartWithTheSameLog()
 
     // The same log again: the history is listed at once and nothing is sent.
     window = startWindow(path, true);
-    QStandardItemModel *model = window->matchTable()->itemModel();
+    const QAbstractItemModel *model = window->matchTable()->model();
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(window->statisticsLabel()->text(), statistics);
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(model->item(row, MatchTable::StatusColumn)->text(), QStringLiteral("OK"));
+        QCOMPARE(model->index(row, MatchListModel::StatusColumn).data().toString(), QStringLiteral("OK"));
     QCOMPARE(window->pendingUploads(), 0);
 
     // A match played after the restart shows that the scanner read past the old ones.
@@ -659,6 +675,76 @@ void TestStore::killedMidUpload()
     QVERIFY(reporter.waitForFinished(10000));
     QCOMPARE(server->requestCount(reportPath), 4);
     QCOMPARE(postedIds(*server), played + idsOf(next.summary()));
+}
+
+void TestStore::stoppedDuringCatchUp()
+{
+    // A long log waits at start; the window closes while the scanner is
+    // still handing its matches over.
+    QStringList plan = {QStringLiteral("--hold"), QStringLiteral("-1")};
+    for (int i = 0; i < 60; ++i)
+        plan << (i % 2 ? QStringLiteral("1v1:won") : QStringLiteral("2v2:lost"));
+    GameProcess game;
+    QVERIFY(game.start(home->path(), plan));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 60, 60000);
+    const QSet<int> played = idsOf(game.summary());
+    const QString path = home->storePath(QStringLiteral("history"));
+
+    std::unique_ptr<MainWindow> window = startWindow(path, true);
+    QTRY_VERIFY_WITH_TIMEOUT(window->matchHistory()->count() > 0, 30000);
+    window.reset();
+    const QMap<QString, bool> first = storedRows(path);
+    QVERIFY(!first.isEmpty());
+    QSet<int> acceptedFirst;
+    for (auto row = first.cbegin(); row != first.cend(); ++row) {
+        if (row.value())
+            acceptedFirst.insert(row.key().toInt(nullptr, 16));
+    }
+    const QList<HttpRequest> firstPosts = server->requests(reportPath);
+    server->clearRequests();
+
+    // Started again: every match is there once, and none the league took is sent again.
+    window = startWindow(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(window->matchHistory()->count(), 60, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allReported(window.get()), 60000);
+    window.reset();
+    const QMap<QString, bool> second = storedRows(path);
+    QCOMPARE(second.size(), 60);
+    QSet<int> stored;
+    for (auto row = second.cbegin(); row != second.cend(); ++row) {
+        QVERIFY2(row.value(), qPrintable(row.key()));
+        stored.insert(row.key().toInt(nullptr, 16));
+    }
+    QCOMPARE(stored, played);
+    const QSet<int> postedAgain = postedIds(*server);
+    QVERIFY((postedAgain & acceptedFirst).isEmpty());
+    QVERIFY(firstPosts.size() + server->requestCount(reportPath) >= 60);
+}
+
+void TestStore::batchInOneTransaction()
+{
+    const QString path = home->path() + QStringLiteral("/batch.sqlite");
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    std::vector<std::unique_ptr<Match>> matches;
+    QVector<const Match *> batch;
+    QVector<QByteArray> documents;
+    for (int id = 1; id <= 3; ++id) {
+        matches.emplace_back(newMatch(id));
+        batch << matches.back().get();
+        documents << QByteArray("{}");
+    }
+    QVERIFY(store.insertAll(batch, documents));
+    QCOMPARE(storedRows(path).size(), 3);
+    // One already stored spoils the batch: none of it is written.
+    std::unique_ptr<Match> fresh(newMatch(4));
+    std::unique_ptr<Match> again(newMatch(2));
+    QVERIFY(!store.insertAll({fresh.get(), again.get()}, {"{}", "{}"}));
+    QCOMPARE(storedRows(path).size(), 3);
+    QVERIFY(store.insertAll({fresh.get()}, {"{}"}));
+    QCOMPARE(storedRows(path).size(), 4);
+    // Documents that do not fit the matches are refused.
+    QVERIFY(!store.insertAll({fresh.get()}, {}));
 }
 
 int main(int argc, char *argv[])

@@ -2,6 +2,7 @@
 // offscreen platform with a main window that talks to the test's server.
 #include "app/desktopshell.h"
 #include "app/mainwindow.h"
+#include "history/matchhistory.h"
 #include "app/settingsdialog.h"
 #include "httpserver.h"
 #include "programdebug.h"
@@ -145,7 +146,8 @@ void TestTray::sendNowAction()
     HttpResponse refused;
     refused.status = 503;
     server.setResponse(reportPath, refused);
-    desktop.window.registerMatch(newMatch(0x1234));
+    const std::unique_ptr<Match> match(newMatch(0x1234));
+    desktop.window.matchHistory()->take(*match);
     QVERIFY(server.waitForRequests(1, 10000, reportPath));
     QTRY_COMPARE(desktop.window.pendingUploads(), 0);
 

@@ -7,6 +7,7 @@
 #include "reporting/httppost.h"
 #include "reporting/reportbody.h"
 #include "reporting/reportuploader.h"
+#include "reporting/matchreport.h"
 #include "scanner/match.h"
 
 #include <QJsonDocument>
@@ -49,9 +50,7 @@ QJsonObject reportOf(int id, const QString &map)
     Player observer(QStringLiteral("0000cafe"), QStringLiteral("76561198000000002"),
                     QStringLiteral("3"), QStringLiteral("2"));
     match.addPlayer(observer);
-    QJsonObject report;
-    match.writeReport(report, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
-    return report;
+    return matchReport(match, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
 }
 
 QByteArray documentOf(int id, const QString &map = QStringLiteral("2p_calderis_refinery"))

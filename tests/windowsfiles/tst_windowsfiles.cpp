@@ -169,8 +169,7 @@ void TestWindowsFiles::archiveUnderLongPath()
     // The game wrote it at the end of the match, a few seconds ago.
     QFile(playback + QStringLiteral("/temp.rec"))
         .setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
-    const QString stamp
-        = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    const QDateTime stamp = QDateTime::currentDateTime();
 
     QVERIFY(GameFolders::archiveReplay(QStringLiteral("0000002a_2p_mirage.rec"), stamp, documents));
     const QString archived

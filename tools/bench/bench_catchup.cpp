@@ -66,9 +66,8 @@ public:
     QElapsedTimer clock;
 
 public slots:
-    void take(Match *match)
+    void take(const Match &)
     {
-        delete match;
         if (++matches == wanted) {
             lastAt = clock.nsecsElapsed();
             timespec used{};
@@ -94,9 +93,8 @@ double catchUpMs(const QString &log, int wanted, double *scannerCpuMs)
     QThread thread;
     Receiver receiver;
     receiver.wanted = wanted;
-    QObject::connect(scanner, &LogScanner::requestNewEntry, &receiver, &Receiver::take,
-                     qEnvironmentVariableIsSet("BENCH_QUEUED") ? Qt::QueuedConnection
-                                                               : Qt::BlockingQueuedConnection);
+    QObject::connect(scanner, &LogScanner::matchFinished, &receiver, &Receiver::take,
+                     Qt::QueuedConnection);
     QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::lookup,
                      Qt::QueuedConnection);
     QObject::connect(scanner, &LogScanner::finished, &thread, &QThread::quit);

@@ -6,7 +6,8 @@
 #include "app/mainwindow.h"
 #include "benchsupport.h"
 #include "httpserver.h"
-#include "matchlist/matchtable.h"
+#include "history/matchlistmodel.h"
+#include "reporting/matchreport.h"
 #include "reporting/reportbody.h"
 #include "reporting/reportuploader.h"
 #include "scanner/match.h"
@@ -98,11 +99,14 @@ int main(int argc, char *argv[])
     window.show();
     // A row appears at the start of the registration: the hand-over.
     QHash<QString, qint64> listed;
-    QStandardItemModel *model = window.matchTable()->itemModel();
+    QAbstractItemModel *model = window.matchListModel();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, &window,
-                     [&](const QModelIndex &, int first, int) {
-                         listed.insert(model->index(first, MatchTable::IdColumn).data().toString(),
-                                       nowNs());
+                     [&](const QModelIndex &, int first, int last) {
+                         for (int row = first; row <= last; ++row)
+                             listed.insert(model->index(row, MatchListModel::IdColumn)
+                                               .data(MatchListModel::KeyRole)
+                                               .toString(),
+                                           nowNs());
                      });
     QHash<QString, qint64> sending;
     QObject::connect(window.reportUploader(), &ReportUploader::sending, &window,
@@ -148,9 +152,7 @@ int main(int argc, char *argv[])
         replay.close();
         Match match;
         match.id = 1;
-        QJsonObject report;
-        match.writeReport(report);
-        const QByteArray document = QJsonDocument(report).toJson();
+        const QByteArray document = matchReportDocument(match);
         QList<double> builds;
         for (int i = 0; i < 10; ++i) {
             QElapsedTimer timer;
@@ -168,10 +170,9 @@ int main(int argc, char *argv[])
                 const int postId = 0x7000 + i + (path.isEmpty() ? 0 : 100);
                 Match one;
                 one.id = postId;
-                QJsonObject oneReport;
-                one.writeReport(oneReport);
+                const QByteArray oneReport = matchReportDocument(one);
                 const qint64 start = nowNs();
-                uploader.add(one.matchKey(), QJsonDocument(oneReport).toJson(), path);
+                uploader.add(one.matchKey(), oneReport, path);
                 bench::waitFor([&] { return arrived(postId) > 0; }, 10000);
                 posts << double(arrived(postId) - start) / 1e6;
             }

@@ -1,12 +1,15 @@
 // What the match history costs: one registration with the store (median),
 // the resident memory each registered match keeps, and the time from launch
-// to a window that lists a store of 10,000 matches.
+// to a window that lists a store of 100,000 matches, with its memory.
 
 #include "app/mainwindow.h"
-#include "benchmatches.h"
 #include "benchsupport.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
 #include "httpserver.h"
+#include "matchbuilder.h"
 #include "matchlist/matchtable.h"
+#include "reporting/matchreport.h"
 #include "store/matchstore.h"
 #include "testservices.h"
 
@@ -15,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,14 @@
 namespace {
 
 const char childVariable[] = "OSTREL_BENCH_LIST_LEAGUE";
+const int listedMatches = 100000;
+
+// Hands the match over as the scanner does and registers it at once.
+void registerMatch(MainWindow &window, const Match &match)
+{
+    window.matchHistory()->take(match);
+    window.matchHistory()->flush();
+}
 
 bool waitUntilSent(MainWindow &window, int ms = 120000)
 {
@@ -46,8 +56,9 @@ int listStore(int argc, char *argv[], const QElapsedTimer &sinceMain)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QCoreApplication::processEvents();
-    std::printf("listed %d %lld\n", window.matchTable()->itemModel()->rowCount(),
-                sinceMain.elapsed());
+    const qint64 listedAt = sinceMain.elapsed();
+    std::printf("listed %d %lld %lld\n", window.matchTable()->model()->rowCount(), listedAt,
+                bench::residentKb());
     std::fflush(stdout);
     return 0;
 }
@@ -87,9 +98,9 @@ int main(int argc, char *argv[])
         QList<double> costs;
         QElapsedTimer timer;
         for (int id = 1; id <= 300; ++id) {
-            Match *match = benchMatch(id);
+            const Match match = MatchBuilder::userMatch(id);
             timer.start();
-            window.registerMatch(match);
+            registerMatch(window, match);
             costs << double(timer.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
         }
@@ -105,14 +116,14 @@ int main(int argc, char *argv[])
         MainWindow::Services services = testServices(league.url(), log, &seams);
         services.storePath = home.path() + QStringLiteral("/memory.sqlite");
         auto window = std::make_unique<MainWindow>(services);
-        window->registerMatch(benchMatch(1));
+        registerMatch(*window, MatchBuilder::userMatch(1));
         waitUntilSent(*window);
         league.clearRequests();
         bench::giveBackMemory();
         bench::waitFor([] { return false; }, 200);
         const qint64 before = bench::residentKb();
         for (int id = 2; id <= 1001; ++id) {
-            window->registerMatch(benchMatch(id));
+            registerMatch(*window, MatchBuilder::userMatch(id));
             QCoreApplication::processEvents();
         }
         waitUntilSent(*window);
@@ -125,18 +136,16 @@ int main(int argc, char *argv[])
                       double(after - before) / 1000.0, "KB", 2.0);
         window.reset();
 
-        // The share of the records and the table's rows, without the window.
-        MatchTable table;
-        table.setupModel();
+        // The share of the records and the model's rows, without the window.
+        MatchHistory history(nullptr, nullptr, nullptr);
+        MatchListModel model(&history);
         bench::giveBackMemory();
         const qint64 tableBefore = bench::residentKb();
-        for (int id = 1; id <= 1000; ++id) {
-            Match *match = benchMatch(id);
-            table.matches()->insert(match->matchKey(), match);
-            table.addEntry(match);
-        }
+        for (int id = 1; id <= 1000; ++id)
+            history.take(MatchBuilder::userMatch(id));
+        history.flush();
         bench::giveBackMemory();
-        bench::note("  of which the record and its table row",
+        bench::note("  of which the record and its model row",
                     double(bench::residentKb() - tableBefore) / 1000.0, "KB");
     }
 
@@ -144,21 +153,32 @@ int main(int argc, char *argv[])
         const QString path = home.path() + QStringLiteral("/.local/share/OSTREL/ostrel-reporter/matches.sqlite");
         MatchStore store(path);
         store.open();
-        for (int id = 1; id <= 10000; ++id) {
-            std::unique_ptr<Match> match(benchMatch(id));
-            match->registeredAt = QDateTime::currentDateTime();
-            match->players[0].name = QStringLiteral("Commander 0001");
-            match->players[1].name = QStringLiteral("Commander %1").arg(id);
-            match->reported = true;
-            match->reportedAt = match->registeredAt;
-            QJsonObject report;
-            match->writeReport(report);
-            store.insert(*match, QJsonDocument(report).toJson());
+        std::vector<Match> batch;
+        QVector<const Match *> written;
+        QVector<QByteArray> documents;
+        for (int id = 1; id <= listedMatches; ++id) {
+            Match match = MatchBuilder::userMatch(id);
+            match.registeredAt = QDateTime::currentDateTime();
+            match.players[0].name = QStringLiteral("Commander 0001");
+            match.players[1].name = QStringLiteral("Commander %1").arg(id);
+            match.reported = true;
+            match.reportedAt = match.registeredAt;
+            documents << matchReportDocument(match);
+            batch.push_back(std::move(match));
+            if (batch.size() == 5000 || id == listedMatches) {
+                for (const Match &one : batch)
+                    written << &one;
+                store.insertAll(written, documents);
+                batch.clear();
+                written.clear();
+                documents.clear();
+            }
         }
         QList<double> launches;
         QList<double> inProcess;
+        QList<double> resident;
         int rows = 0;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 3; ++run) {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(childVariable), league.url().toString());
@@ -180,12 +200,15 @@ int main(int argc, char *argv[])
             rows = words.value(1).toInt();
             launches << wall;
             inProcess << words.value(2).toDouble();
+            resident << words.value(3).toDouble() / 1024.0;
         }
-        if (rows != 10000)
-            std::printf("the window listed %d rows, not 10000\n", rows);
-        bench::report("launch to listing 10,000 stored matches (median)", bench::median(launches),
-                      "ms", 1000);
+        if (rows != listedMatches)
+            std::printf("the window listed %d rows, not %d\n", rows, listedMatches);
+        bench::report("launch to listing 100,000 stored matches (median)", bench::median(launches),
+                      "ms", 2000);
         bench::note("  of which inside the process", bench::median(inProcess), "ms");
+        bench::report("resident memory with 100,000 matches listed (median)",
+                      bench::median(resident), "MB", 300);
     }
     return 0;
 }

@@ -5,9 +5,10 @@
 // registers the matches back to back as the scanner hands them over.
 
 #include "app/mainwindow.h"
-#include "benchmatches.h"
 #include "benchsupport.h"
+#include "history/matchhistory.h"
 #include "httpserver.h"
+#include "matchbuilder.h"
 #include "scanner/gamefolders.h"
 #include "testservices.h"
 
@@ -59,7 +60,7 @@ int catchUp(int argc, char *argv[])
     const int first = qEnvironmentVariableIntValue(firstVariable);
     const int count = qEnvironmentVariableIntValue(countVariable);
     for (int id = first; id < first + count; ++id) {
-        window.registerMatch(benchMatch(id, mapOf(id)));
+        window.matchHistory()->take(MatchBuilder::userMatch(id, mapOf(id)));
         QCoreApplication::processEvents();
     }
     const bool done = bench::waitFor([&] { return window.pendingUploads() == 0; }, 300000);

@@ -1,7 +1,7 @@
 // A Steam profile body of any shape: the name and avatar come out of the
 // lines that carry them, or not at all, and never from past the cap.
 
-#include "matchlist/steamprofile.h"
+#include "history/steamprofile.h"
 
 #include <QByteArray>
 

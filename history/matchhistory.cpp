@@ -1,0 +1,344 @@
+#include "matchhistory.h"
+
+#include "logging.h"
+#include "reporting/matchreport.h"
+#include "reporting/replayreader.h"
+#include "reporting/reportuploader.h"
+#include "scanner/gamefolders.h"
+#include "steamprofiles.h"
+#include "store/matchstore.h"
+
+#include <QSet>
+
+namespace {
+
+// A player shows a name of its own, not the profile number put in its place.
+bool hasOwnName(const Player &player)
+{
+    return !player.name.isEmpty() && player.name != QString::number(player.relicId);
+}
+
+} // namespace
+
+MatchHistory::MatchHistory(MatchStore *store, ReportUploader *uploader, SteamProfiles *profiles,
+                           QObject *parent)
+    : QObject(parent)
+    , store(store)
+    , uploader(uploader)
+    , steam(profiles)
+{
+    if (uploader) {
+        connect(uploader, &ReportUploader::sending, this, &MatchHistory::sending);
+        connect(uploader, &ReportUploader::accepted, this, &MatchHistory::accepted);
+        connect(uploader, &ReportUploader::refused, this, &MatchHistory::refused);
+        connect(uploader, &ReportUploader::failingLong, this, &MatchHistory::reportFailingLong);
+    }
+    if (steam)
+        connect(steam, &SteamProfiles::profileChanged, this, &MatchHistory::profileChanged);
+}
+
+MatchHistory::~MatchHistory() = default;
+
+void MatchHistory::setDocumentsFolder(std::function<QString()> documents)
+{
+    documentsFolder = std::move(documents);
+}
+
+const Match *MatchHistory::find(const QString &matchKey) const
+{
+    const int row = rowOf(matchKey);
+    return row < 0 ? nullptr : &matches.at(std::size_t(row));
+}
+
+MatchHistory::Result MatchHistory::resultOf(const Match &match)
+{
+    Result result = NoResult;
+    for (const Player &player : match.players) {
+        if (player.team == -1 || !player.isReporter)
+            continue;
+        result = player.team == match.winner ? Won : Lost;
+    }
+    return result;
+}
+
+QString MatchHistory::nameOf(const Player &player) const
+{
+    if (steam) {
+        const QString found = steam->name(player.steamId);
+        if (!found.isNull())
+            return found;
+    }
+    return hasOwnName(player) ? player.name : QString::number(player.relicId);
+}
+
+Match MatchHistory::named(int row) const
+{
+    Match match = at(row);
+    for (Player &player : match.players) {
+        player.name = nameOf(player);
+        if (steam) {
+            const QString avatar = steam->avatarUrl(player.steamId);
+            if (!avatar.isEmpty())
+                player.avatarUrl = avatar;
+        }
+    }
+    return match;
+}
+
+QString MatchHistory::replayPath(const Match &match, const QString &documents) const
+{
+    return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map), documents);
+}
+
+void MatchHistory::append(std::vector<Match> &batch)
+{
+    if (batch.empty())
+        return;
+    const int first = count();
+    const int added = int(batch.size());
+    emit matchesAboutToBeAdded(first, added);
+    matches.reserve(matches.size() + batch.size());
+    results.reserve(matches.size() + batch.size());
+    ends.reserve(matches.size() + batch.size());
+    for (Match &match : batch) {
+        const int row = count();
+        // Names kept with a match are as good as found: Steam is not asked.
+        if (steam) {
+            for (const Player &player : match.players) {
+                if (hasOwnName(player))
+                    steam->remember(player.steamId, player.name, player.avatarUrl);
+            }
+        }
+        rows.insert(match.matchKey(), row);
+        results.push_back(quint8(resultOf(match)));
+        ends.push_back(match.endTime().toMSecsSinceEpoch());
+        stats.add(match);
+        matches.push_back(std::move(match));
+    }
+    batch.clear();
+    emit matchesAdded(first, added);
+    emit statisticsChanged();
+}
+
+void MatchHistory::load()
+{
+    if (!store)
+        return;
+    std::vector<MatchStore::Entry> entries = store->load();
+    if (entries.empty())
+        return;
+    // Looking for the game's log takes a walk over the disk: once is enough.
+    const QString documents = documentsFolder ? documentsFolder() : QString();
+    std::vector<Match> batch;
+    batch.reserve(entries.size());
+    struct Waiting
+    {
+        QString key;
+        QByteArray document;
+        QString replay;
+        int tries;
+        QDateTime failingSince;
+    };
+    std::vector<Waiting> waiting;
+    QSet<QString> keys;
+    for (MatchStore::Entry &entry : entries) {
+        const QString key = entry.match->matchKey();
+        if (rows.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        Match &match = *entry.match;
+        if (!match.registeredAt.isValid())
+            match.registeredAt = QDateTime::currentDateTime();
+        if (!match.reported) {
+            if (entry.document.isEmpty())
+                entry.document = matchReportDocument(match);
+            waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
+                               entry.failingSince});
+        }
+        batch.push_back(std::move(match));
+    }
+    append(batch);
+    if (uploader) {
+        for (const Waiting &report : waiting)
+            uploader->add(report.key, report.document, report.replay, QDateTime(), report.tries,
+                          report.failingSince);
+    }
+    lookUpRecentNames();
+}
+
+void MatchHistory::take(const Match &match)
+{
+    pending.push_back(match);
+    if (flushQueued)
+        return;
+    // Every match already queued behind this one comes before the flush.
+    flushQueued = true;
+    QMetaObject::invokeMethod(this, &MatchHistory::flush, Qt::QueuedConnection);
+}
+
+void MatchHistory::flush()
+{
+    flushQueued = false;
+    if (pending.empty())
+        return;
+    std::vector<Match> batch;
+    batch.reserve(pending.size());
+    QSet<QString> keys;
+    for (Match &match : pending) {
+        const QString key = match.matchKey();
+        if (match.id == -1 || rows.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        batch.push_back(std::move(match));
+    }
+    pending.clear();
+    if (batch.empty())
+        return;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QVector<const Match *> written;
+    QVector<QByteArray> documents;
+    written.reserve(int(batch.size()));
+    documents.reserve(int(batch.size()));
+    for (Match &match : batch) {
+        if (!match.registeredAt.isValid())
+            match.registeredAt = now;
+        match.reporterWon = resultOf(match) == Won;
+        written.append(&match);
+        documents.append(matchReportDocument(match));
+    }
+    // Stored before the upload starts, so a report is never lost nor sent
+    // again after it was taken.
+    if (!store || !store->insertAll(written, documents))
+        emit storeFailed();
+    qCDebug(lcHistory) << "registered" << batch.size() << "matches";
+
+    const QString documentsPath = (!closed && documentsFolder) ? documentsFolder() : QString();
+    QStringList added;
+    for (const Match &match : batch)
+        added.append(match.matchKey());
+    QStringList unnamed;
+    for (const Match &match : batch) {
+        for (const Player &player : match.players) {
+            if (!player.isAi && !player.steamId.isEmpty() && !hasOwnName(player))
+                unnamed.append(QString::fromUtf8(player.steamId));
+        }
+    }
+    std::vector<QString> replays;
+    if (!closed) {
+        for (const Match &match : batch)
+            replays.push_back(replayPath(match, documentsPath));
+    }
+    append(batch);
+    // At close the reports wait in the store for the next start.
+    if (closed)
+        return;
+    if (uploader) {
+        for (int i = 0; i < added.size(); ++i)
+            uploader->add(added.at(i), documents.at(i), replays.at(std::size_t(i)));
+    }
+    if (steam) {
+        for (const QString &id : qAsConst(unnamed))
+            steam->lookUp(id);
+    }
+}
+
+void MatchHistory::lookUpRecentNames()
+{
+    if (!steam)
+        return;
+    const int from = qMax(0, count() - recentCount);
+    for (int row = count() - 1; row >= from; --row) {
+        for (const Player &player : at(row).players) {
+            if (!player.isAi && !player.steamId.isEmpty() && !steam->hasName(player.steamId))
+                steam->lookUp(QString::fromUtf8(player.steamId));
+        }
+    }
+}
+
+int MatchHistory::sendAllNow()
+{
+    return uploader ? uploader->sendAllNow() : 0;
+}
+
+QStringList MatchHistory::waitingKeys() const
+{
+    return uploader ? uploader->waitingKeys() : QStringList();
+}
+
+void MatchHistory::saveReportState(int row)
+{
+    const Match &match = at(row);
+    const QString key = match.matchKey();
+    if (store
+        && !store->saveReportState(match, uploader ? uploader->tries(key) : 0,
+                                   uploader ? uploader->failingSince(key) : QDateTime())
+        && store->isKept())
+        emit storeFailed();
+    emit reportStateChanged(row);
+}
+
+void MatchHistory::sending(const QString &matchKey)
+{
+    const int row = rowOf(matchKey);
+    if (row < 0)
+        return;
+    matches[std::size_t(row)].sending = true;
+    emit reportStateChanged(row);
+}
+
+void MatchHistory::accepted(const QString &matchKey, const QDateTime &at, bool afterFailure)
+{
+    const int row = rowOf(matchKey);
+    if (row >= 0) {
+        Match &match = matches[std::size_t(row)];
+        match.sending = false;
+        match.reported = true;
+        match.reportedAt = at;
+        match.reportError.clear();
+        match.nextTry = QDateTime();
+        saveReportState(row);
+    }
+    emit reportAccepted(matchKey, at, afterFailure);
+}
+
+void MatchHistory::refused(const QString &matchKey, const QString &reason,
+                           const QDateTime &nextTry)
+{
+    qCDebug(lcHistory).noquote() << "report of" << matchKey << "not sent:" << reason;
+    const int row = rowOf(matchKey);
+    if (row >= 0) {
+        Match &match = matches[std::size_t(row)];
+        match.sending = false;
+        match.reportError = reason;
+        // Invalid: not tried again on its own.
+        match.nextTry = nextTry;
+        saveReportState(row);
+    }
+    emit reportRefused(matchKey, reason, nextTry);
+}
+
+void MatchHistory::profileChanged(const QByteArray &steamId)
+{
+    const QString name = steam->name(steamId);
+    const QString avatar = steam->avatarUrl(steamId);
+    for (int row = 0; row < count(); ++row) {
+        Match &match = matches[std::size_t(row)];
+        bool changed = false;
+        for (Player &player : match.players) {
+            if (player.steamId != steamId)
+                continue;
+            if (player.name != name || player.avatarUrl != avatar) {
+                // Kept with the match, so that the next start knows it.
+                player.name = name;
+                player.avatarUrl = avatar;
+                changed = true;
+            }
+        }
+        if (!changed)
+            continue;
+        if (store)
+            store->updatePlayers(match);
+        emit playersChanged(row);
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "reporting/statistics.h"
+#include "scanner/match.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+class MatchStore;
+class ReportUploader;
+class SteamProfiles;
+
+// Every registered match, owned by value: registration (a match without a
+// number or one already known is dropped), who won, the statistics, the
+// report of each match stored first and then handed to the uploader, and
+// what the league answered. Rows never move: row n is the n-th match
+// registered, so a model can show them as they are.
+class MatchHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Result { NoResult, Won, Lost };
+
+    // The store, uploader and profiles outlive the history.
+    MatchHistory(MatchStore *store, ReportUploader *uploader, SteamProfiles *profiles,
+                 QObject *parent = nullptr);
+    ~MatchHistory() override;
+
+    // The Documents folder of the game, where the replays lie; asked once per batch.
+    void setDocumentsFolder(std::function<QString()> documents);
+    // How many of the newest matches have their unnamed players looked up
+    // at load and at a retry.
+    void setRecentCount(int count) { recentCount = count; }
+
+    // Lists the stored history in one batch and queues every report that waits.
+    void load();
+
+    int count() const { return int(matches.size()); }
+    const Match &at(int row) const { return matches.at(std::size_t(row)); }
+    // The row of the match, or -1.
+    int rowOf(const QString &matchKey) const { return rows.value(matchKey, -1); }
+    const Match *find(const QString &matchKey) const;
+    Result result(int row) const { return Result(results.at(std::size_t(row))); }
+    // When the match in the row ended (Match::endTime()), in ms since the epoch.
+    qint64 endedMsecs(int row) const { return ends.at(std::size_t(row)); }
+    const Statistics &statistics() const { return stats; }
+    SteamProfiles *profiles() const { return steam; }
+    // The match with the names and avatars known now.
+    Match named(int row) const;
+    // What a player is called: the name found on Steam, else one kept with
+    // the match, else the profile number.
+    QString nameOf(const Player &player) const;
+
+    // Registers what was handed over and waits; the window calls it at
+    // close, before the store goes.
+    void flush();
+    // No more registrations from now on (the program is ending).
+    void close() { closed = true; }
+
+    // Sends every waiting report now; returns how many.
+    int sendAllNow();
+    QStringList waitingKeys() const;
+
+    // Who won, from the user's side: the team of the player marked as the
+    // reporter against the winning team.
+    static Result resultOf(const Match &match);
+
+public slots:
+    // A finished match handed over; those arriving together are registered
+    // together, once the event loop comes back.
+    void take(const Match &match);
+    // Asks Steam for the unnamed players of the newest matches.
+    void lookUpRecentNames();
+
+signals:
+    void matchesAboutToBeAdded(int first, int count);
+    void matchesAdded(int first, int count);
+    // The report state of the match in the row changed.
+    void reportStateChanged(int row);
+    // Names of players in the row changed.
+    void playersChanged(int row);
+    void statisticsChanged();
+    // A write to the store failed.
+    void storeFailed();
+    void reportAccepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
+    void reportRefused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
+    void reportFailingLong(const QString &matchKey, const QDateTime &since);
+
+private:
+    struct Loaded;
+    void append(std::vector<Match> &batch);
+    void sending(const QString &matchKey);
+    void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
+    void refused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
+    void saveReportState(int row);
+    void profileChanged(const QByteArray &steamId);
+    QString replayPath(const Match &match, const QString &documents) const;
+
+    MatchStore *store;
+    ReportUploader *uploader;
+    SteamProfiles *steam;
+    std::function<QString()> documentsFolder;
+    std::vector<Match> matches;
+    std::vector<quint8> results;
+    std::vector<qint64> ends; // Match::endTime() of each row, in ms since the epoch
+    QHash<QString, int> rows;
+    std::vector<Match> pending;
+    bool flushQueued = false;
+    bool closed = false;
+    int recentCount = 50;
+    Statistics stats;
+};

@@ -1,0 +1,214 @@
+#include "matchlistmodel.h"
+
+#include "matchhistory.h"
+#include "scanner/mapnames.h"
+#include "scanner/match.h"
+
+namespace {
+
+QString shortTime(const QDateTime &when, const QDateTime &now)
+{
+    return when.date() == now.date() ? when.toString(QStringLiteral("HH:mm:ss"))
+                                     : when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString resultWord(MatchHistory::Result result)
+{
+    switch (result) {
+    case MatchHistory::Won:
+        return QStringLiteral("Won");
+    case MatchHistory::Lost:
+        return QStringLiteral("Lost");
+    case MatchHistory::NoResult:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+MatchListModel::MatchListModel(const MatchHistory *history, QObject *parent)
+    : QAbstractTableModel(parent)
+    , matches(history)
+{
+    connect(history, &MatchHistory::matchesAboutToBeAdded, this, [this](int first, int count) {
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+    });
+    connect(history, &MatchHistory::matchesAdded, this, [this] { endInsertRows(); });
+    connect(history, &MatchHistory::reportStateChanged, this, [this](int row) {
+        emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
+    });
+    connect(history, &MatchHistory::playersChanged, this, [this](int row) {
+        emit dataChanged(index(row, PlayersColumn), index(row, PlayersColumn));
+    });
+}
+
+int MatchListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : matches->count();
+}
+
+int MatchListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant MatchListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const struct
+    {
+        const char *text;
+        int width;
+    } columns[ColumnCount] = {{"Match ID", 70}, {"Mode", 50}, {"Players", 260}, {"Map", 140},
+                              {"Duration", 0},  {"Status", 0}, {"Time", 0}};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(columns[section].text);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignLeft);
+    case HeaderWidthRole:
+        return columns[section].width;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MatchListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    return cell(matches->at(index.row()), index.row(), index.column(), role);
+}
+
+void MatchListModel::sides(const Match &match, QStringList *first, QStringList *second,
+                           QStringList *watchers) const
+{
+    for (const Player &player : match.players) {
+        const QString name = matches->nameOf(player);
+        if (player.team == -1) {
+            if (watchers)
+                watchers->append(name);
+        } else {
+            (player.team == 0 ? first : second)->append(name);
+        }
+    }
+}
+
+QVariant MatchListModel::cell(const Match &match, int row, int column, int role) const
+{
+    if (role == KeyRole)
+        return match.matchKey();
+    if (role == ResultRole)
+        return int(matches->result(row));
+    const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+    switch (column) {
+    case IdColumn:
+        if (text)
+            return match.matchKey();
+        if (role == SortRole)
+            return qint64(quint32(match.id));
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            const QString word = resultWord(matches->result(row));
+            return word.isEmpty() ? QVariant() : word;
+        }
+        break;
+    case ModeColumn:
+        if (text || role == SortRole)
+            return match.modeText();
+        break;
+    case PlayersColumn:
+        if (text || role == SortRole) {
+            QStringList first;
+            QStringList second;
+            sides(match, &first, &second, nullptr);
+            return playersText(first, second);
+        }
+        if (role == Qt::ToolTipRole) {
+            QStringList first;
+            QStringList second;
+            QStringList watchers;
+            sides(match, &first, &second, &watchers);
+            QStringList tip;
+            const auto line = [&tip](const QString &title, const QStringList &names) {
+                QStringList parts;
+                for (const QString &name : names)
+                    parts.append(isolated(name));
+                if (!parts.isEmpty())
+                    tip.append(title + parts.join(QStringLiteral(", ")));
+            };
+            line(QStringLiteral("Team 1: "), first);
+            line(QStringLiteral("Team 2: "), second);
+            line(QStringLiteral("Observers: "), watchers);
+            return tip.join(QLatin1Char('\n'));
+        }
+        break;
+    case MapColumn:
+        if (text || role == SortRole)
+            return mapDisplayName(match.map);
+        if (role == MapRole || role == Qt::ToolTipRole)
+            return match.map;
+        break;
+    case DurationColumn:
+        if (text)
+            return match.durationText();
+        if (role == SortRole)
+            return qint64(match.frames);
+        break;
+    case StatusColumn:
+        if (text || role == SortRole)
+            return reportStateText(match, QDateTime::currentDateTime()).first;
+        if (role == Qt::ToolTipRole)
+            return reportStateText(match, QDateTime::currentDateTime()).second;
+        break;
+    case TimeColumn:
+        if (text)
+            return QDateTime::fromMSecsSinceEpoch(matches->endedMsecs(row))
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (role == SortRole)
+            return matches->endedMsecs(row);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Ended at ") + match.endedAt
+                   + QStringLiteral(" by the game's log");
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+QString MatchListModel::isolated(const QString &name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
+QString MatchListModel::playersText(const QStringList &firstSide, const QStringList &secondSide)
+{
+    if (firstSide.isEmpty() || secondSide.isEmpty())
+        return QString();
+    const auto joined = [](const QStringList &names) {
+        QStringList parts;
+        for (const QString &name : names)
+            parts.append(isolated(name));
+        return parts.join(QStringLiteral(", "));
+    };
+    return joined(firstSide) + QStringLiteral(" vs ") + joined(secondSide);
+}
+
+QPair<QString, QString> MatchListModel::reportStateText(const Match &match, const QDateTime &now)
+{
+    if (match.reported) {
+        if (!match.reportedAt.isValid())
+            return {QStringLiteral("OK"), QStringLiteral("Accepted by the league")};
+        return {QStringLiteral("OK"), QStringLiteral("Accepted by the league at ")
+                                          + shortTime(match.reportedAt.toLocalTime(), now)};
+    }
+    if (match.sending)
+        return {QStringLiteral("sending..."), QStringLiteral("Sending the report to the league")};
+    QString tip = match.reportError.isEmpty() ? QStringLiteral("Not sent yet")
+                                              : QStringLiteral("Not sent: ") + match.reportError;
+    if (match.nextTry.isValid())
+        tip += QStringLiteral("\nNext try at ") + shortTime(match.nextTry.toLocalTime(), now);
+    return {QStringLiteral("not sent"), tip};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QPair>
+#include <QStringList>
+
+class Match;
+class MatchHistory;
+
+// The history as a table: one row per registered match, in the order of
+// registration (a QSortFilterProxyModel sorts it). Every text is computed
+// when it is asked for; nothing is copied out of the history.
+class MatchListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { IdColumn, ModeColumn, PlayersColumn, MapColumn, DurationColumn, StatusColumn,
+                  TimeColumn, ColumnCount };
+    enum Role {
+        SortRole = Qt::UserRole + 1,  // what a column sorts by
+        MapRole,                      // the map as the log recorded it
+        ResultRole,                   // MatchHistory::Result of the row
+        KeyRole,                      // the match key
+        HeaderWidthRole,              // the designed width of a column, 0 for none
+    };
+
+    explicit MatchListModel(const MatchHistory *history, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const MatchHistory *history() const { return matches; }
+
+    // "Anna, Bo vs Cid, Dee": the names of team 0, then those of the others,
+    // each name isolated so that one written right to left stays in its place.
+    static QString playersText(const QStringList &firstSide, const QStringList &secondSide);
+    static QString isolated(const QString &name);
+    // Status cell text and tooltip for a match's report state, at `now`.
+    static QPair<QString, QString> reportStateText(const Match &match, const QDateTime &now);
+
+private:
+    QVariant cell(const Match &match, int row, int column, int role) const;
+    void sides(const Match &match, QStringList *first, QStringList *second,
+               QStringList *watchers) const;
+
+    const MatchHistory *matches;
+};
