@@ -14,12 +14,6 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ostrel-reporter.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The AppStream component: a league that publishes the program under a domain
-# of its own names it after that domain, and points at its own pages.
-set(OSTREL_APPSTREAM_ID "org.ostrel.reporter" CACHE STRING
-    "Reverse-DNS id of the AppStream component (names the metainfo file)")
-set(OSTREL_HOMEPAGE_URL "https://ostrel.org/reporter" CACHE STRING
-    "The program's home page, named in the metainfo and the package")
 set(OSTREL_SCREENSHOT_URL "${OSTREL_HOMEPAGE_URL}/screenshots" CACHE STRING
     "Where the pictures of docs/screenshots are published, named in the metainfo")
 set(OSTREL_PACKAGE_CONTACT "OSTREL league admins <admins@league.invalid>" CACHE STRING

@@ -58,5 +58,9 @@ QString Match::keyFor(qint64 id)
 
 QDateTime Match::endTime() const
 {
-    return endDateTime.isValid() ? endDateTime : LogDates::fromRegistration(endedAt, registeredAt);
+    if (endDateTime.isValid())
+        return endDateTime;
+    if (!registeredAt.isValid())
+        return QDateTime();
+    return LogDates::fromRegistration(endedAt, registeredAt);
 }

@@ -18,7 +18,7 @@ public:
     QString durationText() const;
     QString matchKey() const { return keyFor(id); }
     // When the match ended: the date and time the log gives, else its time
-    // of day on the day of registration.
+    // of day on the day of registration; invalid when neither is known.
     QDateTime endTime() const;
     bool isPvp() const { return computers == 0; }
     bool isReported() const { return reported; }
