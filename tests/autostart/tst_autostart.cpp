@@ -82,7 +82,7 @@ void TestAutostart::writtenAndRemoved()
     QCOMPARE(QSettings(runKey, QSettings::NativeFormat)
                  .value(QStringLiteral("OSTREL reporter"))
                  .toString(),
-             command);
+             command + QLatin1Char(' ') + QLatin1String(Autostart::startOption));
 #else
     QVERIFY(QFile::exists(Autostart::entryLocation()));
     QVERIFY(command.isEmpty());

@@ -62,7 +62,7 @@ mkdir -p "$archive"
 echo replay >"$archive/0000002a_2p_mirage.rec"
 wine_run reg add 'HKCU\Software\OSTREL\ostrel-reporter' /v keepInTray /t REG_SZ /d true /f >/dev/null 2>&1
 target_win="$(wine_run winepath -w "$target" 2>/dev/null)"
-wine_run reg add "$run_key" /v "OSTREL reporter" /t REG_SZ /d "\"$target_win\\ostrel-reporter.exe\"" /f \
+wine_run reg add "$run_key" /v "OSTREL reporter" /t REG_SZ /d "\"$target_win\\ostrel-reporter.exe\" --hidden" /f \
     >/dev/null 2>&1
 
 # The uninstaller copies itself away and removes the folder in the background.
