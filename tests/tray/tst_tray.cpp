@@ -97,6 +97,7 @@ private slots:
     void closing();
     void toolTipFollowsStatus();
     void notifications();
+    void waitingReports();
     void settingsEntryOpensDialog();
     void leagueNote_data();
     void leagueNote();
@@ -219,17 +220,64 @@ void TestTray::toolTipFollowsStatus()
 void TestTray::notifications()
 {
     Desktop desktop(server);
-    emit desktop.window.reportAcceptedAfterFailure(QStringLiteral("00001234"));
-    emit desktop.window.reportFailingLong(QStringLiteral("00005678"),
+    server.setResponse(reportPath, HttpResponse());
+    const std::unique_ptr<Match> first(newMatch(0x1234));
+    first->humans = 4;
+    const std::unique_ptr<Match> second(newMatch(0x5678));
+    desktop.window.matchHistory()->take(*first);
+    desktop.window.matchHistory()->take(*second);
+    QTRY_COMPARE(desktop.window.matchHistory()->count(), 2);
+    const auto ended = [&desktop](const Match &match) {
+        const MatchHistory *history = desktop.window.matchHistory();
+        return QDateTime::fromMSecsSinceEpoch(history->endedMsecs(history->rowOf(match.matchKey())))
+            .toString(QStringLiteral("HH:mm"));
+    };
+
+    emit desktop.window.reportAcceptedAfterFailure(first->matchKey());
+    emit desktop.window.reportFailingLong(second->matchKey(),
                                           QDateTime(QDate(2026, 3, 1), QTime(20, 15)));
     QCOMPARE(desktop.notifications.size(), 2);
     QCOMPARE(desktop.notifications.at(0).title, QStringLiteral("Report sent"));
-    QVERIFY(desktop.notifications.at(0).text.contains(QStringLiteral("00001234")));
+    // A match is named as the player knows it, never by the league's key.
+    QCOMPARE(desktop.notifications.at(0).text,
+             QStringLiteral("The league has taken the report of 2v2 on Mirage, %1 at last.")
+                 .arg(ended(*first)));
     QVERIFY(!desktop.notifications.at(0).warning);
     QCOMPARE(desktop.notifications.at(1).title, QStringLiteral("Report not sent"));
-    QVERIFY(desktop.notifications.at(1).text.contains(QStringLiteral("00005678")));
+    QVERIFY2(desktop.notifications.at(1).text.startsWith(
+                 QStringLiteral("The report of 1v1 on Mirage, %1 has not reached").arg(ended(*second))),
+             qPrintable(desktop.notifications.at(1).text));
     QVERIFY(desktop.notifications.at(1).text.contains(QStringLiteral("2026")));
+    QVERIFY(!desktop.notifications.at(1).text.contains(QStringLiteral("00005678")));
     QVERIFY(desktop.notifications.at(1).warning);
+}
+
+void TestTray::waitingReports()
+{
+    Desktop desktop(server);
+    HttpResponse refused;
+    refused.status = 503;
+    server.setResponse(reportPath, refused);
+    const QImage plain = TrayIcon::programIcon().pixmap(32, 32).toImage();
+    QVERIFY(!desktop.tray()->toolTip().contains(QStringLiteral("waiting")));
+
+    const std::unique_ptr<Match> first(newMatch(0x2001));
+    const std::unique_ptr<Match> second(newMatch(0x2002));
+    desktop.window.matchHistory()->take(*first);
+    desktop.window.matchHistory()->take(*second);
+    QVERIFY(server.waitForRequests(2, 10000, reportPath));
+    QTRY_COMPARE(desktop.window.pendingUploads(), 0);
+    QTRY_VERIFY2(desktop.tray()->toolTip().endsWith(QStringLiteral("\n2 reports waiting")),
+                 qPrintable(desktop.tray()->toolTip()));
+    QVERIFY(TrayIcon::iconWithBadge(2).pixmap(32, 32).toImage() != plain);
+    // The window's note stays while they wait.
+    QCOMPARE(desktop.window.reportsText()->text(), QStringLiteral("2 reports waiting"));
+
+    server.setResponse(reportPath, HttpResponse());
+    desktop.tray()->sendNowAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop.tray()->toolTip().contains(QStringLiteral("waiting")), 10000);
+    QCOMPARE(desktop.window.waitingReports(), 0);
+    QCOMPARE(TrayIcon::iconWithBadge(0).pixmap(32, 32).toImage(), plain);
 }
 
 void TestTray::settingsEntryOpensDialog()
