@@ -2,6 +2,7 @@
 // offscreen platform with a main window that talks to the test's server.
 #include "app/desktopshell.h"
 #include "app/mainwindow.h"
+#include "app/messagebar.h"
 #include "history/matchhistory.h"
 #include "app/settingsdialog.h"
 #include "httpserver.h"
@@ -35,15 +36,17 @@ struct Notification
 struct Desktop
 {
     explicit Desktop(HttpServer &server, bool trayAvailable = true,
-                     const QUrl &league = QUrl())
+                     const QUrl &league = QUrl(), bool ownNotifications = true)
         : settings(home.path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
         , window(testServices(server.url(), home.logFile(), &seams))
     {
         DesktopShell::Seams shellSeams;
         shellSeams.tray.trayAvailable = [trayAvailable] { return trayAvailable; };
-        shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning) {
-            notifications.append({title, text, warning});
-        };
+        if (ownNotifications) {
+            shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning) {
+                notifications.append({title, text, warning});
+            };
+        }
         shellSeams.settings.chooseLogFile = [](QWidget *, const QString &) { return QString(); };
         shell = std::make_unique<DesktopShell>(&window, &settings,
                                                league.isEmpty() ? server.url() : league, shellSeams);
@@ -98,6 +101,7 @@ private slots:
     void toolTipFollowsStatus();
     void notifications();
     void waitingReports();
+    void notificationKeptInTheBar();
     void settingsEntryOpensDialog();
     void leagueNote_data();
     void leagueNote();
@@ -278,6 +282,25 @@ void TestTray::waitingReports()
     QTRY_VERIFY_WITH_TIMEOUT(!desktop.tray()->toolTip().contains(QStringLiteral("waiting")), 10000);
     QCOMPARE(desktop.window.waitingReports(), 0);
     QCOMPARE(TrayIcon::iconWithBadge(0).pixmap(32, 32).toImage(), plain);
+}
+
+void TestTray::notificationKeptInTheBar()
+{
+    // No notification service and no tray: the window's bar keeps it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostrel-test-bus");
+    Desktop desktop(server, false, QUrl(), false);
+    desktop.window.hide();
+    emit desktop.window.reportFailingLong(QStringLiteral("00009999"),
+                                          QDateTime(QDate(2026, 3, 1), QTime(20, 15)));
+    MessageBar *bar = desktop.window.messageBar();
+    const QString key = QStringLiteral("notice:Report not sent");
+    QTRY_VERIFY_WITH_TIMEOUT(bar->hasMessage(key), 10000);
+    QVERIFY2(bar->text(key).startsWith(QStringLiteral("Report not sent: The report of ")),
+             qPrintable(bar->text(key)));
+    // Still there when the window is shown again.
+    desktop.tray()->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop.window));
+    QVERIFY(bar->entry(key)->isVisible());
 }
 
 void TestTray::settingsEntryOpensDialog()
