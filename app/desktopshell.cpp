@@ -46,9 +46,10 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         note->setObjectName(QStringLiteral("leagueNoteLabel"));
         note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
         note->setIndent(2);
-        note->setToolTip(QStringLiteral("This build has no league address. Build the program with "
-                                        "OSTREL_LEAGUE_URL, set \"leagueUrl\" in the settings file "
-                                        "or start it with --league-url."));
+        note->setToolTip(QStringLiteral("This build has no league address, so finished matches are "
+                                        "listed and their reports kept, not sent. Set \"leagueUrl\" "
+                                        "in the settings file or start the program with --league-url "
+                                        "and they are sent at the next start."));
         window->statusBar()->insertPermanentWidget(0, note);
     }
 }
@@ -60,7 +61,7 @@ DesktopShell::~DesktopShell()
 
 QString DesktopShell::noLeagueText()
 {
-    return QStringLiteral("Reports go nowhere: no league address");
+    return QStringLiteral("No league address yet: reports are kept until one is set");
 }
 
 bool DesktopShell::keepsRunningOnClose() const

@@ -1,11 +1,14 @@
 #include "mainwindow.h"
 
+#include "leagueaddress.h"
 #include "logging.h"
+#include "messagebar.h"
 #include "ostrelconfig.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
+#include "infowindow/infowindow.h"
 #include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
 #include "reporting/reportuploader.h"
@@ -128,6 +131,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     , services(services)
 {
     ui->setupUi(this);
+    bar = new MessageBar(ui->centralWidget);
+    ui->verticalLayout->insertWidget(0, bar);
     network = new QNetworkAccessManager(this);
     profiles = new SteamProfiles;
     profiles->setService(network, services.steamUrl, services.lookupTimeoutMs);
@@ -152,7 +157,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     listModel = new MatchListModel(history);
     ui->matchTableView->setListModel(listModel);
     connect(ui->matchTableView, &MatchTable::infoRequested, this,
-            [this](const QString &key) { MatchActions::showInfo(*history, key, this); });
+            [this](const QString &key) { showInfo(key); });
 
     scanner = new LogScanner(services.scan);
     connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
@@ -239,7 +244,10 @@ void MainWindow::openStore()
     }
 
     ReportUploader::Settings settings;
-    settings.leagueUrl = services.leagueUrl;
+    // A build without a league address keeps its reports instead of sending
+    // them to a placeholder; a start with an address sends them.
+    if (!reportsGoNowhere(services.leagueUrl))
+        settings.leagueUrl = services.leagueUrl;
     settings.transferTimeoutMs = services.uploadTimeoutMs;
     settings.firstPauseMs = services.firstRetryMs;
     settings.longestPauseMs = services.longestRetryMs;
@@ -380,7 +388,10 @@ void MainWindow::createStatusBar()
     reportsLabelClear = new QTimer(this);
     reportsLabelClear->setSingleShot(true);
     reportsLabelClear->setInterval(15000);
-    connect(reportsLabelClear, &QTimer::timeout, reportsLabel, &QLabel::clear);
+    // What F5 did is shown for a while; the waiting reports' note stays.
+    connect(reportsLabelClear, &QTimer::timeout, this, [this] {
+        reportsLabel->setText(waitingText(waiting));
+    });
     logLabel = new QLabel(this);
     logLabel->setObjectName(QStringLiteral("logLabel"));
     logLabel->setTextFormat(Qt::PlainText);
@@ -390,6 +401,9 @@ void MainWindow::createStatusBar()
     statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
     showStatistics();
+    connect(history, &MatchHistory::reportStateChanged, this, &MainWindow::countWaiting);
+    connect(history, &MatchHistory::matchesAdded, this, &MainWindow::countWaiting);
+    countWaiting();
     QCoreApplication::instance()->installEventFilter(this);
     statusLabel->setText(QStringLiteral("Idle"));
 }
@@ -428,6 +442,9 @@ void MainWindow::logSight(int kind, const QString &logPath, const QString &modNa
     sight = kind;
     sightMod = modName.left(60);
     if (kind == int(LogSight::Following) && !logPath.isEmpty()) {
+        // Read at last: the problem is over, and a later one is told again.
+        bar->clearMessage(logProblemKey);
+        errorShown = false;
         followedLog = logPath;
         if (logWatcher) {
             const QStringList watched = logWatcher->files();
@@ -473,6 +490,54 @@ void MainWindow::showStatus()
     emit statusTextChanged(text);
 }
 
+InfoWindow *MainWindow::showInfo(const QString &matchKey)
+{
+    return MatchActions::showInfo(*history, matchKey, this, [this, matchKey](InfoWindow *window) {
+        const Match *match = history->find(matchKey);
+        if (!match)
+            return;
+        // What the league was sent, and what came of it.
+        InfoWindow::Sent sent;
+        sent.document = store ? store->reportDocument(matchKey) : QByteArray();
+        sent.tries = uploader ? uploader->tries(matchKey) : 0;
+        sent.lastRefusal = match->reportError;
+        if (match->reported)
+            sent.acceptedAt = match->reportedAt;
+        if (GameFolders::isPlainFileName(match->map))
+            sent.replayPath = GameFolders::archiveFolderPath(gameDocuments()) + QLatin1Char('/')
+                              + GameFolders::replayFileName(matchKey, match->map);
+        if (services.chooseReplayTarget)
+            window->setReplayTarget(services.chooseReplayTarget);
+        window->showSent(sent);
+    });
+}
+
+int MainWindow::waitingReports() const
+{
+    return history ? int(history->waitingKeys().size()) : 0;
+}
+
+QString MainWindow::waitingText(int count)
+{
+    if (count <= 0)
+        return QString();
+    return count == 1 ? QStringLiteral("1 report waiting")
+                      : QStringLiteral("%1 reports waiting").arg(count);
+}
+
+void MainWindow::countWaiting()
+{
+    const int now = waitingReports();
+    if (now == waiting)
+        return;
+    waiting = now;
+    if (!reportsLabelClear->isActive())
+        reportsLabel->setText(waitingText(waiting));
+    emit waitingReportsChanged(waiting);
+}
+
+const QString MainWindow::logProblemKey = QStringLiteral("logProblem");
+
 void MainWindow::errorString(QString text)
 {
     if (errorShown || closing)
@@ -480,6 +545,12 @@ void MainWindow::errorString(QString text)
     errorShown = true;
     if (services.showError) {
         services.showError(text);
+        return;
+    }
+    // A log that cannot be read is helped by choosing it: the bar offers
+    // that, and waits there while the window is hidden.
+    if (text.startsWith(QLatin1String("Cannot open log file"))) {
+        showLogProblem(text);
         return;
     }
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Error"), text,
@@ -494,6 +565,29 @@ void MainWindow::errorString(QString text)
         box->open();
     else
         pendingError = box;
+}
+
+void MainWindow::showLogProblem(const QString &text)
+{
+    QStringList places;
+    const QString chosen = LogDiscovery::chosenFile();
+    if (!services.logFile.isEmpty())
+        places << services.logFile;
+    else if (!chosen.isEmpty())
+        places << chosen;
+    else
+        places = LogDiscovery(services.logFile).candidates();
+    for (QString &place : places)
+        place = QDir::toNativeSeparators(place);
+    const QString where = places.size() == 1 ? QStringLiteral("1 place")
+                                             : QStringLiteral("%1 places").arg(places.size());
+    QList<MessageBar::Action> actions;
+    if (services.logFile.isEmpty())
+        actions.append({QStringLiteral("Choose log file..."), [this] { chooseLogFile(); }});
+    bar->showMessage(logProblemKey,
+                     text + QStringLiteral("\nGame running, but its log was not found in ") + where
+                         + QLatin1Char('.'),
+                     QStringLiteral("Looked for:\n") + places.join(QLatin1Char('\n')), actions, true);
 }
 
 void MainWindow::chooseLogFile()
@@ -620,7 +714,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
                             .data(MatchListModel::MapRole)
                             .toString();
     if (chosen == showInfoAction) {
-        MatchActions::showInfo(*history, key, this);
+        showInfo(key);
     } else if (chosen == showReplayAction) {
         const QString fileName = GameFolders::replayFileName(key, map);
         qCDebug(lcApp) << "filename: " << fileName;
@@ -634,7 +728,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::checkVersion()
 {
-    if (closing)
+    // Without a league there is nobody to ask.
+    if (closing || reportsGoNowhere(services.leagueUrl))
         return;
     const QUrl versionUrl = services.leagueUrl.resolved(
         QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));

@@ -17,6 +17,8 @@ class MatchHistory;
 class MatchListModel;
 class MatchStore;
 class MatchTable;
+class MessageBar;
+class InfoWindow;
 class ReportUploader;
 class SteamProfiles;
 class QFileSystemWatcher;
@@ -67,6 +69,8 @@ public:
         std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
         std::function<void(const QUrl &url)> openUrl;
         std::function<void(const QString &path)> revealFile;
+        // Where to save a replay from the info window; unset, a file dialog asks.
+        std::function<QString(QWidget *parent, const QString &suggested)> chooseReplayTarget;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -88,6 +92,16 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchListModel *matchListModel() const { return listModel; }
     QLabel *reportsText() const { return reportsLabel; }
+    // The bar above the list: what the player should know or do.
+    MessageBar *messageBar() const { return bar; }
+    // The key of the bar's message about a log that cannot be read.
+    static const QString logProblemKey;
+    // Opens the info window of a match (one per match), with what was sent.
+    InfoWindow *showInfo(const QString &matchKey);
+    // Reports the league has not taken yet.
+    int waitingReports() const;
+    // "2 reports waiting", empty when none waits.
+    static QString waitingText(int count);
 
     static QString statusTextFor(int code);
 
@@ -105,6 +119,8 @@ signals:
     void reportFailingLong(const QString &matchKey, const QDateTime &since);
     // The status label shows a new text.
     void statusTextChanged(const QString &text);
+    // The number of reports the league has not taken yet changed.
+    void waitingReportsChanged(int count);
 
 public slots:
     void errorString(QString text);
@@ -141,6 +157,10 @@ private:
     void openStore();
     void tellStoreProblem(const QString &text);
     void countSentByF5(const QString &matchKey, const QString &reason);
+    // Tells in the bar that the log cannot be read, with where it was looked for.
+    void showLogProblem(const QString &text);
+    // Counts the waiting reports again and keeps their note in the status bar.
+    void countWaiting();
 
     QThread scannerThread;
     Ui::MainWindow *ui = nullptr;
@@ -158,6 +178,7 @@ private:
     QSet<QString> f5Waiting;
     int f5Accepted = 0;
     int f5Refused = 0;
+    int waiting = -1; // reports not taken yet, -1 before the first count
     QString f5Reason;
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     bool errorShown = false;
@@ -171,6 +192,7 @@ private:
     bool quitting = false;
     std::function<bool()> keepRunningOnClose;
 
+    MessageBar *bar = nullptr;
     QLabel *statusLabel = nullptr;
     QLabel *statsLabel = nullptr;
     QLabel *reportsLabel = nullptr;

@@ -2,6 +2,10 @@
 
 #include "logging.h"
 #include "mainwindow.h"
+#include "messagebar.h"
+#include "notifier.h"
+#include "history/matchhistory.h"
+#include "history/matchlistmodel.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -9,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 
 TrayIcon::Seams::Seams()
@@ -34,7 +39,9 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     icon->setContextMenu(trayMenu);
     icon->setToolTip(toolTipFor(window->statusText()->text()));
     connect(window, &MainWindow::statusTextChanged, icon,
-            [this](const QString &text) { icon->setToolTip(toolTipFor(text)); });
+            [this](const QString &text) { icon->setToolTip(toolTipFor(text, waiting)); });
+    connect(window, &MainWindow::waitingReportsChanged, this, &TrayIcon::showWaiting);
+    showWaiting(window->waitingReports());
     connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
         if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
             showWindow();
@@ -43,10 +50,18 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     connect(window, &MainWindow::reportFailingLong, this, &TrayIcon::notifyFailingLong);
 
     if (!this->seams.notify) {
+        // The desktop's notification service, else the tray's balloon; with
+        // neither, the window's bar keeps it.
+        notifier = new Notifier(Notifier::Options(), this);
+        notifier->setTrayBalloon(Notifier::balloonOf(icon));
+        connect(notifier, &Notifier::kept, window,
+                [window](const QString &title, const QString &text, bool warning) {
+                    window->messageBar()->showMessage(QStringLiteral("notice:") + title,
+                                                      title + QStringLiteral(": ") + text,
+                                                      QString(), {}, warning);
+                });
         this->seams.notify = [this](const QString &title, const QString &text, bool warning) {
-            if (icon->isVisible())
-                icon->showMessage(title, text,
-                                  warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+            notifier->notify(title, text, warning);
         };
     }
     if (this->seams.trayAvailable && this->seams.trayAvailable())
@@ -75,9 +90,54 @@ QString TrayIcon::toolTip() const
     return icon->toolTip();
 }
 
-QString TrayIcon::toolTipFor(const QString &statusText)
+QString TrayIcon::toolTipFor(const QString &statusText, int waitingReports)
 {
-    return QStringLiteral("OSTREL reporter: %1").arg(statusText);
+    QString tip = QStringLiteral("OSTREL reporter: %1").arg(statusText);
+    if (waitingReports > 0)
+        tip += QLatin1Char('\n') + MainWindow::waitingText(waitingReports);
+    return tip;
+}
+
+QIcon TrayIcon::iconWithBadge(int waitingReports)
+{
+    const QIcon plain = programIcon();
+    if (waitingReports <= 0)
+        return plain;
+    QIcon result;
+    const QString number = waitingReports > 99 ? QStringLiteral("99+") : QString::number(waitingReports);
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap = plain.pixmap(size, size);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int side = qMax(9, size * 5 / 8);
+        const QRectF badge(size - side, size - side, side, side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 40, 30));
+        painter.drawEllipse(badge);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(qMax(7, side * (number.size() > 1 ? 5 : 7) / 10));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, number);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+void TrayIcon::showWaiting(int count)
+{
+    waiting = count;
+    icon->setIcon(iconWithBadge(count));
+    icon->setToolTip(toolTipFor(window->statusText()->text(), count));
+}
+
+QString TrayIcon::matchName(const QString &matchKey) const
+{
+    const MatchListModel *model = window->matchListModel();
+    const int row = model ? model->history()->rowOf(matchKey) : -1;
+    return row < 0 ? QStringLiteral("a match") : model->matchTitle(row);
 }
 
 void TrayIcon::showWindow()
@@ -96,7 +156,7 @@ void TrayIcon::notify(const QString &title, const QString &text, bool warning)
 void TrayIcon::notifyAccepted(const QString &matchKey)
 {
     seams.notify(QStringLiteral("Report sent"),
-                 QStringLiteral("The league has taken the report of match %1 at last.").arg(matchKey),
+                 QStringLiteral("The league has taken the report of %1 at last.").arg(matchName(matchKey)),
                  false);
 }
 
@@ -104,8 +164,8 @@ void TrayIcon::notifyFailingLong(const QString &matchKey, const QDateTime &since
 {
     const QString when = QLocale().toString(since.toLocalTime(), QLocale::ShortFormat);
     seams.notify(QStringLiteral("Report not sent"),
-                 QStringLiteral("The report of match %1 has not reached the league since %2. "
+                 QStringLiteral("The report of %1 has not reached the league since %2. "
                                 "It is sent again by itself.")
-                     .arg(matchKey, when),
+                     .arg(matchName(matchKey), when),
                  true);
 }

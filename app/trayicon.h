@@ -6,6 +6,7 @@
 #include <functional>
 
 class MainWindow;
+class Notifier;
 class QAction;
 class QDateTime;
 class QIcon;
@@ -40,7 +41,11 @@ public:
     QAction *sendNowAction() const { return sendAction; }
     QAction *quitAction() const { return exitAction; }
 
-    static QString toolTipFor(const QString &statusText);
+    static QString toolTipFor(const QString &statusText, int waitingReports = 0);
+    // The program's icon with the number of waiting reports on it.
+    static QIcon iconWithBadge(int waitingReports);
+    // How a notification names a match: "2v2 on Hive City, 21:14".
+    QString matchName(const QString &matchKey) const;
     // The program's icon in every size drawn for it.
     static QIcon programIcon();
 
@@ -52,10 +57,13 @@ public slots:
 private:
     void notifyAccepted(const QString &matchKey);
     void notifyFailingLong(const QString &matchKey, const QDateTime &since);
+    void showWaiting(int count);
 
     MainWindow *window;
     Seams seams;
     QSystemTrayIcon *icon = nullptr;
+    Notifier *notifier = nullptr; // the desktop's service, the balloon, else the window's bar
+    int waiting = 0;
     QMenu *trayMenu = nullptr;
     QAction *showAction = nullptr;
     QAction *sendAction = nullptr;

@@ -6,12 +6,6 @@
 
 namespace {
 
-QString shortTime(const QDateTime &when, const QDateTime &now)
-{
-    return when.date() == now.date() ? when.toString(QStringLiteral("HH:mm:ss"))
-                                     : when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QString resultWord(MatchHistory::Result result)
 {
     switch (result) {
@@ -25,7 +19,16 @@ QString resultWord(MatchHistory::Result result)
     return QString();
 }
 
+// "21:14" today, "2026-03-13 23:59" on another day.
+QString clockTime(const QDateTime &when, const QDateTime &now)
+{
+    return when.date() == now.date() ? when.toString(QStringLiteral("HH:mm"))
+                                     : when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 } // namespace
+
+const char *const MatchListModel::noLeagueAddressReason = "no league address set";
 
 MatchListModel::MatchListModel(const MatchHistory *history, QObject *parent)
     : QAbstractTableModel(parent)
@@ -198,17 +201,55 @@ QString MatchListModel::playersText(const QStringList &firstSide, const QStringL
 
 QPair<QString, QString> MatchListModel::reportStateText(const Match &match, const QDateTime &now)
 {
+    // The cell keeps its short word; the tooltip says who failed and what
+    // happens next.
     if (match.reported) {
         if (!match.reportedAt.isValid())
-            return {QStringLiteral("OK"), QStringLiteral("Accepted by the league")};
-        return {QStringLiteral("OK"), QStringLiteral("Accepted by the league at ")
-                                          + shortTime(match.reportedAt.toLocalTime(), now)};
+            return {QStringLiteral("OK"), QStringLiteral("Reported to the league")};
+        return {QStringLiteral("OK"),
+                QStringLiteral("Reported at ") + clockTime(match.reportedAt.toLocalTime(), now)};
     }
     if (match.sending)
         return {QStringLiteral("sending..."), QStringLiteral("Sending the report to the league")};
-    QString tip = match.reportError.isEmpty() ? QStringLiteral("Not sent yet")
-                                              : QStringLiteral("Not sent: ") + match.reportError;
-    if (match.nextTry.isValid())
-        tip += QStringLiteral("\nNext try at ") + shortTime(match.nextTry.toLocalTime(), now);
-    return {QStringLiteral("not sent"), tip};
+    return {QStringLiteral("not sent"), waitingText(match.reportError, match.nextTry, now)};
+}
+
+QString MatchListModel::waitingText(const QString &reason, const QDateTime &nextTry,
+                                    const QDateTime &now)
+{
+    if (reason.isEmpty())
+        return nextTry.isValid()
+                   ? QStringLiteral("Not sent yet, next try ") + clockTime(nextTry.toLocalTime(), now)
+                   : QStringLiteral("Not sent yet");
+    // A refusal names the league itself; it is not tried again by itself.
+    if (reason.startsWith(QLatin1String("Refused by the league")))
+        return reason;
+    if (reason == QLatin1String(noLeagueAddressReason))
+        return QStringLiteral("Waiting for a league address");
+    if (nextTry.isValid())
+        return QStringLiteral("League not reachable, next try ") + clockTime(nextTry.toLocalTime(), now)
+               + QStringLiteral("\n(") + reason + QLatin1Char(')');
+    return QStringLiteral("Not sent: ") + reason;
+}
+
+QString MatchListModel::matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now)
+{
+    // "2v2 on Hive City, 21:14": how a player remembers a match.
+    QString title = match.modeText();
+    const QString map = mapDisplayName(match.map);
+    if (!map.isEmpty())
+        title = title.isEmpty() ? map : title + QStringLiteral(" on ") + map;
+    if (title.isEmpty())
+        title = QStringLiteral("A match");
+    if (ended.isValid())
+        title += QStringLiteral(", ") + clockTime(ended.toLocalTime(), now);
+    return title;
+}
+
+QString MatchListModel::matchTitle(int row) const
+{
+    if (row < 0 || row >= matches->count())
+        return QString();
+    return matchTitle(matches->at(row), QDateTime::fromMSecsSinceEpoch(matches->endedMsecs(row)),
+                      QDateTime::currentDateTime());
 }

@@ -42,6 +42,14 @@ public:
     static QString isolated(const QString &name);
     // Status cell text and tooltip for a match's report state, at `now`.
     static QPair<QString, QString> reportStateText(const Match &match, const QDateTime &now);
+    // What a report that is not sent waits for, in the player's words: "League
+    // not reachable, next try 08:49", "Refused by the league: <reason>".
+    static QString waitingText(const QString &reason, const QDateTime &nextTry, const QDateTime &now);
+    // A match as the player names it: "2v2 on Hive City, 21:14".
+    static QString matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now);
+    QString matchTitle(int row) const;
+    // The reason a report keeps when the program has no league address.
+    static const char *const noLeagueAddressReason;
 
 private:
     QVariant cell(const Match &match, int row, int column, int role) const;

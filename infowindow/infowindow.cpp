@@ -1,5 +1,6 @@
 #include "infowindow.h"
 
+#include "history/matchlistmodel.h"
 #include "listdelegate.h"
 #include "logging.h"
 #include "scanner/mapnames.h"
@@ -7,13 +8,24 @@
 #include "scanner/match.h"
 #include "ui_infowindow.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QShowEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QFontDatabase>
 #include <QPixmap>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
 #include <QShortcut>
@@ -93,6 +105,49 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     ui->listWidget->viewport()->setAutoFillBackground(false);
 
     const Match *match = &shown;
+    key = match->matchKey();
+    // Mode, date and time and the report's state above everything else.
+    {
+        const QDateTime ended = match->endTime();
+        QStringList parts;
+        if (!match->modeText().isEmpty())
+            parts << match->modeText();
+        if (ended.isValid())
+            parts << ended.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        parts << MatchListModel::reportStateText(*match, QDateTime::currentDateTime())
+                     .second.section(QLatin1Char('\n'), 0, 0);
+        header = new QLabel(parts.join(QStringLiteral(" \u2013 ")), this);
+        header->setObjectName(QStringLiteral("headerLabel"));
+        header->setTextFormat(Qt::PlainText);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+    }
+    // Above the players the header line, below them what was sent.
+    ui->verticalLayout->insertWidget(0, header);
+    auto *sentBox = new QGroupBox(QStringLiteral("What was sent"), this);
+    sentBox->setObjectName(QStringLiteral("sentBox"));
+    auto *sentLayout = new QVBoxLayout(sentBox);
+    sentLabel = new QLabel(QStringLiteral("Nothing sent yet."), sentBox);
+    sentLabel->setObjectName(QStringLiteral("sentLabel"));
+    sentLabel->setTextFormat(Qt::PlainText);
+    sentLabel->setWordWrap(true);
+    sentLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    documentView = new QPlainTextEdit(sentBox);
+    documentView->setObjectName(QStringLiteral("sentDocument"));
+    documentView->setReadOnly(true);
+    documentView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    documentView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    documentView->setMaximumHeight(160);
+    documentView->hide();
+    saveReplay = new QPushButton(QStringLiteral("Save replay as..."), sentBox);
+    saveReplay->setObjectName(QStringLiteral("saveReplayButton"));
+    saveReplay->setEnabled(false);
+    connect(saveReplay, &QPushButton::clicked, this, &InfoWindow::saveReplayAs);
+    sentLayout->addWidget(sentLabel);
+    sentLayout->addWidget(documentView);
+    sentLayout->addWidget(saveReplay, 0, Qt::AlignLeft);
+    ui->verticalLayout->addWidget(sentBox);
     initOstrelResources();
     const QPixmap mapPicture(QLatin1Char(':') + match->map);
     ui->durationLabel->setText(match->durationText());
@@ -140,6 +195,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
             const QString iconName = raceIconName(player.race);
             const QPixmap icon = iconName.isEmpty() ? QPixmap() : QPixmap(iconName);
             item->setData(Qt::DecorationRole, scaledInto(icon, rowPictureSize));
+            item->setToolTip(raceName(player.race));
             item->setData(Qt::DisplayRole, player.name);
             item->setData(RankingRole, QString::number(player.ranking));
             item->setData(WonRole, player.team == match->winner);
@@ -156,12 +212,106 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
         }
     }
 
+    // Rows with and without a picture keep their names aligned.
+    if (!wantedAvatars.isEmpty())
+        ui->listWidget->setProperty(ListDelegate::avatarColumnProperty, true);
     for (const auto &wanted : qAsConst(wantedAvatars))
         requestAvatar(wanted.first, wanted.second);
 
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     fitToPlayers();
+}
+
+QString InfoWindow::raceName(int race)
+{
+    switch (race) {
+    case 0:
+        return QStringLiteral("Chaos");
+    case 1:
+        return QStringLiteral("Eldar");
+    case 2:
+        return QStringLiteral("Imperial Guard");
+    case 3:
+        return QStringLiteral("Orks");
+    case 4:
+        return QStringLiteral("Space Marines");
+    case 5:
+        return QStringLiteral("Tyranids");
+    default:
+        return QString();
+    }
+}
+
+QRect InfoWindow::centredPlace(const QSize &size, const QRect &over, const QRect &screen)
+{
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(over.center());
+    if (screen.isValid()) {
+        // A window larger than the screen shows its top left corner.
+        place.moveLeft(qMax(screen.left(), qMin(place.left(), screen.right() - size.width() + 1)));
+        place.moveTop(qMax(screen.top(), qMin(place.top(), screen.bottom() - size.height() + 1)));
+    }
+    return place;
+}
+
+QString InfoWindow::headerText() const
+{
+    return header->text();
+}
+
+void InfoWindow::showSent(const Sent &sent)
+{
+    QStringList lines;
+    if (sent.acceptedAt.isValid())
+        lines << QStringLiteral("Accepted by the league at %1.")
+                     .arg(sent.acceptedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    else
+        lines << QStringLiteral("Not accepted by the league yet.");
+    if (sent.tries > 0)
+        lines << (sent.tries == 1 ? QStringLiteral("1 failed try.")
+                                  : QStringLiteral("%1 failed tries.").arg(sent.tries));
+    if (!sent.lastRefusal.isEmpty())
+        lines << QStringLiteral("Last refusal: ") + sent.lastRefusal;
+    if (sent.document.isEmpty())
+        lines << QStringLiteral("The report is not kept.");
+    sentLabel->setText(lines.join(QLatin1Char('\n')));
+    documentView->setPlainText(QString::fromUtf8(sent.document));
+    documentView->setVisible(!sent.document.isEmpty());
+    replayPath = sent.replayPath;
+    const bool replay = !replayPath.isEmpty() && QFileInfo::exists(replayPath);
+    saveReplay->setEnabled(replay);
+    saveReplay->setToolTip(replay ? QDir::toNativeSeparators(replayPath)
+                                  : QStringLiteral("The replay of this match was not found"));
+}
+
+QString InfoWindow::sentText() const
+{
+    return sentLabel->text();
+}
+
+void InfoWindow::setReplayTarget(std::function<QString(QWidget *, const QString &)> ask)
+{
+    askReplayTarget = std::move(ask);
+}
+
+void InfoWindow::saveReplayAs()
+{
+    if (replayPath.isEmpty())
+        return;
+    const QString suggested = QDir::homePath() + QLatin1Char('/') + QFileInfo(replayPath).fileName();
+    const QString target = askReplayTarget
+                               ? askReplayTarget(this, suggested)
+                               : QFileDialog::getSaveFileName(this, QStringLiteral("Save replay as"),
+                                                              suggested,
+                                                              QStringLiteral("Replays (*.rec)"));
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    if (!QFile::copy(replayPath, target))
+        sentLabel->setText(sentLabel->text() + QStringLiteral("\nThe replay could not be saved as ")
+                           + QDir::toNativeSeparators(target) + QLatin1Char('.'));
 }
 
 QString InfoWindow::headingText(int team, int winner)
@@ -192,10 +342,27 @@ void InfoWindow::fitToPlayers()
     resize(qMax(width(), wanted.width()), qMax(height(), wanted.height()));
 }
 
+void InfoWindow::setCentredOn(QWidget *over)
+{
+    centredOn = over;
+}
+
 void InfoWindow::showEvent(QShowEvent *event)
 {
     // The platform's fonts are known for sure once the window shows.
     fitToPlayers();
+    if (centredOn && !placed) {
+        placed = true;
+        // Its final size first: the layout grows the window to its minimum.
+        if (layout())
+            layout()->activate();
+        const QSize least = minimumSizeHint().expandedTo(minimumSize());
+        resize(size().expandedTo(least));
+        const QWidget *over = centredOn->window();
+        const QScreen *on = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+        const QRect place = centredPlace(frameGeometry().size(), over->frameGeometry(), on ? on->availableGeometry() : QRect());
+        move(place.topLeft());
+    }
     QWidget::showEvent(event);
 }
 

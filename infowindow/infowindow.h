@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class Match;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace Ui {
 class InfoWindow;
@@ -33,8 +39,36 @@ public:
         HeadingRole,   // a team's heading, not a player
     };
 
+    // What became of the match's report: the document as it was sent (without
+    // the replay), the tries, the last refusal and when the league took it.
+    struct Sent
+    {
+        QByteArray document;
+        int tries = 0;
+        QString lastRefusal;
+        QDateTime acceptedAt;
+        QString replayPath; // the replay sent with it, empty when none
+    };
+
     explicit InfoWindow(const Match &match, QWidget *parent = nullptr);
     ~InfoWindow() override;
+
+    QString matchKey() const { return key; }
+    // "2v2 - 2026-03-13 21:14 - Reported at 21:15".
+    QString headerText() const;
+    // Shows what was sent in the window's "What was sent" part.
+    void showSent(const Sent &sent);
+    QString sentText() const;
+    QPlainTextEdit *sentDocument() const { return documentView; }
+    QPushButton *saveReplayButton() const { return saveReplay; }
+    // Asks where to save the replay; the default is the file dialog.
+    void setReplayTarget(std::function<QString(QWidget *parent, const QString &suggested)> ask);
+    // The name of a race, for the tooltip of its icon; empty when unknown.
+    static QString raceName(int race);
+    // Where a window of `size` stands centred on `over`, kept inside `screen`.
+    static QRect centredPlace(const QSize &size, const QRect &over, const QRect &screen);
+    // Opens centred on `over`, inside its screen, once its size is known.
+    void setCentredOn(QWidget *over);
 
     // Lets `reply` deliver the picture of the items showing `displayText`
     // once it is passed to updateAvatar().
@@ -57,9 +91,19 @@ private:
     void requestAvatar(const QString &displayText, const QString &address);
     void abortAvatarRequests();
     void fitToPlayers();
+    void saveReplayAs();
 
     Ui::InfoWindow *ui = nullptr;
     QHash<QNetworkReply *, QString> avatarReplies;
     QNetworkAccessManager *network = nullptr;
     QObject *closeWatcher = nullptr;
+    QString key;
+    QLabel *header = nullptr;
+    QLabel *sentLabel = nullptr;
+    QPlainTextEdit *documentView = nullptr;
+    QPushButton *saveReplay = nullptr;
+    QString replayPath;
+    QWidget *centredOn = nullptr;
+    bool placed = false;
+    std::function<QString(QWidget *, const QString &)> askReplayTarget;
 };

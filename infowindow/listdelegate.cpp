@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -70,9 +71,14 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                    QIcon::Normal, QIcon::Off);
         indent = 70;
     }
-    // The Steam picture stands beside the race icon, never in its place.
+    // The Steam picture stands beside the race icon, never in its place. When
+    // the list has pictures, their column is kept in every row, so that the
+    // names stand aligned whether a picture came or not.
+    const bool avatarColumn = option.widget && option.widget->property(avatarColumnProperty).toBool();
+    if (avatarColumn)
+        indent = 5 + pictureWidth + 5 + pictureWidth + 10;
     if (!avatar.isNull()) {
-        const int left = icon.isNull() ? 5 : 5 + pictureWidth + 5;
+        const int left = icon.isNull() && !avatarColumn ? 5 : 5 + pictureWidth + 5;
         avatar.paint(painter, QRect(rect.left() + left, rect.top(), pictureWidth, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, QIcon::Normal, QIcon::Off);
         indent = left + pictureWidth + 10;

@@ -19,4 +19,7 @@ public:
 
     // "rank: 1500", or "unranked" for a ranking below zero.
     static QString rankText(const QString &ranking);
+    // Set true on the list when some of its players have Steam pictures: every
+    // row keeps their column.
+    static constexpr const char *avatarColumnProperty = "avatarColumn";
 };

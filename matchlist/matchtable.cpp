@@ -213,3 +213,22 @@ void MatchTable::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     emit infoRequested(keyAt(index.row()));
 }
+
+QString MatchTable::emptyText()
+{
+    return QStringLiteral("Start the game with Vantor; each finished match appears here and is "
+                          "reported to the league.");
+}
+
+void MatchTable::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (model() && model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    QColor colour = palette().color(QPalette::Text);
+    colour.setAlpha(150);
+    painter.setPen(colour);
+    const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText());
+}

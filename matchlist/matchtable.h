@@ -31,6 +31,8 @@ public:
     // The background of a won and of a lost row, and their darker shades
     // when selected.
     static QColor rowColour(int result, bool selected);
+    // What the empty list says will happen.
+    static QString emptyText();
 
 signals:
     // The player asked to see the match in detail (a double click).
@@ -38,6 +40,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitColumns(int row);

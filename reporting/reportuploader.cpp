@@ -197,7 +197,9 @@ void ReportUploader::build(const QString &matchKey, Job &job)
     job.state = State::Building;
     emit sending(matchKey);
     if (!settings.leagueUrl.isValid() || settings.leagueUrl.host().isEmpty()) {
-        fail(matchKey, QStringLiteral("no league address set"));
+        // Nothing to try again until the program is given an address: the
+        // report waits in the store for a start that has one.
+        fail(matchKey, QStringLiteral("no league address set"), Outcome::Final);
         return;
     }
     ++building;

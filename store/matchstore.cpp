@@ -395,6 +395,18 @@ bool MatchStore::contains(const QString &matchKey)
     return query.exec() && query.next();
 }
 
+QByteArray MatchStore::reportDocument(const QString &matchKey)
+{
+    if (!QSqlDatabase::contains(connection))
+        return QByteArray();
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(QStringLiteral("SELECT report FROM matches WHERE match_key = ?"));
+    query.addBindValue(matchKey);
+    if (!query.exec() || !query.next())
+        return QByteArray();
+    return query.value(0).toByteArray();
+}
+
 namespace {
 
 const char insertStatement[] =

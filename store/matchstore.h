@@ -51,6 +51,9 @@ public:
     // or the rows cannot be read.
     std::vector<Entry> load();
     bool contains(const QString &matchKey);
+    // The report document stored with the match (as sent, without the
+    // replay); empty when there is none.
+    QByteArray reportDocument(const QString &matchKey);
 
     // A new match with its report document; false when it was not written.
     bool insert(const Match &match, const QByteArray &document);

@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
+#include "app/messagebar.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/steamprofiles.h"
 #include "gameprocess.h"
 #include "httpserver.h"
+#include "matchbuilder.h"
 #include "programdebug.h"
 #include "matchlist/matchtable.h"
 #include "scanner/match.h"
@@ -69,6 +71,7 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void errorShownOnce();
+    void reportsWaitForALeagueAddress();
     void scannerErrorShownOncePerRun();
     void f5IsConsumedOtherKeysPassOn();
     void exitActionClosesTheWindow();
@@ -194,6 +197,37 @@ void TestMainWindow::errorShownOnce()
     window.errorString(QStringLiteral("Cannot open log file: first"));
     window.errorString(QStringLiteral("Cannot open log file: second"));
     QCOMPARE(seams.errors, QStringList{QStringLiteral("Cannot open log file: first")});
+}
+
+void TestMainWindow::reportsWaitForALeagueAddress()
+{
+    const QByteArray reportPath = "/ostrel/ostrel-report.php";
+    const auto match = std::make_unique<Match>(MatchBuilder::match(0x4242, 4, 0));
+    const QString key = match->matchKey();
+    {
+        // A build without an address: the report is kept, not sent anywhere.
+        MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+        services.leagueUrl = QUrl(QStringLiteral("http://league.invalid"));
+        MainWindow window(services);
+        window.matchHistory()->take(*match);
+        QTRY_VERIFY(window.matchHistory()->find(key)
+                    && !window.matchHistory()->find(key)->reportError.isEmpty());
+        const int row = window.matchTable()->rowOf(key);
+        const QModelIndex state = window.matchTable()->model()->index(row, MatchListModel::StatusColumn);
+        QCOMPARE(state.data().toString(), QStringLiteral("not sent"));
+        QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("Waiting for a league address"));
+        // Not tried again and again.
+        QVERIFY(!window.matchHistory()->find(key)->nextTry.isValid());
+        QTest::qWait(700);
+        QCOMPARE(window.matchHistory()->find(key)->reported, false);
+    }
+    QCOMPARE(server->requestCount(reportPath), 0);
+
+    // Started with an address, the program sends what waited.
+    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    QVERIFY(window.matchHistory()->find(key));
+    QVERIFY(server->waitForRequests(1, 10000, reportPath));
+    QTRY_VERIFY(window.matchHistory()->find(key)->reported);
 }
 
 void TestMainWindow::scannerErrorShownOncePerRun()
@@ -335,27 +369,21 @@ void TestMainWindow::shutdownIsPrompt()
 
 void TestMainWindow::shutdownWithErrorBoxOpen()
 {
+    // The log cannot be opened while the game runs: the bar says so, no box
+    // holds up the end.
     MainWindow::Services services = testServices(server->url(),
                                                  home->path() + QStringLiteral("/missing/warnings.txt"),
                                                  &seams);
-    services.showError = nullptr; // the real box
+    services.showError = nullptr; // the window's own way
     services.scan.isGameRunning = [] { return true; };
     auto window = std::make_unique<MainWindow>(services);
     window->show();
 
-    bool boxSeen = false;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        if (visibleMessageBox()) {
-            boxSeen = true;
-            QCOMPARE(visibleMessageBox()->windowTitle(), QStringLiteral("Error"));
-            window->close();
-            closer.stop();
-        }
-    });
-    closer.start(20);
-    QTRY_VERIFY_WITH_TIMEOUT(boxSeen, 10000);
-    QTRY_VERIFY(!visibleMessageBox());
+    QTRY_VERIFY_WITH_TIMEOUT(window->messageBar()->hasMessage(MainWindow::logProblemKey), 10000);
+    QVERIFY(window->messageBar()->text(MainWindow::logProblemKey)
+                .startsWith(QStringLiteral("Cannot open log file: ")));
+    QVERIFY(!visibleMessageBox());
+    window->close();
     QElapsedTimer timer;
     timer.start();
     window.reset();
@@ -443,20 +471,57 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
 
 void TestMainWindow::errorBoxComesWithTheWindow()
 {
+    // Told while the window is hidden, the log's problem waits in the bar,
+    // with the places looked in and a way to choose the log.
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
-    services.showError = nullptr; // the real box
+    services.showError = nullptr; // the window's own way
+    const QString picked = home->path() + QStringLiteral("/elsewhere/warnings.txt");
+    int asked = 0;
+    services.chooseLogFile = [&](QWidget *, const QString &) {
+        ++asked;
+        return picked;
+    };
     MainWindow window(services);
-    window.errorString(QStringLiteral("Cannot open log file: No such file or directory"));
+    const QString designed = QStringLiteral("Cannot open log file: No such file or directory");
+    window.errorString(designed);
     QVERIFY(!visibleMessageBox());
+
+    MessageBar *bar = window.messageBar();
+    QVERIFY(bar->hasMessage(MainWindow::logProblemKey));
+    const QStringList lines = bar->text(MainWindow::logProblemKey).split(QLatin1Char('\n'));
+    const QStringList places = LogDiscovery().candidates();
+    QVERIFY(!places.isEmpty());
+    const QString where = places.size() == 1 ? QStringLiteral("1 place")
+                                             : QStringLiteral("%1 places").arg(places.size());
+    QCOMPARE(lines, (QStringList{designed, QStringLiteral("Game running, but its log was not found "
+                                                          "in %1.")
+                                               .arg(where)}));
+    const QString details = bar->details(MainWindow::logProblemKey);
+    for (const QString &place : places)
+        QVERIFY2(details.contains(QDir::toNativeSeparators(place)), qPrintable(place));
+
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(visibleMessageBox());
-    QMessageBox *box = visibleMessageBox();
-    QCOMPARE(box->parentWidget(), &window);
-    QCOMPARE(box->text(), QStringLiteral("Cannot open log file: No such file or directory"));
-    QVERIFY(window.isVisible());
-    box->button(QMessageBox::Ok)->click();
-    QTRY_VERIFY(!visibleMessageBox());
+    QWidget *entry = bar->entry(MainWindow::logProblemKey);
+    QVERIFY(entry && entry->isVisible());
+    QTest::qWait(50);
+    QVERIFY(!visibleMessageBox());
+    QPushButton *choose = nullptr;
+    for (QPushButton *button : entry->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Choose log file..."))
+            choose = button;
+    }
+    QVERIFY(choose);
+    choose->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(LogDiscovery::chosenFile(), picked);
+    LogDiscovery::setChosenFile(QString());
+
+    // Read at last: the message goes, and a later problem is told again.
+    window.logSight(int(LogSight::Following), home->logFile(), QString());
+    QVERIFY(!bar->hasMessage(MainWindow::logProblemKey));
+    window.errorString(designed);
+    QVERIFY(bar->hasMessage(MainWindow::logProblemKey));
 }
 
 void TestMainWindow::sightTexts_data()

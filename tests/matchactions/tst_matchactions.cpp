@@ -14,6 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -109,6 +114,10 @@ private slots:
     void showInfo();
     void showInfoWithoutMatch();
     void closedInfoWindowGoes();
+    void placedOverTheWindow_data();
+    void placedOverTheWindow();
+    void whatWasSent();
+    void refusalIsShown();
     void contextMenu_data();
     void contextMenu();
     void doubleClick_data();
@@ -196,12 +205,18 @@ void TestMatchActions::showInfo()
 {
     QWidget parent;
     const MatchHistory &history = *window->matchHistory();
-    MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
-    MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
+    InfoWindow *first = MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
+    InfoWindow *again = MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
+    InfoWindow *other = MatchActions::showInfo(history, QStringLiteral("000000ff"), &parent);
 
-    // Each call makes a window of its own that belongs to the parent.
-    const QList<InfoWindow *> windows = parent.findChildren<InfoWindow *>();
+    // One window per match, that belongs to the parent; a second call
+    // raises the one open.
+    QVERIFY(first);
+    QCOMPARE(again, first);
+    QVERIFY(other && other != first);
+    QList<InfoWindow *> windows = parent.findChildren<InfoWindow *>();
     QCOMPARE(windows.size(), 2);
+    windows.removeAll(other);
     for (InfoWindow *info : windows) {
         QCOMPARE(info->parentWidget(), &parent);
         QVERIFY(info->isWindow());
@@ -232,6 +247,112 @@ void TestMatchActions::closedInfoWindowGoes()
         QTRY_VERIFY(info.isNull());
     }
     QVERIFY(infoWindows().isEmpty());
+}
+
+void TestMatchActions::placedOverTheWindow_data()
+{
+    QTest::addColumn<QRect>("mainWindow"); // where the main window stands
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("in the middle") << QRect(screen.center() - QPoint(400, 250), QSize(800, 500));
+    QTest::newRow("at the top left") << QRect(screen.topLeft(), QSize(700, 450));
+    QTest::newRow("half off the right edge")
+        << QRect(screen.right() - 300, screen.top() + 100, 700, 450);
+    QTest::newRow("half below the screen")
+        << QRect(screen.left() + 50, screen.bottom() - 150, 700, 450);
+}
+
+void TestMatchActions::placedOverTheWindow()
+{
+    QFETCH(QRect, mainWindow);
+
+    window->setGeometry(mainWindow);
+    QTRY_COMPARE(window->geometry(), mainWindow);
+    InfoWindow *info = window->showInfo(QStringLiteral("000000ff"));
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowExposed(info));
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect placed = info->frameGeometry();
+    // On the screen, whole ...
+    QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(placed.x()).arg(placed.y())
+                                                      .arg(placed.width()).arg(placed.height())));
+    // ... and centred on the main window where the screen allows.
+    const QRect wanted = InfoWindow::centredPlace(placed.size(), window->frameGeometry(), QRect());
+    if (screen.contains(wanted)) {
+        QVERIFY(qAbs(placed.center().x() - window->frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(placed.center().y() - window->frameGeometry().center().y()) <= 1);
+    }
+}
+
+void TestMatchActions::whatWasSent()
+{
+    // A replay in the archive, for "Save replay as...".
+    const QString replay = home->archiveFolder() + QStringLiteral("/000000ff_6p_calderis.rec");
+    QDir().mkpath(home->archiveFolder());
+    QFile file(replay);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("replay bytes");
+    file.close();
+    QTRY_COMPARE(window->matchHistory()->find(QStringLiteral("000000ff"))->reported, true);
+
+    const QString target = home->path() + QStringLiteral("/saved.rec");
+    QString suggested;
+    InfoWindow *info = window->showInfo(QStringLiteral("000000ff"));
+    QVERIFY(info);
+    info->setReplayTarget([&](QWidget *, const QString &offered) {
+        suggested = offered;
+        return target;
+    });
+
+    // The document as stored and sent: the match's own report, no replay in it.
+    const QJsonDocument sent = QJsonDocument::fromJson(info->sentDocument()->toPlainText().toUtf8());
+    QVERIFY(sent.isObject());
+    QVERIFY(sent.object().contains(QStringLiteral("players")));
+    QVERIFY(!info->sentDocument()->toPlainText().contains(QStringLiteral("replay bytes")));
+    QVERIFY(info->sentDocument()->isVisible());
+    const QDateTime accepted = window->matchHistory()->find(QStringLiteral("000000ff"))->reportedAt;
+    QVERIFY(info->sentText().startsWith(
+        QStringLiteral("Accepted by the league at %1.")
+            .arg(accepted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
+    QVERIFY(info->headerText().startsWith(QStringLiteral("1v1 \u2013 ")));
+    QVERIFY(info->headerText().contains(QStringLiteral("Reported")));
+
+    QVERIFY(info->saveReplayButton()->isEnabled());
+    info->saveReplayButton()->click();
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("000000ff_6p_calderis.rec"));
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("replay bytes"));
+}
+
+void TestMatchActions::refusalIsShown()
+{
+    HttpResponse refused;
+    refused.status = 400;
+    refused.body = "unknown map";
+    server->setResponse("/ostrel/ostrel-report.php", refused);
+    Match *match = makeMatch(0x200, QStringLiteral("2p_mirage"));
+    window->matchHistory()->take(*match);
+    delete match;
+    const QString key = QStringLiteral("00000200");
+    const auto refusal = [this, &key] {
+        const Match *taken = window->matchHistory()->find(key);
+        return taken ? taken->reportError : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!refusal().isEmpty(), 10000);
+
+    InfoWindow *info = window->showInfo(key);
+    QVERIFY(info);
+    const QStringList lines = info->sentText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Not accepted by the league yet."));
+    QCOMPARE(lines.value(1), QStringLiteral("1 failed try."));
+    QVERIFY2(lines.value(2).startsWith(QStringLiteral("Last refusal: Refused by the league: 400")),
+             qPrintable(info->sentText()));
+    QVERIFY(lines.value(2).endsWith(QStringLiteral("unknown map")));
+    QVERIFY(info->headerText().endsWith(lines.value(2).mid(int(qstrlen("Last refusal: ")))));
+    // No replay in the archive: nothing to save.
+    QVERIFY(!info->saveReplayButton()->isEnabled());
 }
 
 void TestMatchActions::contextMenu_data()
@@ -339,7 +460,8 @@ void TestMatchActions::doubleClick()
 
     QVERIFY(!driver.menuSeen);
     const QList<InfoWindow *> windows = infoWindows();
-    QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : clicks);
+    // The same row twice raises the window open.
+    QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
     for (InfoWindow *info : windows) {
         QCOMPARE(info->parentWidget(), window.get());
         QVERIFY(info->isWindow());

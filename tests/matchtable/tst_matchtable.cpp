@@ -90,11 +90,14 @@ private slots:
     void sortAcrossMidnightAndDays();
     void reportState_data();
     void reportState();
+    void matchTitle_data();
+    void matchTitle();
     void selectedRowKeepsItsColour_data();
     void selectedRowKeepsItsColour();
     void rowColours_data();
     void rowColours();
     void modelPassesTheTester();
+    void emptyListSaysWhatHappens();
     void batchIsOneInsertion();
 
 private:
@@ -594,27 +597,34 @@ void TestMatchTable::reportState_data()
                              << QStringLiteral("Sending the report to the league");
     QTest::newRow("HTTP status")
         << false << false << QStringLiteral("HTTP status 503") << today << QStringLiteral("not sent")
-        << QStringLiteral("Not sent: HTTP status 503\nNext try at 14:05:09");
-    QTest::newRow("refused") << false << false << QStringLiteral("refused") << today
-                             << QStringLiteral("not sent")
-                             << QStringLiteral("Not sent: refused\nNext try at 14:05:09");
+        << QStringLiteral("League not reachable, next try 14:05\n(HTTP status 503)");
+    QTest::newRow("connection refused") << false << false << QStringLiteral("Connection refused")
+                                        << today << QStringLiteral("not sent")
+                                        << QStringLiteral("League not reachable, next try 14:05\n(Connection refused)");
+    QTest::newRow("refused by the league")
+        << false << false << QStringLiteral("Refused by the league: 400 Bad Request: unknown map")
+        << QDateTime() << QStringLiteral("not sent")
+        << QStringLiteral("Refused by the league: 400 Bad Request: unknown map");
+    QTest::newRow("lost for another reason") << false << false << QStringLiteral("disk full")
+                                             << QDateTime() << QStringLiteral("not sent")
+                                             << QStringLiteral("Not sent: disk full");
     QTest::newRow("timed out, next try another day")
         << false << false << QStringLiteral("timed out") << earlier << QStringLiteral("not sent")
-        << QStringLiteral("Not sent: timed out\nNext try at 2026-03-13 23:59:01");
+        << QStringLiteral("League not reachable, next try 2026-03-13 23:59\n(timed out)");
     QTest::newRow("no league address")
         << false << false << QStringLiteral("no league address set") << QDateTime()
-        << QStringLiteral("not sent") << QStringLiteral("Not sent: no league address set");
+        << QStringLiteral("not sent") << QStringLiteral("Waiting for a league address");
     QTest::newRow("accepted") << true << false << QString() << today << QStringLiteral("OK")
-                              << QStringLiteral("Accepted by the league at 14:05:09");
+                              << QStringLiteral("Reported at 14:05");
     QTest::newRow("accepted another day") << true << false << QString() << earlier
                                           << QStringLiteral("OK")
-                                          << QStringLiteral("Accepted by the league at 2026-03-13 23:59:01");
+                                          << QStringLiteral("Reported at 2026-03-13 23:59");
     QTest::newRow("accepted, time unknown") << true << false << QString() << QDateTime()
                                             << QStringLiteral("OK")
-                                            << QStringLiteral("Accepted by the league");
+                                            << QStringLiteral("Reported to the league");
     QTest::newRow("accepted wins over sending") << true << true << QString() << today
                                                 << QStringLiteral("OK")
-                                                << QStringLiteral("Accepted by the league at 14:05:09");
+                                                << QStringLiteral("Reported at 14:05");
 }
 
 void TestMatchTable::reportState()
@@ -643,6 +653,65 @@ void TestMatchTable::reportState()
     const QModelIndex untouched =
         shown()->index(table->rowOf(other.matchKey()), MatchListModel::StatusColumn);
     QCOMPARE(untouched.data().toString(), QStringLiteral("not sent"));
+}
+
+void TestMatchTable::matchTitle_data()
+{
+    QTest::addColumn<int>("humans");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QDateTime>("ended");
+    QTest::addColumn<QString>("title");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime today(now.date(), QTime(21, 14, 37));
+    const QDateTime earlier(QDate(2026, 3, 13), QTime(23, 59, 1));
+    QTest::newRow("2v2 today") << 4 << QStringLiteral("2p_hive_city") << today
+                               << QStringLiteral("2v2 on Hive City, 21:14");
+    QTest::newRow("1v1 another day") << 2 << QStringLiteral("2p_hive_city") << earlier
+                                     << QStringLiteral("1v1 on Hive City, 2026-03-13 23:59");
+    QTest::newRow("map without a display name")
+        << 6 << QStringLiteral("6p_unknown_ground") << today
+        << QStringLiteral("3v3 on 6p_unknown_ground, 21:14");
+    QTest::newRow("no mode") << 3 << QStringLiteral("2p_hive_city") << today
+                             << QStringLiteral("Hive City, 21:14");
+    QTest::newRow("nothing known") << 3 << QString() << QDateTime() << QStringLiteral("A match");
+}
+
+void TestMatchTable::matchTitle()
+{
+    QFETCH(int, humans);
+    QFETCH(QString, map);
+    QFETCH(QDateTime, ended);
+    QFETCH(QString, title);
+
+    Match match = matchFrom(1001, humans, 0, {});
+    match.humans = humans;
+    match.map = map;
+    QCOMPARE(MatchListModel::matchTitle(match, ended, QDateTime::currentDateTime()), title);
+    // Never the key the league knows the match by.
+    QVERIFY(!title.contains(match.matchKey()));
+}
+
+void TestMatchTable::emptyListSaysWhatHappens()
+{
+    // Pixels in the middle of the list that differ from its background.
+    const auto inkInTheMiddle = [this] {
+        table->resize(900, 400);
+        const QImage image = table->viewport()->grab().toImage();
+        const QColor background = table->palette().color(QPalette::Base);
+        int ink = 0;
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != background)
+                    ++ink;
+            }
+        }
+        return ink;
+    };
+    QVERIFY(MatchTable::emptyText().contains(QStringLiteral("Vantor")));
+    QVERIFY(inkInTheMiddle() > 50);
+    add(matchFrom(1, 2, 0, {}));
+    QCOMPARE(inkInTheMiddle(), 0);
 }
 
 void TestMatchTable::selectedRowKeepsItsColour_data()

@@ -2,6 +2,7 @@
 // offscreen platform with a main window that talks to the test's server.
 #include "app/desktopshell.h"
 #include "app/mainwindow.h"
+#include "app/messagebar.h"
 #include "history/matchhistory.h"
 #include "app/settingsdialog.h"
 #include "httpserver.h"
@@ -35,15 +36,17 @@ struct Notification
 struct Desktop
 {
     explicit Desktop(HttpServer &server, bool trayAvailable = true,
-                     const QUrl &league = QUrl())
+                     const QUrl &league = QUrl(), bool ownNotifications = true)
         : settings(home.path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
         , window(testServices(server.url(), home.logFile(), &seams))
     {
         DesktopShell::Seams shellSeams;
         shellSeams.tray.trayAvailable = [trayAvailable] { return trayAvailable; };
-        shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning) {
-            notifications.append({title, text, warning});
-        };
+        if (ownNotifications) {
+            shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning) {
+                notifications.append({title, text, warning});
+            };
+        }
         shellSeams.settings.chooseLogFile = [](QWidget *, const QString &) { return QString(); };
         shell = std::make_unique<DesktopShell>(&window, &settings,
                                                league.isEmpty() ? server.url() : league, shellSeams);
@@ -97,6 +100,8 @@ private slots:
     void closing();
     void toolTipFollowsStatus();
     void notifications();
+    void waitingReports();
+    void notificationKeptInTheBar();
     void settingsEntryOpensDialog();
     void leagueNote_data();
     void leagueNote();
@@ -219,17 +224,83 @@ void TestTray::toolTipFollowsStatus()
 void TestTray::notifications()
 {
     Desktop desktop(server);
-    emit desktop.window.reportAcceptedAfterFailure(QStringLiteral("00001234"));
-    emit desktop.window.reportFailingLong(QStringLiteral("00005678"),
+    server.setResponse(reportPath, HttpResponse());
+    const std::unique_ptr<Match> first(newMatch(0x1234));
+    first->humans = 4;
+    const std::unique_ptr<Match> second(newMatch(0x5678));
+    desktop.window.matchHistory()->take(*first);
+    desktop.window.matchHistory()->take(*second);
+    QTRY_COMPARE(desktop.window.matchHistory()->count(), 2);
+    const auto ended = [&desktop](const Match &match) {
+        const MatchHistory *history = desktop.window.matchHistory();
+        return QDateTime::fromMSecsSinceEpoch(history->endedMsecs(history->rowOf(match.matchKey())))
+            .toString(QStringLiteral("HH:mm"));
+    };
+
+    emit desktop.window.reportAcceptedAfterFailure(first->matchKey());
+    emit desktop.window.reportFailingLong(second->matchKey(),
                                           QDateTime(QDate(2026, 3, 1), QTime(20, 15)));
     QCOMPARE(desktop.notifications.size(), 2);
     QCOMPARE(desktop.notifications.at(0).title, QStringLiteral("Report sent"));
-    QVERIFY(desktop.notifications.at(0).text.contains(QStringLiteral("00001234")));
+    // A match is named as the player knows it, never by the league's key.
+    QCOMPARE(desktop.notifications.at(0).text,
+             QStringLiteral("The league has taken the report of 2v2 on Mirage, %1 at last.")
+                 .arg(ended(*first)));
     QVERIFY(!desktop.notifications.at(0).warning);
     QCOMPARE(desktop.notifications.at(1).title, QStringLiteral("Report not sent"));
-    QVERIFY(desktop.notifications.at(1).text.contains(QStringLiteral("00005678")));
+    QVERIFY2(desktop.notifications.at(1).text.startsWith(
+                 QStringLiteral("The report of 1v1 on Mirage, %1 has not reached").arg(ended(*second))),
+             qPrintable(desktop.notifications.at(1).text));
     QVERIFY(desktop.notifications.at(1).text.contains(QStringLiteral("2026")));
+    QVERIFY(!desktop.notifications.at(1).text.contains(QStringLiteral("00005678")));
     QVERIFY(desktop.notifications.at(1).warning);
+}
+
+void TestTray::waitingReports()
+{
+    Desktop desktop(server);
+    HttpResponse refused;
+    refused.status = 503;
+    server.setResponse(reportPath, refused);
+    const QImage plain = TrayIcon::programIcon().pixmap(32, 32).toImage();
+    QVERIFY(!desktop.tray()->toolTip().contains(QStringLiteral("waiting")));
+
+    const std::unique_ptr<Match> first(newMatch(0x2001));
+    const std::unique_ptr<Match> second(newMatch(0x2002));
+    desktop.window.matchHistory()->take(*first);
+    desktop.window.matchHistory()->take(*second);
+    QVERIFY(server.waitForRequests(2, 10000, reportPath));
+    QTRY_COMPARE(desktop.window.pendingUploads(), 0);
+    QTRY_VERIFY2(desktop.tray()->toolTip().endsWith(QStringLiteral("\n2 reports waiting")),
+                 qPrintable(desktop.tray()->toolTip()));
+    QVERIFY(TrayIcon::iconWithBadge(2).pixmap(32, 32).toImage() != plain);
+    // The window's note stays while they wait.
+    QCOMPARE(desktop.window.reportsText()->text(), QStringLiteral("2 reports waiting"));
+
+    server.setResponse(reportPath, HttpResponse());
+    desktop.tray()->sendNowAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop.tray()->toolTip().contains(QStringLiteral("waiting")), 10000);
+    QCOMPARE(desktop.window.waitingReports(), 0);
+    QCOMPARE(TrayIcon::iconWithBadge(0).pixmap(32, 32).toImage(), plain);
+}
+
+void TestTray::notificationKeptInTheBar()
+{
+    // No notification service and no tray: the window's bar keeps it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostrel-test-bus");
+    Desktop desktop(server, false, QUrl(), false);
+    desktop.window.hide();
+    emit desktop.window.reportFailingLong(QStringLiteral("00009999"),
+                                          QDateTime(QDate(2026, 3, 1), QTime(20, 15)));
+    MessageBar *bar = desktop.window.messageBar();
+    const QString key = QStringLiteral("notice:Report not sent");
+    QTRY_VERIFY_WITH_TIMEOUT(bar->hasMessage(key), 10000);
+    QVERIFY2(bar->text(key).startsWith(QStringLiteral("Report not sent: The report of ")),
+             qPrintable(bar->text(key)));
+    // Still there when the window is shown again.
+    desktop.tray()->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop.window));
+    QVERIFY(bar->entry(key)->isVisible());
 }
 
 void TestTray::settingsEntryOpensDialog()

@@ -296,7 +296,7 @@ void TestUploader::refusal_data()
     QTest::newRow("closed port") << QStringLiteral("closed port") << HttpResponse()
                                  << QStringLiteral("refused") << false;
     QTest::newRow("no league address") << QStringLiteral("none") << HttpResponse()
-                                       << QStringLiteral("no league address set") << false;
+                                       << QStringLiteral("no league address set") << true;
     QTest::newRow("400 with text")
         << server << answer(400, "  unknown map\r\n  '2p_nowhere'\n")
         << QStringLiteral("Refused by the league: 400 Bad Request: unknown map '2p_nowhere'")

@@ -9,8 +9,8 @@ set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    bash "$repo/tools/install-deps.sh" xvfb xauth xdotool imagemagick || exit 1
-    exec xvfb-run -a -s "-screen 0 1280x300x24 -nolisten tcp" bash "$0" "$@"
+    bash "$repo/tools/install-deps.sh" xvfb xauth xdotool imagemagick openbox || exit 1
+    exec xvfb-run -a -s "-screen 0 1280x600x24 -nolisten tcp" bash "$0" "$@"
 fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -45,7 +45,7 @@ cat >"$home/.local/share/Steam/steamapps/libraryfolders.vdf" <<VDF
 }
 VDF
 
-app_pid="" sim_pid="" league_pid=""
+app_pid="" sim_pid="" league_pid="" wm_pid=""
 stop() { # ends what this script started, by its id
     local pid
     for pid in "$@"; do
@@ -53,7 +53,7 @@ stop() { # ends what this script started, by its id
     done
 }
 cleanup() {
-    stop "$app_pid" "$sim_pid" "$league_pid"
+    stop "$app_pid" "$sim_pid" "$league_pid" "$wm_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,14 +83,22 @@ start_game() { # home, then the simulator's options
     "$sim" --home "$game_home" --hold -1 "$@" </dev/zero >/dev/null 2>&1 &
     sim_pid=$!
 }
-shot() { # name, then import's options (the window's corner of the screen by default)
+shot() { # name, then import's options (the window in its frame by default)
     local name=$1
     shift
-    [ $# -gt 0 ] || set -- -crop 725x240+0+0 +repage
-    import -window root "$@" "$out/$name.png" && echo "saved docs/screenshots/$name.png"
+    if [ $# -gt 0 ]; then
+        import -window root "$@" "$out/$name.png"
+    else
+        import -frame -window "$window" "$out/$name.png"
+    fi && echo "saved docs/screenshots/$name.png"
 }
 # The scanner looks every five seconds while no match runs.
 settle() { sleep "${1:-7}"; }
+
+# A small window manager: the windows have frames, as on a desktop.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
 
 python3 "$repo/tools/demo/standin.py" --port 0 >"$work/league.log" 2>/dev/null &
 league_pid=$!
@@ -122,9 +130,10 @@ sleep 2
 # The log's full path shows in the tooltip of its label, once the window has
 # the focus.
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool mousemove 240 229
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 240 $(( HEIGHT - 10 ))
 sleep 2
-shot status-reading -crop 1280x280+0+0 +repage
+shot status-reading -crop 1280x560+0+0 +repage
 xdotool mousemove 700 20
 # The next match to start after this picture is pictured while it runs.
 started=$(count_in_log "Starting mission")
@@ -136,6 +145,6 @@ sleep 2
 shot status-match-reported
 
 # Where a player points the program at a log of their own choosing.
-xdotool mousemove 20 10 click 1
+xdotool mousemove --window "$window" 20 10 click 1
 sleep 1
-shot file-menu-log-file
+shot file-menu-log-file -crop 1280x560+0+0 +repage

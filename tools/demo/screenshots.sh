@@ -12,6 +12,7 @@ out_dir=$repo/docs/screenshots
 # it a later match's replay to archive.
 session_pace=${DEMO_PACE:-150}
 xvfb_pid=""
+wm_pid=""
 
 # An evening of a dozen matches that runs past midnight, so the list shows
 # two days: the program and the game run on a clock set to shortly before
@@ -20,7 +21,7 @@ session_matches=(1v1:won 2v2:lost 3v3:won observers 1v1:lost 2v2:won 1v1:won 3v3
                  observers 2v2:won 1v1:lost 3v3:won 1v1:won)
 midnight_after=${DEMO_MIDNIGHT_AFTER:-70}
 
-bash "$repo/tools/install-deps.sh" python3 xvfb xdotool imagemagick faketime || exit 1
+bash "$repo/tools/install-deps.sh" python3 xvfb xdotool imagemagick faketime openbox || exit 1
 
 # Midnight comes $midnight_after seconds after this is called.
 set_clock() {
@@ -33,6 +34,10 @@ set_clock() {
 
 cleanup() {
     session_cleanup
+    if alive "$wm_pid"; then
+        kill "$wm_pid"
+        wait "$wm_pid" 2>/dev/null
+    fi
     if alive "$xvfb_pid"; then
         kill "$xvfb_pid"
         wait "$xvfb_pid" 2>/dev/null
@@ -64,6 +69,11 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 unset WAYLAND_DISPLAY
 say "Virtual display $DISPLAY"
+# A small window manager, so that the windows have frames and are placed
+# as on a desktop.
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+sleep 1
 
 session_start_standin --refuse-first 0 || exit 1
 session_build || exit 1
@@ -82,7 +92,7 @@ wait_for 420 all_reported || fail "only $(session_accepted) of $(session_expecte
 sleep 2
 
 mkdir -p "$out_dir"
-import -window "$main_window" "$out_dir/main-window.png" || fail "cannot capture the main window"
+import -frame -window "$main_window" "$out_dir/main-window.png" || fail "cannot capture the main window"
 say "Saved $out_dir/main-window.png"
 
 # The second row, newest first: the last 3v3 (two teams, the winners and
@@ -94,8 +104,9 @@ xdotool mousemove --window "$main_window" 200 $((44 + 22 * (row - 1) + 11)) \
 info_title="Replay info"
 wait_for 15 has_window "$info_title" || fail "the info window did not open"
 info_window=$(window_named "$info_title")
-# Without a window manager it opens over the main window's corner; a picture
-# of its own is what we want.
+# It opens centred over the main window; a picture of its own is what we want.
 sleep 1
-import -window "$info_window" "$out_dir/info-window.png" || fail "cannot capture the info window"
+import -frame -window "$info_window" "$out_dir/info-window.png" || fail "cannot capture the info window"
 say "Saved $out_dir/info-window.png"
+# The status pictures come from their own script, on a display of their own.
+DISPLAY= bash "$repo/tools/demo/discovery-screenshots.sh" || fail "the status pictures failed"
