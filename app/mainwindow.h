@@ -88,6 +88,8 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchListModel *matchListModel() const { return listModel; }
     QLabel *reportsText() const { return reportsLabel; }
+    // What the player is told while the store cannot be written; hidden otherwise.
+    QLabel *storeText() const { return storeLabel; }
 
     static QString statusTextFor(int code);
 
@@ -175,6 +177,7 @@ private:
     QLabel *statsLabel = nullptr;
     QLabel *reportsLabel = nullptr;
     QTimer *reportsLabelClear = nullptr;
+    QLabel *storeLabel = nullptr;
     QLabel *logLabel = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *contextMenu = nullptr;
