@@ -78,6 +78,7 @@ private slots:
     void shutdownWithErrorBoxOpen();
     void geometryIsRemembered();
     void namesArriveOnceSteamIsBack();
+    void errorBoxComesWithTheWindow_data();
     void errorBoxComesWithTheWindow();
     void sightTexts_data();
     void sightTexts();
@@ -441,11 +442,28 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
                  QStringLiteral("OK"));
 }
 
+void TestMainWindow::errorBoxComesWithTheWindow_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+
+    QTest::newRow("before the first show") << false;
+    // Hidden in the tray after it was shown once.
+    QTest::newRow("hidden after a show") << true;
+}
+
 void TestMainWindow::errorBoxComesWithTheWindow()
 {
+    QFETCH(bool, shownBefore);
+
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
     services.showError = nullptr; // the real box
     MainWindow window(services);
+    if (shownBefore) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.hide();
+        QTest::qWait(100);
+    }
     window.errorString(QStringLiteral("Cannot open log file: No such file or directory"));
     QVERIFY(!visibleMessageBox());
     window.show();
