@@ -361,6 +361,7 @@ void MainWindow::createActions()
     connect(exitAction, &QAction::triggered, this, &MainWindow::exit);
     showInfoAction = new QAction(QStringLiteral("&Show info"), this);
     showReplayAction = new QAction(QStringLiteral("Show replay in folder"), this);
+    sendAgainAction = new QAction(QStringLiteral("Send again"), this);
     chooseLogAction = new QAction(QStringLiteral("Choose log file..."), this);
     connect(chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
     findLogAction = new QAction(QStringLiteral("Find automatically"), this);
@@ -378,6 +379,7 @@ void MainWindow::createMenus()
     fileMenu->addAction(exitAction);
     contextMenu->addAction(showInfoAction);
     contextMenu->addAction(showReplayAction);
+    contextMenu->addAction(sendAgainAction);
 }
 
 void MainWindow::createStatusBar()
@@ -642,6 +644,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
     // New matches may land above the row while the menu is open.
     const QPersistentModelIndex clicked(index);
+    // Only a report that waits goes again: one the league refused for good
+    // is sent once more when asked here.
+    const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
+    sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
+                                && history->isSaved(historyRow));
     const QAction *chosen = contextMenu->exec(event->globalPos());
     if (!clicked.isValid())
         return;
@@ -652,6 +659,9 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
                             .toString();
     if (chosen == showInfoAction) {
         MatchActions::showInfo(*history, key, this);
+    } else if (chosen == sendAgainAction) {
+        qCDebug(lcApp) << "send again:" << key;
+        history->sendNow(key);
     } else if (chosen == showReplayAction) {
         const QString fileName = GameFolders::replayFileName(key, map);
         qCDebug(lcApp) << "filename: " << fileName;

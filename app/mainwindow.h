@@ -186,4 +186,5 @@ private:
     QAction *findLogAction = nullptr;
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
+    QAction *sendAgainAction = nullptr;
 };

@@ -347,6 +347,11 @@ int MatchHistory::sendAllNow()
     return uploader ? uploader->sendAllNow() : 0;
 }
 
+bool MatchHistory::sendNow(const QString &matchKey)
+{
+    return uploader && uploader->sendNow({matchKey}) > 0;
+}
+
 QStringList MatchHistory::waitingKeys() const
 {
     return uploader ? uploader->waitingKeys() : QStringList();

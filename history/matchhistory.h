@@ -77,6 +77,9 @@ public:
 
     // Sends every waiting report now; returns how many.
     int sendAllNow();
+    // Sends the match's report once more, also one refused for good; false
+    // when it has no report waiting (sent already, or not yet saved).
+    bool sendNow(const QString &matchKey);
     QStringList waitingKeys() const;
 
     // Who won, from the user's side: the team of the player marked as the

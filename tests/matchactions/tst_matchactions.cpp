@@ -4,6 +4,7 @@
 #include "infowindow/infowindow.h"
 #include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
+#include "reporting/reportuploader.h"
 #include "scanner/match.h"
 
 #include "httpserver.h"
@@ -111,6 +112,7 @@ private slots:
     void closedInfoWindowGoes();
     void contextMenu_data();
     void contextMenu();
+    void sendAgain();
     void doubleClick_data();
     void doubleClick();
 
@@ -283,7 +285,8 @@ void TestMatchActions::contextMenu()
     QCOMPARE(driver.menuSeen, menuShown);
     if (menuShown) {
         QCOMPARE(driver.actionTexts, QStringList({QStringLiteral("&Show info"),
-                                                  QStringLiteral("Show replay in folder")}));
+                                                  QStringLiteral("Show replay in folder"),
+                                                  QStringLiteral("Send again")}));
     }
     const QList<InfoWindow *> windows = infoWindows();
     QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
@@ -299,6 +302,53 @@ void TestMatchActions::contextMenu()
         QCOMPARE(seams->revealedFiles, QStringList(QDir::toNativeSeparators(
                                            home->archiveFolder() + QLatin1Char('/') + revealed)));
     }
+}
+
+void TestMatchActions::sendAgain()
+{
+    // A report the league refused for good goes again only from the row's
+    // menu, once; an accepted one does not go again.
+    HttpResponse refused;
+    refused.status = 400;
+    refused.body = "bad report";
+    server->setResponse("/ostrel/ostrel-report.php", refused);
+    Match *match = makeMatch(0x200, QStringLiteral("2p_mirage"));
+    window->matchHistory()->take(*match);
+    delete match;
+    window->matchHistory()->flush();
+    const QString key = QStringLiteral("00000200");
+    QTRY_VERIFY_WITH_TIMEOUT(window->reportUploader()->isRefusedForGood(key), 10000);
+    const int before = server->requestCount("/ostrel/ostrel-report.php");
+    QTest::qWait(300);
+    QCOMPARE(server->requestCount("/ostrel/ostrel-report.php"), before);
+
+    HttpResponse accepted;
+    accepted.contentType = "application/json";
+    accepted.body = "{}";
+    server->setResponse("/ostrel/ostrel-report.php", accepted);
+    MatchTable *table = window->matchTable();
+    {
+        MenuDriver driver(QStringLiteral("Send again"));
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+        QVERIFY(driver.menuSeen);
+    }
+    QVERIFY(server->waitForRequests(before + 1, 10000, "/ostrel/ostrel-report.php"));
+    const MatchHistory *history = window->matchHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(history->find(key)->reported, 10000);
+
+    // Sent: the menu's entry is off.
+    {
+        MenuDriver driver{QString()};
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+        QVERIFY(driver.menuSeen);
+    }
+    const QList<QAction *> entries = window->popupMenu()->actions();
+    QCOMPARE(entries.last()->text(), QStringLiteral("Send again"));
+    QVERIFY(!entries.last()->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(server->requestCount("/ostrel/ostrel-report.php"), before + 1);
 }
 
 void TestMatchActions::doubleClick_data()
