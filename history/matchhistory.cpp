@@ -232,7 +232,8 @@ void MatchHistory::flush()
     }
     const int first = count();
     for (int i = 0; i < int(batch.size()); ++i)
-        unsaved.insert(first + i, {documents.at(i), replayPath(batch.at(std::size_t(i)), documentsPath)});
+        unsaved.insert(first + i,
+                       {documents.at(i), replayPath(batch.at(std::size_t(i)), documentsPath)});
     // Listed at once, stored first and only then sent, so a report is never
     // lost nor sent again after it was taken. A store that cannot write now
     // is tried again; the reports wait for it.

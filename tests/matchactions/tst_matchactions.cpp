@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -113,6 +114,7 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void sendAgain();
+    void infoWindowMemory();
     void doubleClick_data();
     void doubleClick();
 
@@ -234,6 +236,53 @@ void TestMatchActions::closedInfoWindowGoes()
         QTRY_VERIFY(info.isNull());
     }
     QVERIFY(infoWindows().isEmpty());
+}
+
+namespace {
+
+// The resident memory of this process in bytes, or -1 where it cannot be read.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return fields.at(1).toLongLong() * 4096;
+}
+
+} // namespace
+
+void TestMatchActions::infoWindowMemory()
+{
+    // A tray program opens and closes detail windows for weeks: 300 of them
+    // leave the memory within a few MB of where it was.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory aside");
+#endif
+    if (residentBytes() < 0)
+        QSKIP("no /proc/self/statm here");
+    const auto openAndClose = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            QPointer<InfoWindow> info = MatchActions::showInfo(
+                *window->matchHistory(), QStringLiteral("000000ff"), window.get());
+            if (!info || !info->close())
+                return false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (!info.isNull())
+                return false;
+        }
+        return true;
+    };
+    // Caches of fonts, styles and icons fill on the first windows.
+    QVERIFY(openAndClose(30));
+    const qint64 before = residentBytes();
+    QVERIFY(openAndClose(300));
+    const qint64 grown = residentBytes() - before;
+    qDebug() << "memory after 300 detail windows:" << grown / 1024 << "KB more";
+    QVERIFY2(grown < 12 * 1024 * 1024, qPrintable(QString::number(grown)));
 }
 
 void TestMatchActions::contextMenu_data()
