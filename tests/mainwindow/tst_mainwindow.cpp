@@ -153,9 +153,10 @@ void TestMainWindow::formAndMenus()
     QCOMPARE(file.at(3)->text(), QStringLiteral("Exit"));
     QCOMPARE(file.at(3)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
     const QList<QAction *> popup = window.popupMenu()->actions();
-    QCOMPARE(popup.size(), 2);
+    QCOMPARE(popup.size(), 3);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
     QCOMPARE(popup.at(1)->text(), QStringLiteral("Show replay in folder"));
+    QCOMPARE(popup.at(2)->text(), QStringLiteral("Send again"));
 
     QCOMPARE(window.statusText()->text(), QStringLiteral("Idle"));
     QVERIFY(window.statisticsLabel()->text().isEmpty());
