@@ -139,7 +139,23 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     openStore();
     history = new MatchHistory(store.get(), uploader, profiles);
     history->setDocumentsFolder([this] { return gameDocuments(); });
-    connect(history, &MatchHistory::storeFailed, this, [this] { tellStoreProblem(QString()); });
+    // A store that fails now and then is tried again: said in the status bar
+    // while it lasts, never in a box that waits for an answer.
+    connect(history, &MatchHistory::storeFailed, this, [this](const QString &message) {
+        qCDebug(lcApp).noquote() << "store problem:" << message;
+        if (!storeLabel)
+            return;
+        storeLabel->setText(QStringLiteral("Matches not saved yet"));
+        storeLabel->setToolTip(message);
+        storeLabel->show();
+    });
+    connect(history, &MatchHistory::storeWritable, this, [this] {
+        if (storeLabel) {
+            storeLabel->clear();
+            storeLabel->setToolTip(QString());
+            storeLabel->hide();
+        }
+    });
     connect(history, &MatchHistory::statisticsChanged, this, &MainWindow::showStatistics);
     connect(history, &MatchHistory::reportAccepted, this,
             [this](const QString &key, const QDateTime &, bool afterFailure) {
@@ -353,6 +369,7 @@ void MainWindow::createActions()
     connect(exitAction, &QAction::triggered, this, &MainWindow::exit);
     showInfoAction = new QAction(QStringLiteral("&Show info"), this);
     showReplayAction = new QAction(QStringLiteral("Show replay in folder"), this);
+    sendAgainAction = new QAction(QStringLiteral("Send again"), this);
     chooseLogAction = new QAction(QStringLiteral("Choose log file..."), this);
     connect(chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
     findLogAction = new QAction(QStringLiteral("Find automatically"), this);
@@ -370,6 +387,7 @@ void MainWindow::createMenus()
     fileMenu->addAction(exitAction);
     contextMenu->addAction(showInfoAction);
     contextMenu->addAction(showReplayAction);
+    contextMenu->addAction(sendAgainAction);
 }
 
 void MainWindow::createStatusBar()
@@ -396,7 +414,14 @@ void MainWindow::createStatusBar()
     logLabel->setObjectName(QStringLiteral("logLabel"));
     logLabel->setTextFormat(Qt::PlainText);
     logLabel->setIndent(2);
+    storeLabel = new QLabel(this);
+    storeLabel->setObjectName(QStringLiteral("storeLabel"));
+    storeLabel->setTextFormat(Qt::PlainText);
+    storeLabel->setIndent(2);
+    storeLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    storeLabel->hide();
     statusBar()->addPermanentWidget(statusLabel, 1);
+    statusBar()->addPermanentWidget(storeLabel);
     statusBar()->addPermanentWidget(logLabel);
     statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
@@ -661,23 +686,31 @@ void MainWindow::quit()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // An error that came while the window was hidden, shown with it.
+    if (pendingError) {
+        QTimer::singleShot(0, pendingError.data(), &QDialog::open);
+        pendingError.clear();
+    }
     if (shownOnce)
         return;
     shownOnce = true;
     if (qEnvironmentVariableIsSet("OSTREL_REPORT_EXPOSED") && windowHandle())
         windowHandle()->installEventFilter(new ExposeReporter(this));
-    if (pendingError)
-        QTimer::singleShot(0, pendingError.data(), &QDialog::open);
     QTimer::singleShot(0, this, &MainWindow::checkVersion);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!quitting && keepRunningOnClose && keepRunningOnClose()) {
+        // The tray holds the program: a detail window or a box closed later
+        // is no reason to end it.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         hide();
         event->ignore();
         return;
     }
+    // The program ends with this window, also when it was hidden in the tray.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
     qCDebug(lcApp) << "close event called";
     closing = true;
     profiles->setEnabled(false);
@@ -705,6 +738,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
     // New matches may land above the row while the menu is open.
     const QPersistentModelIndex clicked(index);
+    // Only a report that waits goes again: one the league refused for good
+    // is sent once more when asked here.
+    const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
+    sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
+                                && history->isSaved(historyRow));
     const QAction *chosen = contextMenu->exec(event->globalPos());
     if (!clicked.isValid())
         return;
@@ -715,6 +753,9 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
                             .toString();
     if (chosen == showInfoAction) {
         showInfo(key);
+    } else if (chosen == sendAgainAction) {
+        qCDebug(lcApp) << "send again:" << key;
+        history->sendNow(key);
     } else if (chosen == showReplayAction) {
         const QString fileName = GameFolders::replayFileName(key, map);
         qCDebug(lcApp) << "filename: " << fileName;

@@ -102,6 +102,8 @@ public:
     int waitingReports() const;
     // "2 reports waiting", empty when none waits.
     static QString waitingText(int count);
+    // What the player is told while the store cannot be written; hidden otherwise.
+    QLabel *storeText() const { return storeLabel; }
 
     static QString statusTextFor(int code);
 
@@ -197,6 +199,7 @@ private:
     QLabel *statsLabel = nullptr;
     QLabel *reportsLabel = nullptr;
     QTimer *reportsLabelClear = nullptr;
+    QLabel *storeLabel = nullptr;
     QLabel *logLabel = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *contextMenu = nullptr;
@@ -205,4 +208,5 @@ private:
     QAction *findLogAction = nullptr;
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
+    QAction *sendAgainAction = nullptr;
 };

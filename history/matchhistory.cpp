@@ -35,9 +35,17 @@ MatchHistory::MatchHistory(MatchStore *store, ReportUploader *uploader, SteamPro
     }
     if (steam)
         connect(steam, &SteamProfiles::profileChanged, this, &MatchHistory::profileChanged);
+    storeRetryTimer.setSingleShot(true);
+    connect(&storeRetryTimer, &QTimer::timeout, this, &MatchHistory::retryStore);
 }
 
 MatchHistory::~MatchHistory() = default;
+
+void MatchHistory::setStoreRetryPauses(int firstMs, int longestMs)
+{
+    firstStorePauseMs = qMax(1, firstMs);
+    longestStorePauseMs = qMax(firstStorePauseMs, longestMs);
+}
 
 void MatchHistory::setDocumentsFolder(std::function<QString()> documents)
 {
@@ -138,6 +146,7 @@ void MatchHistory::load()
         QString replay;
         int tries;
         QDateTime failingSince;
+        bool refusedForGood;
     };
     std::vector<Waiting> waiting;
     QSet<QString> keys;
@@ -152,16 +161,23 @@ void MatchHistory::load()
         if (!match.reported) {
             if (entry.document.isEmpty())
                 entry.document = matchReportDocument(match);
+            // Refused by the league with no next try: it waits to be asked for.
+            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid();
             waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
-                               entry.failingSince});
+                               entry.failingSince, refusedForGood});
         }
         batch.push_back(std::move(match));
     }
     append(batch);
     if (uploader) {
-        for (const Waiting &report : waiting)
-            uploader->add(report.key, report.document, report.replay, QDateTime(), report.tries,
-                          report.failingSince);
+        for (const Waiting &report : waiting) {
+            if (report.refusedForGood)
+                uploader->addRefused(report.key, report.document, report.replay, report.tries,
+                                     report.failingSince);
+            else
+                uploader->add(report.key, report.document, report.replay, QDateTime(),
+                              report.tries, report.failingSince);
+        }
     }
     lookUpRecentNames();
 }
@@ -196,27 +212,17 @@ void MatchHistory::flush()
         return;
 
     const QDateTime now = QDateTime::currentDateTime();
-    QVector<const Match *> written;
     QVector<QByteArray> documents;
-    written.reserve(int(batch.size()));
     documents.reserve(int(batch.size()));
     for (Match &match : batch) {
         if (!match.registeredAt.isValid())
             match.registeredAt = now;
         match.reporterWon = resultOf(match) == Won;
-        written.append(&match);
         documents.append(matchReportDocument(match));
     }
-    // Stored before the upload starts, so a report is never lost nor sent
-    // again after it was taken.
-    if (!store || !store->insertAll(written, documents))
-        emit storeFailed();
     qCDebug(lcHistory) << "registered" << batch.size() << "matches";
 
     const QString documentsPath = (!closed && documentsFolder) ? documentsFolder() : QString();
-    QStringList added;
-    for (const Match &match : batch)
-        added.append(match.matchKey());
     QStringList unnamed;
     for (const Match &match : batch) {
         for (const Player &player : match.players) {
@@ -224,23 +230,104 @@ void MatchHistory::flush()
                 unnamed.append(QString::fromUtf8(player.steamId));
         }
     }
-    std::vector<QString> replays;
-    if (!closed) {
-        for (const Match &match : batch)
-            replays.push_back(replayPath(match, documentsPath));
-    }
+    const int first = count();
+    for (int i = 0; i < int(batch.size()); ++i)
+        unsaved.insert(first + i,
+                       {documents.at(i), replayPath(batch.at(std::size_t(i)), documentsPath)});
+    // Listed at once, stored first and only then sent, so a report is never
+    // lost nor sent again after it was taken. A store that cannot write now
+    // is tried again; the reports wait for it.
     append(batch);
-    // At close the reports wait in the store for the next start.
-    if (closed)
-        return;
-    if (uploader) {
-        for (int i = 0; i < added.size(); ++i)
-            uploader->add(added.at(i), documents.at(i), replays.at(std::size_t(i)));
-    }
-    if (steam) {
+    if (!storeRetryTimer.isActive())
+        writePending();
+    if (steam && !closed) {
         for (const QString &id : qAsConst(unnamed))
             steam->lookUp(id);
     }
+}
+
+bool MatchHistory::storesReports() const
+{
+    return store && store->isKept();
+}
+
+bool MatchHistory::writePending()
+{
+    if (!unsaved.isEmpty()) {
+        const QList<int> waitingRows = unsaved.keys();
+        if (storesReports()) {
+            QVector<const Match *> written;
+            QVector<QByteArray> documents;
+            written.reserve(waitingRows.size());
+            documents.reserve(waitingRows.size());
+            for (int row : waitingRows) {
+                written.append(&at(row));
+                documents.append(unsaved.value(row).document);
+            }
+            if (!store->insertAll(written, documents)) {
+                storeWriteFailed();
+                return false;
+            }
+        }
+        // Nothing can be kept this time (the player was told at start): the
+        // reports go all the same.
+        const QMap<int, Unsaved> written = unsaved;
+        unsaved.clear();
+        for (int row : waitingRows)
+            emit reportStateChanged(row);
+        // At close the reports wait in the store for the next start.
+        if (uploader && !closed) {
+            for (auto it = written.cbegin(); it != written.cend(); ++it)
+                uploader->add(at(it.key()).matchKey(), it.value().document, it.value().replay);
+        }
+    }
+    if (!unsavedStates.isEmpty() && storesReports()) {
+        const QList<int> rowsToSave = unsavedStates.values();
+        for (int row : rowsToSave) {
+            const Match &match = at(row);
+            const QString key = match.matchKey();
+            if (!store->saveReportState(match, uploader ? uploader->tries(key) : 0,
+                                        uploader ? uploader->failingSince(key) : QDateTime())) {
+                storeWriteFailed();
+                return false;
+            }
+            unsavedStates.remove(row);
+        }
+    }
+    unsavedStates.clear();
+    if (storeFailures > 0) {
+        storeFailures = 0;
+        qCDebug(lcHistory) << "store writes again";
+        emit storeWritable();
+    }
+    return true;
+}
+
+void MatchHistory::storeWriteFailed()
+{
+    ++storeFailures;
+    int pause = firstStorePauseMs;
+    for (int i = 1; i < storeFailures && pause < longestStorePauseMs; ++i)
+        pause = pause > longestStorePauseMs / 2 ? longestStorePauseMs : pause * 2;
+    pause = qMin(pause, longestStorePauseMs);
+    qCDebug(lcHistory).noquote() << "store write failed:" << store->lastError() << "- next try in"
+                                 << pause << "ms";
+    // After close the store goes with the program: no later try.
+    if (!closed)
+        storeRetryTimer.start(pause);
+    if (storeFailures != 1)
+        return;
+    emit storeFailed(
+        QStringLiteral("The list of matches could not be saved (%1). The new matches are kept "
+                       "in memory and their reports wait until they are saved; saving is tried "
+                       "again on its own. Free disk space or close the program that holds the "
+                       "file, and keep this program running.")
+            .arg(store->lastError()));
+}
+
+void MatchHistory::retryStore()
+{
+    writePending();
 }
 
 void MatchHistory::lookUpRecentNames()
@@ -261,6 +348,11 @@ int MatchHistory::sendAllNow()
     return uploader ? uploader->sendAllNow() : 0;
 }
 
+bool MatchHistory::sendNow(const QString &matchKey)
+{
+    return uploader && uploader->sendNow({matchKey}) > 0;
+}
+
 QStringList MatchHistory::waitingKeys() const
 {
     return uploader ? uploader->waitingKeys() : QStringList();
@@ -268,13 +360,10 @@ QStringList MatchHistory::waitingKeys() const
 
 void MatchHistory::saveReportState(int row)
 {
-    const Match &match = at(row);
-    const QString key = match.matchKey();
-    if (store
-        && !store->saveReportState(match, uploader ? uploader->tries(key) : 0,
-                                   uploader ? uploader->failingSince(key) : QDateTime())
-        && store->isKept())
-        emit storeFailed();
+    unsavedStates.insert(row);
+    // Behind a failed write, it waits for the next try.
+    if (!storeRetryTimer.isActive())
+        writePending();
     emit reportStateChanged(row);
 }
 

@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -38,6 +41,9 @@ public:
     // How many of the newest matches have their unnamed players looked up
     // at load and at a retry.
     void setRecentCount(int count) { recentCount = count; }
+    // The pauses between tries of a store write that failed: the first,
+    // doubling up to the longest (as for uploads: 30 s to 30 min).
+    void setStoreRetryPauses(int firstMs, int longestMs);
 
     // Lists the stored history in one batch and queues every report that waits.
     void load();
@@ -50,6 +56,11 @@ public:
     Result result(int row) const { return Result(results.at(std::size_t(row))); }
     // When the match in the row ended (Match::endTime()), in ms since the epoch.
     qint64 endedMsecs(int row) const { return ends.at(std::size_t(row)); }
+    // False while the match in the row waits for its first write to the
+    // store; its report is not handed to the uploader before that.
+    bool isSaved(int row) const { return !unsaved.contains(row); }
+    // A store write failed and waits for its next try.
+    bool isStoreFailing() const { return storeFailures > 0; }
     const Statistics &statistics() const { return stats; }
     SteamProfiles *profiles() const { return steam; }
     // The match with the names and avatars known now.
@@ -66,6 +77,9 @@ public:
 
     // Sends every waiting report now; returns how many.
     int sendAllNow();
+    // Sends the match's report once more, also one refused for good; false
+    // when it has no report waiting (sent already, or not yet saved).
+    bool sendNow(const QString &matchKey);
     QStringList waitingKeys() const;
 
     // Who won, from the user's side: the team of the player marked as the
@@ -87,8 +101,10 @@ signals:
     // Names of players in the row changed.
     void playersChanged(int row);
     void statisticsChanged();
-    // A write to the store failed.
-    void storeFailed();
+    // A write to the store failed and is tried again; told once until the
+    // writes succeed again (storeWritable). `message` is for the player.
+    void storeFailed(const QString &message);
+    void storeWritable();
     void reportAccepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
     void reportRefused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
     void reportFailingLong(const QString &matchKey, const QDateTime &since);
@@ -100,6 +116,12 @@ private:
     void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
     void refused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
     void saveReportState(int row);
+    bool storesReports() const;
+    // Writes what waits for the store (new rows first, then report states);
+    // false when a write failed again.
+    bool writePending();
+    void storeWriteFailed();
+    void retryStore();
     void profileChanged(const QByteArray &steamId);
     QString replayPath(const Match &match, const QString &documents) const;
 
@@ -116,4 +138,16 @@ private:
     bool closed = false;
     int recentCount = 50;
     Statistics stats;
+    // Rows listed but not in the store yet, with their report and replay.
+    struct Unsaved
+    {
+        QByteArray document;
+        QString replay;
+    };
+    QMap<int, Unsaved> unsaved;
+    QSet<int> unsavedStates; // rows whose report state waits for the store
+    QTimer storeRetryTimer;
+    int storeFailures = 0;
+    int firstStorePauseMs = 30 * 1000;
+    int longestStorePauseMs = 30 * 60 * 1000;
 };

@@ -105,6 +105,8 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
         return match.matchKey();
     if (role == ResultRole)
         return int(matches->result(row));
+    if (role == SavedRole)
+        return matches->isSaved(row);
     const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
     switch (column) {
     case IdColumn:
@@ -162,8 +164,15 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
     case StatusColumn:
         if (text || role == SortRole)
             return reportStateText(match, QDateTime::currentDateTime()).first;
-        if (role == Qt::ToolTipRole)
-            return reportStateText(match, QDateTime::currentDateTime()).second;
+        if (role == Qt::ToolTipRole) {
+            const QString tip = reportStateText(match, QDateTime::currentDateTime()).second;
+            if (matches->isSaved(row))
+                return tip;
+            const QString notSaved = QStringLiteral(
+                "Not yet saved: the match is kept in memory and its report is sent once it "
+                "is saved.");
+            return tip.isEmpty() ? notSaved : notSaved + QLatin1Char('\n') + tip;
+        }
         break;
     case TimeColumn:
         if (text)

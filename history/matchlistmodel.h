@@ -24,6 +24,7 @@ public:
         ResultRole,                   // MatchHistory::Result of the row
         KeyRole,                      // the match key
         HeaderWidthRole,              // the designed width of a column, 0 for none
+        SavedRole,                    // false while the match waits for the store
     };
 
     explicit MatchListModel(const MatchHistory *history, QObject *parent = nullptr);

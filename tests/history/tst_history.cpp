@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSortFilterProxyModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,7 +62,11 @@ private slots:
     void result_data();
     void result();
     void batchStoredTogether();
+    void storedBeforeSent_data();
     void storedBeforeSent();
+    void reportStateWaitsForTheStore();
+    void refusedForGoodAfterRestart();
+    void lobbyQuitStoredOnce();
     void leagueAnswersApplied_data();
     void leagueAnswersApplied();
     void loadQueuesWaitingReports();
@@ -70,6 +76,7 @@ private slots:
 
 private:
     void start();
+    void restart();
     QString storePath() const { return folder->path() + QStringLiteral("/matches.sqlite"); }
     std::vector<MatchStore::Entry> stored() const;
 
@@ -104,6 +111,17 @@ void TestHistory::start()
     profiles = std::make_unique<SteamProfiles>();
     profiles->setService(network.get(), server->url(), 3000);
     history = std::make_unique<MatchHistory>(store.get(), uploader.get(), profiles.get());
+}
+
+// The program ends and starts again on the same store and league.
+void TestHistory::restart()
+{
+    history.reset();
+    profiles.reset();
+    uploader.reset();
+    store.reset();
+    start();
+    history->load();
 }
 
 void TestHistory::cleanup()
@@ -214,22 +232,189 @@ void TestHistory::batchStoredTogether()
     QVERIFY(server->waitForRequests(50, 20000, reportPath));
 }
 
+namespace {
+
+// Another connection holding the store's file locked for writing, as another
+// program would.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        locked = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~StoreLock()
+    {
+        release();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void release()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+        }
+    }
+    bool locked = false;
+
+private:
+    const QString name = QStringLiteral("test-lock");
+};
+
+} // namespace
+
+void TestHistory::storedBeforeSent_data()
+{
+    QTest::addColumn<bool>("full");
+
+    QTest::newRow("full store") << true;
+    QTest::newRow("locked store") << false;
+}
+
 void TestHistory::storedBeforeSent()
 {
-    // The store cannot take the match: it is still listed and reported.
+    // The store cannot take the match for a while: it is listed, not sent,
+    // written on a later try and only then reported, once.
+    QFETCH(bool, full);
+
     start();
-    store->setPageLimit(1);
+    history->setStoreRetryPauses(300, 600);
+    std::unique_ptr<StoreLock> lock;
+    Match match = userMatch(0x42);
+    if (full) {
+        store->setPageLimit(1);
+        // Its record no longer fits the file.
+        match.endedAt = QString(20000, QLatin1Char('9'));
+    } else {
+        lock = std::make_unique<StoreLock>(storePath());
+        QVERIFY(lock->locked);
+    }
     QSignalSpy failed(history.get(), &MatchHistory::storeFailed);
-    // Its record no longer fits the file.
-    Match big = userMatch(0x42);
-    big.endedAt = QString(20000, QLatin1Char('9'));
-    history->take(big);
+    QSignalSpy writable(history.get(), &MatchHistory::storeWritable);
+    history->take(match);
     history->flush();
     QCOMPARE(failed.count(), 1);
+    QVERIFY(!failed.first().at(0).toString().isEmpty());
     QCOMPARE(history->count(), 1);
+    QVERIFY(!history->isSaved(0));
+    QVERIFY(history->isStoreFailing());
+    MatchListModel model(history.get());
+    QCOMPARE(model.index(0, MatchListModel::StatusColumn).data(MatchListModel::SavedRole).toBool(),
+             false);
+    QVERIFY(model.index(0, MatchListModel::StatusColumn)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("Not yet saved")));
+    // Several tries fail; the player is told once, nothing is sent.
+    QTest::qWait(2500);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(server->requestCount(reportPath), 0);
+    QCOMPARE(writable.count(), 0);
+
+    if (full)
+        store->setPageLimit(1000000);
+    else
+        lock->release();
+    QTRY_COMPARE_WITH_TIMEOUT(writable.count(), 1, 10000);
+    QVERIFY(history->isSaved(0));
+    QVERIFY(!history->isStoreFailing());
+    QCOMPARE(int(stored().size()), 1);
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     const QJsonObject body = QJsonDocument::fromJson(server->requests(reportPath).first().body).object();
     QCOMPARE(body.value(QStringLiteral("id")).toInt(), 0x42);
+    QTRY_VERIFY(history->at(0).reported);
+    QTRY_VERIFY(stored().at(0).match->reported);
+
+    // After a restart with the same match handed over again: not sent twice.
+    restart();
+    history->take(match);
+    history->flush();
+    QCOMPARE(history->count(), 1);
+    QTest::qWait(500);
+    QCOMPARE(server->requestCount(reportPath), 1);
+}
+
+void TestHistory::reportStateWaitsForTheStore()
+{
+    // The league accepts while the store is locked: the accepted state is
+    // written on a later try, so the next start does not send it again.
+    HttpResponse slow = answer(200);
+    slow.delayMs = 800;
+    server->setResponse(reportPath, slow);
+    start();
+    history->setStoreRetryPauses(300, 600);
+    QSignalSpy failed(history.get(), &MatchHistory::storeFailed);
+    QSignalSpy writable(history.get(), &MatchHistory::storeWritable);
+    history->take(userMatch(0x61));
+    history->flush();
+    QVERIFY(history->isSaved(0));
+    QVERIFY(server->waitForRequests(1, 10000, reportPath));
+    StoreLock lock(storePath());
+    QVERIFY(lock.locked);
+    QTRY_VERIFY_WITH_TIMEOUT(history->at(0).reported, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    lock.release();
+    QTRY_COMPARE_WITH_TIMEOUT(writable.count(), 1, 10000);
+    QVERIFY(stored().at(0).match->reported);
+    restart();
+    QTest::qWait(500);
+    QCOMPARE(server->requestCount(reportPath), 1);
+}
+
+void TestHistory::refusedForGoodAfterRestart()
+{
+    // A report the league refused for good is not sent again on its own
+    // after a restart, only when asked to.
+    server->setResponse(reportPath, answer(400));
+    start();
+    QSignalSpy refused(history.get(), &MatchHistory::reportRefused);
+    history->take(userMatch(0x71));
+    history->take(userMatch(0x72));
+    history->flush();
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 2, 10000);
+    QCOMPARE(server->requestCount(reportPath), 2);
+
+    restart();
+    QCOMPARE(history->count(), 2);
+    for (const QString &key : {QStringLiteral("00000071"), QStringLiteral("00000072")}) {
+        QVERIFY(uploader->isRefusedForGood(key));
+        QVERIFY(history->find(key)->reportError.startsWith(QStringLiteral("Refused by the league")));
+    }
+    QTest::qWait(1000);
+    QCOMPARE(server->requestCount(reportPath), 2);
+    server->setResponse(reportPath, answer(200));
+    QCOMPARE(history->sendAllNow(), 2);
+    QVERIFY(server->waitForRequests(4, 10000, reportPath));
+    QTRY_VERIFY(history->at(0).reported && history->at(1).reported);
+}
+
+void TestHistory::lobbyQuitStoredOnce()
+{
+    // A match quit in the lobby has no result line and so no end time.
+    Match quit = userMatch(0x81);
+    quit.endedAt.clear();
+    quit.endDateTime = QDateTime();
+    quit.winner = -1;
+    start();
+    QSignalSpy failed(history.get(), &MatchHistory::storeFailed);
+    history->take(quit);
+    history->flush();
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(history->isSaved(0));
+    QVERIFY(server->waitForRequests(1, 10000, reportPath));
+    QTRY_VERIFY(history->at(0).reported);
+    QTRY_VERIFY(!stored().empty() && stored().at(0).match->reported);
+    restart();
+    history->take(quit);
+    history->flush();
+    QCOMPARE(history->count(), 1);
+    QTest::qWait(500);
+    QCOMPARE(server->requestCount(reportPath), 1);
 }
 
 void TestHistory::leagueAnswersApplied_data()

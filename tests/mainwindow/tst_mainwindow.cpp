@@ -81,6 +81,7 @@ private slots:
     void shutdownWithErrorBoxOpen();
     void geometryIsRemembered();
     void namesArriveOnceSteamIsBack();
+    void errorBoxComesWithTheWindow_data();
     void errorBoxComesWithTheWindow();
     void sightTexts_data();
     void sightTexts();
@@ -155,9 +156,10 @@ void TestMainWindow::formAndMenus()
     QCOMPARE(file.at(3)->text(), QStringLiteral("Exit"));
     QCOMPARE(file.at(3)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
     const QList<QAction *> popup = window.popupMenu()->actions();
-    QCOMPARE(popup.size(), 2);
+    QCOMPARE(popup.size(), 3);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
     QCOMPARE(popup.at(1)->text(), QStringLiteral("Show replay in folder"));
+    QCOMPARE(popup.at(2)->text(), QStringLiteral("Send again"));
 
     QCOMPARE(window.statusText()->text(), QStringLiteral("Idle"));
     QVERIFY(window.statisticsLabel()->text().isEmpty());
@@ -469,8 +471,18 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
                  QStringLiteral("OK"));
 }
 
+void TestMainWindow::errorBoxComesWithTheWindow_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+
+    QTest::newRow("before the first show") << false;
+    // Hidden in the tray after it was shown once.
+    QTest::newRow("hidden after a show") << true;
+}
+
 void TestMainWindow::errorBoxComesWithTheWindow()
 {
+    QFETCH(bool, shownBefore);
     // Told while the window is hidden, the log's problem waits in the bar,
     // with the places looked in and a way to choose the log.
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
@@ -482,6 +494,12 @@ void TestMainWindow::errorBoxComesWithTheWindow()
         return picked;
     };
     MainWindow window(services);
+    if (shownBefore) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.hide();
+        QTest::qWait(100);
+    }
     const QString designed = QStringLiteral("Cannot open log file: No such file or directory");
     window.errorString(designed);
     QVERIFY(!visibleMessageBox());

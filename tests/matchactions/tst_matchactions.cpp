@@ -4,6 +4,7 @@
 #include "infowindow/infowindow.h"
 #include "infowindow/matchactions.h"
 #include "matchlist/matchtable.h"
+#include "reporting/reportuploader.h"
 #include "scanner/match.h"
 
 #include "httpserver.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -120,6 +122,8 @@ private slots:
     void refusalIsShown();
     void contextMenu_data();
     void contextMenu();
+    void sendAgain();
+    void infoWindowMemory();
     void doubleClick_data();
     void doubleClick();
 
@@ -355,6 +359,53 @@ void TestMatchActions::refusalIsShown()
     QVERIFY(!info->saveReplayButton()->isEnabled());
 }
 
+namespace {
+
+// The resident memory of this process in bytes, or -1 where it cannot be read.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return fields.at(1).toLongLong() * 4096;
+}
+
+} // namespace
+
+void TestMatchActions::infoWindowMemory()
+{
+    // A tray program opens and closes detail windows for weeks: 300 of them
+    // leave the memory within a few MB of where it was.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory aside");
+#endif
+    if (residentBytes() < 0)
+        QSKIP("no /proc/self/statm here");
+    const auto openAndClose = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            QPointer<InfoWindow> info = MatchActions::showInfo(
+                *window->matchHistory(), QStringLiteral("000000ff"), window.get());
+            if (!info || !info->close())
+                return false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (!info.isNull())
+                return false;
+        }
+        return true;
+    };
+    // Caches of fonts, styles and icons fill on the first windows.
+    QVERIFY(openAndClose(30));
+    const qint64 before = residentBytes();
+    QVERIFY(openAndClose(300));
+    const qint64 grown = residentBytes() - before;
+    qDebug() << "memory after 300 detail windows:" << grown / 1024 << "KB more";
+    QVERIFY2(grown < 12 * 1024 * 1024, qPrintable(QString::number(grown)));
+}
+
 void TestMatchActions::contextMenu_data()
 {
     QTest::addColumn<QString>("key");    // empty: below the last row
@@ -404,7 +455,8 @@ void TestMatchActions::contextMenu()
     QCOMPARE(driver.menuSeen, menuShown);
     if (menuShown) {
         QCOMPARE(driver.actionTexts, QStringList({QStringLiteral("&Show info"),
-                                                  QStringLiteral("Show replay in folder")}));
+                                                  QStringLiteral("Show replay in folder"),
+                                                  QStringLiteral("Send again")}));
     }
     const QList<InfoWindow *> windows = infoWindows();
     QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
@@ -420,6 +472,53 @@ void TestMatchActions::contextMenu()
         QCOMPARE(seams->revealedFiles, QStringList(QDir::toNativeSeparators(
                                            home->archiveFolder() + QLatin1Char('/') + revealed)));
     }
+}
+
+void TestMatchActions::sendAgain()
+{
+    // A report the league refused for good goes again only from the row's
+    // menu, once; an accepted one does not go again.
+    HttpResponse refused;
+    refused.status = 400;
+    refused.body = "bad report";
+    server->setResponse("/ostrel/ostrel-report.php", refused);
+    Match *match = makeMatch(0x200, QStringLiteral("2p_mirage"));
+    window->matchHistory()->take(*match);
+    delete match;
+    window->matchHistory()->flush();
+    const QString key = QStringLiteral("00000200");
+    QTRY_VERIFY_WITH_TIMEOUT(window->reportUploader()->isRefusedForGood(key), 10000);
+    const int before = server->requestCount("/ostrel/ostrel-report.php");
+    QTest::qWait(300);
+    QCOMPARE(server->requestCount("/ostrel/ostrel-report.php"), before);
+
+    HttpResponse accepted;
+    accepted.contentType = "application/json";
+    accepted.body = "{}";
+    server->setResponse("/ostrel/ostrel-report.php", accepted);
+    MatchTable *table = window->matchTable();
+    {
+        MenuDriver driver(QStringLiteral("Send again"));
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+        QVERIFY(driver.menuSeen);
+    }
+    QVERIFY(server->waitForRequests(before + 1, 10000, "/ostrel/ostrel-report.php"));
+    const MatchHistory *history = window->matchHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(history->find(key)->reported, 10000);
+
+    // Sent: the menu's entry is off.
+    {
+        MenuDriver driver{QString()};
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+        QVERIFY(driver.menuSeen);
+    }
+    const QList<QAction *> entries = window->popupMenu()->actions();
+    QCOMPARE(entries.last()->text(), QStringLiteral("Send again"));
+    QVERIFY(!entries.last()->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(server->requestCount("/ostrel/ostrel-report.php"), before + 1);
 }
 
 void TestMatchActions::doubleClick_data()

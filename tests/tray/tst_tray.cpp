@@ -98,6 +98,8 @@ private slots:
     void sendNowAction();
     void closing_data();
     void closing();
+    void childWindowClosedInTray_data();
+    void childWindowClosedInTray();
     void toolTipFollowsStatus();
     void notifications();
     void waitingReports();
@@ -207,6 +209,46 @@ void TestTray::closing()
         desktop.window.close();
         QCOMPARE(desktop.notifications.size(), 1);
         QCOMPARE(stops.count(), 0);
+    }
+}
+
+void TestTray::childWindowClosedInTray_data()
+{
+    QTest::addColumn<bool>("keepInTray");
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("keepsRunning");
+
+    QTest::newRow("in the tray") << true << true << true;
+    QTest::newRow("setting off") << false << true << false;
+    QTest::newRow("no tray") << true << false << false;
+}
+
+void TestTray::childWindowClosedInTray()
+{
+    // A detail window or a box closed while the main window is hidden in the
+    // tray does not end the program; the program's own event loop tells.
+    QFETCH(bool, keepInTray);
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, keepsRunning);
+
+    Desktop desktop(server, trayAvailable);
+    desktop.settings.setValue(SettingsDialog::keepInTrayKey, keepInTray);
+    auto *child = new QWidget(&desktop.window, Qt::Window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    QVERIFY(QTest::qWaitForWindowExposed(child));
+    desktop.window.close();
+    QVERIFY(!desktop.window.isVisible());
+    QTimer::singleShot(50, child, &QWidget::close);
+    // Still running after the child closed: the loop ends only here.
+    QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(42); });
+    const int code = QCoreApplication::exec();
+    QCOMPARE(code, keepsRunning ? 42 : 0);
+    if (keepsRunning) {
+        // Quit from the tray ends it.
+        QTimer::singleShot(50, desktop.tray()->quitAction(), &QAction::trigger);
+        QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QCoreApplication::exec(), 0);
     }
 }
 
