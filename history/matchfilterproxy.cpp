@@ -1,0 +1,88 @@
+#include "matchfilterproxy.h"
+
+#include "matchhistory.h"
+#include "matchlistmodel.h"
+#include "steamprofiles.h"
+
+MatchFilterProxy::MatchFilterProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setSortRole(MatchListModel::SortRole);
+    // Matches arrive while a filter is set: they are judged as they come.
+    setDynamicSortFilter(true);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(this, signal, this, [this] { emit shownChanged(); });
+    }
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { emit shownChanged(); });
+    connect(this, &QAbstractItemModel::layoutChanged, this, [this] { emit shownChanged(); });
+}
+
+void MatchFilterProxy::setListModel(MatchListModel *model)
+{
+    list = model;
+    lookup = names();
+    filterTime = currentTime();
+    setSourceModel(model);
+}
+
+void MatchFilterProxy::setMatchFilter(const MatchFilter &filter)
+{
+    if (filter == current && filterTime.date() == currentTime().date())
+        return;
+    current = filter;
+    filterTime = currentTime();
+    invalidateFilter();
+    emit shownChanged();
+}
+
+NameLookup MatchFilterProxy::names() const
+{
+    const SteamProfiles *profiles = list ? list->history()->profiles() : nullptr;
+    if (!profiles)
+        return NameLookup();
+    return [profiles](const QByteArray &steamId) { return profiles->name(steamId); };
+}
+
+bool MatchFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (sourceParent.isValid() || !list)
+        return false;
+    if (current.isEmpty())
+        return true;
+    const MatchHistory *history = list->history();
+    if (sourceRow < 0 || sourceRow >= history->count())
+        return false;
+    return current.accepts(history->at(sourceRow), lookup, filterTime);
+}
+
+QVector<const Match *> MatchFilterProxy::shownMatches() const
+{
+    QVector<const Match *> matches;
+    if (!list)
+        return matches;
+    const int count = rowCount();
+    matches.reserve(count);
+    const MatchHistory *history = list->history();
+    for (int row = 0; row < count; ++row)
+        matches.append(&history->at(mapToSource(index(row, 0)).row()));
+    return matches;
+}
+
+QVector<const Match *> MatchFilterProxy::matchesAt(const QList<int> &rows) const
+{
+    QVector<const Match *> matches;
+    if (!list)
+        return matches;
+    const MatchHistory *history = list->history();
+    for (int row : rows) {
+        const QModelIndex source = mapToSource(index(row, 0));
+        if (source.isValid())
+            matches.append(&history->at(source.row()));
+    }
+    return matches;
+}
+
+int MatchFilterProxy::totalCount() const
+{
+    return list ? list->history()->count() : 0;
+}
