@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 
+class FilterBar;
 class Match;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
 class MatchTable;
 class ReportUploader;
+class StatisticsWindow;
 class SteamProfiles;
 class QFileSystemWatcher;
 class QLabel;
@@ -67,6 +69,8 @@ public:
         std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
         std::function<void(const QUrl &url)> openUrl;
         std::function<void(const QString &path)> revealFile;
+        // Where to export the shown matches (a save dialog), or an empty string.
+        std::function<QString(QWidget *parent, const QString &suggested)> chooseExportFile;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -90,6 +94,16 @@ public:
     QLabel *reportsText() const { return reportsLabel; }
 
     static QString statusTextFor(int code);
+
+    // The player's tools over the history: the filter bar, the statistics
+    // window and the export of what is shown.
+    FilterBar *filterBar() const { return filters; }
+    QAction *statisticsAction() const { return statisticsMenuAction; }
+    QAction *exportAction() const { return exportMenuAction; }
+    StatisticsWindow *statisticsWindow() const { return statisticsView; }
+    void showStatisticsWindow();
+    // Writes the shown matches where the seam says; false when none was written.
+    bool exportShownMatches();
 
     // Asked when the user closes the window: true hides it and keeps the
     // program running (in the tray). Exit and quit() always end the program.
@@ -129,6 +143,7 @@ private:
     void createActions();
     void createMenus();
     void createStatusBar();
+    void createTools();
     void checkVersion();
     void showStatistics();
     void watchLog(const QString &logPath);
@@ -183,4 +198,8 @@ private:
     QAction *findLogAction = nullptr;
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
+    FilterBar *filters = nullptr;
+    StatisticsWindow *statisticsView = nullptr;
+    QAction *statisticsMenuAction = nullptr;
+    QAction *exportMenuAction = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "matchhistory.h"
 #include "matchlistmodel.h"
+#include "reporting/statistics.h"
 #include "steamprofiles.h"
+
+#include <QLocale>
 
 MatchFilterProxy::MatchFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -85,4 +88,15 @@ QVector<const Match *> MatchFilterProxy::matchesAt(const QList<int> &rows) const
 int MatchFilterProxy::totalCount() const
 {
     return list ? list->history()->count() : 0;
+}
+
+QString MatchFilterProxy::shownStatisticsText() const
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    QList<const Match *> shown;
+    for (const Match *match : shownMatches())
+        shown.append(match);
+    return QStringLiteral("Shown: %1 of %2 matches   ")
+               .arg(numbers.toString(rowCount()), numbers.toString(totalCount()))
+           + statisticsText(shown);
 }

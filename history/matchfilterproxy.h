@@ -43,6 +43,9 @@ public:
     QVector<const Match *> matchesAt(const QList<int> &rows) const;
     // How many matches the history holds, shown or not.
     int totalCount() const;
+    // The status bar's ratios and play time over the matches shown, after
+    // how many they are: "Shown: 312 of 4,210 matches   win ratio: ...".
+    QString shownStatisticsText() const;
 
 signals:
     // The rows shown may be other ones now (a filter, new matches).
