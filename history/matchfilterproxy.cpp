@@ -13,11 +13,20 @@ MatchFilterProxy::MatchFilterProxy(QObject *parent)
     setSortRole(MatchListModel::SortRole);
     // Matches arrive while a filter is set: they are judged as they come.
     setDynamicSortFilter(true);
+    // New rows may come in many small ranges: those who follow the shown
+    // matches hear of them once, when the event loop comes back.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(this, signal, this, [this] { emit shownChanged(); });
+        connect(this, signal, this, [this] {
+            if (shownChangePending)
+                return;
+            shownChangePending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                shownChangePending = false;
+                emit shownChanged();
+            }, Qt::QueuedConnection);
+        });
     }
     connect(this, &QAbstractItemModel::modelReset, this, [this] { emit shownChanged(); });
-    connect(this, &QAbstractItemModel::layoutChanged, this, [this] { emit shownChanged(); });
 }
 
 void MatchFilterProxy::setListModel(MatchListModel *model)
@@ -34,7 +43,9 @@ void MatchFilterProxy::setMatchFilter(const MatchFilter &filter)
         return;
     current = filter;
     filterTime = currentTime();
-    invalidateFilter();
+    // Rows are mapped anew in one layout change: removing and inserting each
+    // run of rows a new filter drops or keeps would cost the view a signal per run.
+    invalidate();
     emit shownChanged();
 }
 
@@ -56,6 +67,38 @@ bool MatchFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     if (sourceRow < 0 || sourceRow >= history->count())
         return false;
     return current.accepts(history->at(sourceRow), lookup, filterTime);
+}
+
+bool MatchFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    // The numbers straight from the history: a sort of every match asks
+    // this millions of times.
+    const MatchHistory *history = list ? list->history() : nullptr;
+    const int a = left.row();
+    const int b = right.row();
+    if (!history || left.column() != right.column() || a < 0 || b < 0 || a >= history->count()
+        || b >= history->count())
+        return QSortFilterProxyModel::lessThan(left, right);
+    qint64 first = 0;
+    qint64 second = 0;
+    switch (left.column()) {
+    case MatchListModel::IdColumn:
+        first = qint64(quint32(history->at(a).id));
+        second = qint64(quint32(history->at(b).id));
+        break;
+    case MatchListModel::DurationColumn:
+        first = history->at(a).frames;
+        second = history->at(b).frames;
+        break;
+    case MatchListModel::TimeColumn:
+        first = history->endedMsecs(a);
+        second = history->endedMsecs(b);
+        break;
+    default:
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+    // Equal ones keep the order of registration.
+    return first != second ? first < second : a < b;
 }
 
 QVector<const Match *> MatchFilterProxy::shownMatches() const

@@ -53,11 +53,13 @@ signals:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     MatchListModel *list = nullptr;
     MatchFilter current;
     std::function<QDateTime()> now;
     NameLookup lookup; // made once: the filter asks it for every row
-    QDateTime filterTime; // "now" of the last filtering, so rows agree with each other
+    QDateTime filterTime;
+    bool shownChangePending = false; // "now" of the last filtering, so rows agree with each other
 };

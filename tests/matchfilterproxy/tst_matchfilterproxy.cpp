@@ -236,7 +236,8 @@ void TestMatchFilterProxy::judgesNewMatches()
                         Report::Waiting));
     history->flush();
     QCOMPARE(shownIds(*proxy), (QList<qint64>{1, 4, 7}));
-    QVERIFY(shown.count() > 0);
+    // Heard of once, when the event loop comes back.
+    QTRY_COMPARE(shown.count(), 1);
     QCOMPARE(proxy->totalCount(), 7);
 }
 
