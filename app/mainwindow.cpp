@@ -716,7 +716,7 @@ void MainWindow::createTools()
     fileMenu->insertAction(fileMenu->actions().value(2), exportMenuAction);
     statisticsMenuAction = new QAction(QStringLiteral("Statistics..."), this);
     connect(statisticsMenuAction, &QAction::triggered, this, &MainWindow::showStatisticsWindow);
-    menuBar()->addMenu(QStringLiteral("View"))->addAction(statisticsMenuAction);
+    menuBar()->addMenu(QStringLiteral("&View"))->addAction(statisticsMenuAction);
 }
 
 void MainWindow::showStatisticsWindow()

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -106,15 +107,20 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     QTableView *opponentView = tableOf(opponents, tabs, true);
     opponentView->setObjectName(QStringLiteral("opponentTable"));
     tabs->addTab(opponentView, QStringLiteral("Opponents"));
-    tabs->addTab(chartWidget, QStringLiteral("Chart"));
+    // The chart stays in sight below whichever table is picked.
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(tabs);
+    split->addWidget(chartWidget);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
 
     auto *top = new QHBoxLayout;
     top->addWidget(summary, 1);
     top->addWidget(account);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(tabs, 1);
-    resize(760, 480);
+    layout->addWidget(split, 1);
+    resize(820, 700);
 
     // Matches arriving one by one or a filter being typed: once, a moment later.
     later->setSingleShot(true);
@@ -238,8 +244,13 @@ void StatisticsWindow::showAccount()
         const HistoryStatistics::Opponent &o = a.opponents.at(row);
         QList<QStandardItem *> items = tallyRow(o.name, o.tally);
         items.first()->setToolTip(QString::fromLatin1(o.steamId));
-        auto *last = new QStandardItem(o.lastPlayed.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-        last->setData(o.lastPlayed.toMSecsSinceEpoch(), Qt::UserRole);
+        // Read as the local date and time it is: converting thousands of
+        // them through the time zone would slow the window down.
+        const QDate day = o.lastPlayed.date();
+        const QTime time = o.lastPlayed.time();
+        auto *last = new QStandardItem(day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                                       + time.toString(QStringLiteral("hh:mm")));
+        last->setData(day.toJulianDay() * 86400000 + time.msecsSinceStartOfDay(), Qt::UserRole);
         items.append(last);
         for (int column = 0; column < items.size(); ++column)
             opponents->setItem(row, column, items.at(column));

@@ -99,3 +99,27 @@ info_window=$(window_named "$info_title")
 sleep 1
 import -window "$info_window" "$out_dir/info-window.png" || fail "cannot capture the info window"
 say "Saved $out_dir/info-window.png"
+
+# The player's tools: the filter in use (a name and a mode) and the
+# statistics window with its chart, over the evening just played.
+tools_pictures() {
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    xdotool key --window "$main_window" Escape
+    sleep 0.5
+    xdotool key --window "$main_window" ctrl+f
+    sleep 0.5
+    xdotool type --delay 80 "calderis"
+    sleep 1
+    import -window "$main_window" "$out_dir/filter-in-use.png" || fail "cannot capture the filter"
+    say "Saved $out_dir/filter-in-use.png"
+    xdotool key --window "$main_window" Escape
+    sleep 0.5
+    xdotool key --window "$main_window" alt+v Return
+    local statistics_title="Statistics"
+    wait_for 15 has_window "$statistics_title" || fail "the statistics window did not open"
+    sleep 1
+    import -window "$(window_named "$statistics_title")" "$out_dir/statistics-window.png" \
+        || fail "cannot capture the statistics window"
+    say "Saved $out_dir/statistics-window.png"
+}
+tools_pictures
