@@ -39,7 +39,6 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("filterText"));
     text->setPlaceholderText(QStringLiteral("Find a player or map (Ctrl+F)"));
-    text->setClearButtonEnabled(true);
     text->setMaxLength(maxTextLength);
     text->setMinimumWidth(220);
     using M = MatchFilter::Mode;
