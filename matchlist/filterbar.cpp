@@ -40,7 +40,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     text->setObjectName(QStringLiteral("filterText"));
     text->setPlaceholderText(QStringLiteral("Find a player or map (Ctrl+F)"));
     text->setMaxLength(maxTextLength);
-    text->setMinimumWidth(220);
+    text->setMinimumWidth(120);
     using M = MatchFilter::Mode;
     mode = choices(this, QStringLiteral("filterMode"),
                    {{QStringLiteral("All modes"), int(M::All)},
@@ -85,6 +85,8 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
+    // A narrow window squeezes the bar rather than the bar widening the window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(text, 1);
     layout->addWidget(mode);
     layout->addWidget(result);
@@ -112,6 +114,11 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
         learnAccounts(0, history->count());
         connect(history, &MatchHistory::matchesAdded, this, &FilterBar::learnAccounts);
     }
+}
+
+QSize FilterBar::minimumSizeHint() const
+{
+    return QSize(200, QWidget::minimumSizeHint().height());
 }
 
 void FilterBar::addShortcutTo(QWidget *window)

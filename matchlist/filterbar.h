@@ -26,6 +26,7 @@ public:
 
     // Ctrl+F anywhere in the window brings the player to the words.
     void addShortcutTo(QWidget *window);
+    QSize minimumSizeHint() const override;
 
     MatchFilter filter() const;
     // Shows the settings of `filter` and applies them.

@@ -137,7 +137,8 @@ void TestMainWindow::formAndMenus()
     QVERIFY(!table->showGrid());
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows at once, to copy them for a spreadsheet (Ctrl+C).
+    QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     QList<QMenu *> menus;
     for (QAction *action : window.menuBar()->actions())
