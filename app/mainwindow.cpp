@@ -10,7 +10,10 @@
 #include "matchlist/filemanager.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/matchactions.h"
+#include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
+#include "matchlist/shownexport.h"
+#include "statisticswindow/statisticswindow.h"
 #include "reporting/reportuploader.h"
 #include "reporting/version.h"
 #include "reporting/versiondocument.h"
@@ -106,6 +109,7 @@ MainWindow::Services::Services()
     , chooseLogFile(chooseWithDialog)
     , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , revealFile(FileManager::revealFile)
+    , chooseExportFile(ShownExport::chooseWithDialog)
 {
 }
 
@@ -199,6 +203,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     createActions();
     createMenus();
     createStatusBar();
+    createTools();
     errorShown = false;
     // Wide enough for a 3v3's names, the map and the time; then as the
     // player left it.
@@ -305,6 +310,10 @@ void MainWindow::showStatistics()
 {
     if (!statsLabel)
         return;
+    if (filters && !filters->filter().isEmpty()) {
+        statsLabel->setText(matchTable()->filterProxy()->shownStatisticsText());
+        return;
+    }
     if (history->count() > 0)
         statsLabel->setText(history->statistics().text());
     statsLabel->setToolTip(history->statistics().details());
@@ -826,4 +835,50 @@ void MainWindow::offerUpdate(const QString &available, const QUrl &downloadUrl)
             services.openUrl(downloadUrl);
     });
     box->open();
+}
+
+// The player's tools over the history: the filter bar above the list, the
+// statistics window and the export of the matches shown.
+void MainWindow::createTools()
+{
+    MatchFilterProxy *proxy = matchTable()->filterProxy();
+    filters = new FilterBar(proxy, this);
+    filters->addShortcutTo(this);
+    ui->verticalLayout->insertWidget(0, filters);
+    connect(proxy, &MatchFilterProxy::shownChanged, this, &MainWindow::showStatistics);
+
+    exportMenuAction = new QAction(QStringLiteral("Export shown matches..."), this);
+    connect(exportMenuAction, &QAction::triggered, this, &MainWindow::exportShownMatches);
+    fileMenu->insertAction(fileMenu->actions().value(2), exportMenuAction);
+    statisticsMenuAction = new QAction(QStringLiteral("Statistics..."), this);
+    connect(statisticsMenuAction, &QAction::triggered, this, &MainWindow::showStatisticsWindow);
+    menuBar()->addMenu(QStringLiteral("&View"))->addAction(statisticsMenuAction);
+}
+
+void MainWindow::showStatisticsWindow()
+{
+    if (!statisticsView)
+        statisticsView = new StatisticsWindow(matchTable()->filterProxy(), this);
+    statisticsView->show();
+    statisticsView->raise();
+    statisticsView->activateWindow();
+}
+
+bool MainWindow::exportShownMatches()
+{
+    if (!services.chooseExportFile)
+        return false;
+    const QString path = services.chooseExportFile(this, ShownExport::suggestedPath());
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (ShownExport::write(path, *matchTable()->filterProxy(), &error))
+        return true;
+    const QString text = QStringLiteral("The matches could not be written to %1: %2")
+                             .arg(QDir::toNativeSeparators(path), error);
+    if (services.showError)
+        services.showError(text);
+    else
+        QMessageBox::warning(this, QStringLiteral("Export shown matches"), text);
+    return false;
 }

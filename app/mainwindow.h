@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class FilterBar;
 class Match;
 class MatchHistory;
 class MatchListModel;
@@ -20,6 +21,7 @@ class MatchTable;
 class MessageBar;
 class InfoWindow;
 class ReportUploader;
+class StatisticsWindow;
 class SteamProfiles;
 class QFileSystemWatcher;
 class QLabel;
@@ -71,6 +73,8 @@ public:
         std::function<void(const QString &path)> revealFile;
         // Where to save a replay from the info window; unset, a file dialog asks.
         std::function<QString(QWidget *parent, const QString &suggested)> chooseReplayTarget;
+        // Where to export the shown matches (a save dialog), or an empty string.
+        std::function<QString(QWidget *parent, const QString &suggested)> chooseExportFile;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -106,6 +110,16 @@ public:
     QLabel *storeText() const { return storeLabel; }
 
     static QString statusTextFor(int code);
+
+    // The player's tools over the history: the filter bar, the statistics
+    // window and the export of what is shown.
+    FilterBar *filterBar() const { return filters; }
+    QAction *statisticsAction() const { return statisticsMenuAction; }
+    QAction *exportAction() const { return exportMenuAction; }
+    StatisticsWindow *statisticsWindow() const { return statisticsView; }
+    void showStatisticsWindow();
+    // Writes the shown matches where the seam says; false when none was written.
+    bool exportShownMatches();
 
     // Asked when the user closes the window: true hides it and keeps the
     // program running (in the tray). Exit and quit() always end the program.
@@ -147,6 +161,7 @@ private:
     void createActions();
     void createMenus();
     void createStatusBar();
+    void createTools();
     void checkVersion();
     void showStatistics();
     void watchLog(const QString &logPath);
@@ -209,4 +224,8 @@ private:
     QAction *showInfoAction = nullptr;
     QAction *showReplayAction = nullptr;
     QAction *sendAgainAction = nullptr;
+    FilterBar *filters = nullptr;
+    StatisticsWindow *statisticsView = nullptr;
+    QAction *statisticsMenuAction = nullptr;
+    QAction *exportMenuAction = nullptr;
 };

@@ -29,6 +29,7 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     trayMenu = new QMenu(window);
     showAction = trayMenu->addAction(QStringLiteral("Show window"));
     sendAction = trayMenu->addAction(QStringLiteral("Send reports now"));
+    trayMenu->addAction(QStringLiteral("Statistics..."), window, &MainWindow::showStatisticsWindow);
     trayMenu->addSeparator();
     exitAction = trayMenu->addAction(QStringLiteral("Quit"));
     connect(showAction, &QAction::triggered, this, &TrayIcon::showWindow);

@@ -1,14 +1,20 @@
 #include "matchtable.h"
 
+#include "analysis/csvexport.h"
 #include "history/matchhistory.h"
 #include "logging.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcMatchList, "ostrel.matchlist")
 
@@ -105,9 +111,8 @@ private:
 
 MatchTable::MatchTable(QWidget *parent)
     : QTableView(parent)
-    , proxy(new QSortFilterProxyModel(this))
+    , proxy(new MatchFilterProxy(this))
 {
-    proxy->setSortRole(MatchListModel::SortRole);
     setItemDelegate(new MatchRowDelegate(this));
 }
 
@@ -125,8 +130,10 @@ QColor MatchTable::rowColour(int result, bool selected)
 void MatchTable::setListModel(MatchListModel *model)
 {
     source = model;
-    proxy->setSourceModel(model);
+    proxy->setListModel(model);
     setModel(proxy);
+    // Several rows may be selected, to copy them for a spreadsheet.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->setDefaultSectionSize(22);
     // After the view's own connections: the header knows the new rows when
     // the view follows them.
@@ -156,6 +163,42 @@ void MatchTable::setListModel(MatchListModel *model)
     for (int row = 0; row < qMin(proxy->rowCount(), fittedRows); ++row)
         fitColumns(row);
     scrollToTop();
+}
+
+QSortFilterProxyModel *MatchTable::proxyModel() const
+{
+    return proxy;
+}
+
+QString MatchTable::selectedText() const
+{
+    if (!source || !selectionModel())
+        return QString();
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return QString();
+    // In the order the player sees them, whatever order they were picked in.
+    std::sort(rows.begin(), rows.end());
+    return CsvExport::tabText(proxy->matchesAt(rows), proxy->names(), true);
+}
+
+void MatchTable::copySelection()
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void MatchTable::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int MatchTable::rowOf(const QString &matchKey) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "history/matchfilterproxy.h"
 #include "history/matchlistmodel.h"
 
 #include <QColor>
 #include <QTableView>
 
+class MatchFilterProxy;
 class QSortFilterProxyModel;
 
 // The list of recent matches: a view of the history's list model through a
@@ -21,7 +23,9 @@ public:
     // Shows the model; rows already in it are sorted once and fitted.
     void setListModel(MatchListModel *model);
     MatchListModel *listModel() const { return source; }
-    QSortFilterProxyModel *proxyModel() const { return proxy; }
+    QSortFilterProxyModel *proxyModel() const;
+    // The proxy that sorts and filters the rows.
+    MatchFilterProxy *filterProxy() const { return proxy; }
 
     // The view row showing the match, or -1.
     int rowOf(const QString &matchKey) const;
@@ -34,6 +38,12 @@ public:
     // What the empty list says will happen.
     static QString emptyText();
 
+    // The selected rows as tab-separated text with a header, for a
+    // spreadsheet; empty when none is selected.
+    QString selectedText() const;
+    // Puts selectedText() on the clipboard (Ctrl+C).
+    void copySelection();
+
 signals:
     // The player asked to see the match in detail (a double click).
     void infoRequested(const QString &matchKey);
@@ -41,6 +51,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fitColumns(int row);
@@ -48,6 +59,6 @@ private:
     void rowsCame(int first, int last);
 
     MatchListModel *source = nullptr;
-    QSortFilterProxyModel *proxy = nullptr;
+    MatchFilterProxy *proxy = nullptr;
     bool follow = false;
 };

@@ -141,20 +141,23 @@ void TestMainWindow::formAndMenus()
     QVERIFY(!table->showGrid());
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows at once, to copy them for a spreadsheet (Ctrl+C).
+    QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     QList<QMenu *> menus;
     for (QAction *action : window.menuBar()->actions())
         menus << action->menu();
-    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.size(), 2);
     QCOMPARE(menus.at(0)->title(), QStringLiteral("File"));
+    QCOMPARE(menus.at(1)->title(), QStringLiteral("&View"));
     const QList<QAction *> file = menus.at(0)->actions();
-    QCOMPARE(file.size(), 4);
+    QCOMPARE(file.size(), 5);
     QCOMPARE(file.at(0)->text(), QStringLiteral("Choose log file..."));
     QCOMPARE(file.at(1)->text(), QStringLiteral("Find automatically"));
-    QVERIFY(file.at(2)->isSeparator());
-    QCOMPARE(file.at(3)->text(), QStringLiteral("Exit"));
-    QCOMPARE(file.at(3)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
+    QCOMPARE(file.at(2)->text(), QStringLiteral("Export shown matches..."));
+    QVERIFY(file.at(3)->isSeparator());
+    QCOMPARE(file.at(4)->text(), QStringLiteral("Exit"));
+    QCOMPARE(file.at(4)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
     const QList<QAction *> popup = window.popupMenu()->actions();
     QCOMPARE(popup.size(), 3);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));

@@ -128,10 +128,12 @@ void TestTray::menus()
 {
     Desktop desktop(server);
     QCOMPARE(texts(desktop.tray()->menu()->actions()),
-             (QStringList{QStringLiteral("Show window"), QStringLiteral("Send reports now"), QString(),
+             (QStringList{QStringLiteral("Show window"), QStringLiteral("Send reports now"),
+              QStringLiteral("Statistics..."), QString(),
                           QStringLiteral("Quit")}));
     QCOMPARE(texts(desktop.fileMenu()->actions()),
              (QStringList{QStringLiteral("Choose log file..."), QStringLiteral("Find automatically"),
+                          QStringLiteral("Export shown matches..."),
                           QString(), QStringLiteral("Settings..."), QStringLiteral("Exit")}));
     QVERIFY(desktop.tray()->isShown());
     QCOMPARE(TrayIcon::programIcon().availableSizes().size(), 7);

@@ -97,9 +97,10 @@ say "Saved $out_dir/main-window.png"
 
 # The second row, newest first: the last 3v3 (two teams, the winners and
 # the reporter marked, race icons with Steam pictures beside them). Rows are
-# 22 pixels high, below the menu bar and the table's header.
+# 22 pixels high, below the menu bar, the filter bar and the table's header.
 row=2
-xdotool mousemove --window "$main_window" 200 $((44 + 22 * (row - 1) + 11)) \
+list_top=${DEMO_LIST_TOP:-76}
+xdotool mousemove --window "$main_window" 200 $((list_top + 22 * (row - 1) + 11)) \
     click --repeat 2 --delay 100 1
 info_title="Replay info"
 wait_for 15 has_window "$info_title" || fail "the info window did not open"
@@ -110,3 +111,27 @@ import -frame -window "$info_window" "$out_dir/info-window.png" || fail "cannot 
 say "Saved $out_dir/info-window.png"
 # The status pictures come from their own script, on a display of their own.
 DISPLAY= bash "$repo/tools/demo/discovery-screenshots.sh" || fail "the status pictures failed"
+
+# The player's tools: the filter in use (a name and a mode) and the
+# statistics window with its chart, over the evening just played.
+tools_pictures() {
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    xdotool key --window "$main_window" Escape
+    sleep 0.5
+    xdotool key --window "$main_window" ctrl+f
+    sleep 0.5
+    xdotool type --delay 80 "calderis"
+    sleep 1
+    import -frame -window "$main_window" "$out_dir/filter-in-use.png" || fail "cannot capture the filter"
+    say "Saved $out_dir/filter-in-use.png"
+    xdotool key --window "$main_window" Escape
+    sleep 0.5
+    xdotool key --window "$main_window" alt+v Return
+    local statistics_title="Statistics"
+    wait_for 15 has_window "$statistics_title" || fail "the statistics window did not open"
+    sleep 1
+    import -frame -window "$(window_named "$statistics_title")" "$out_dir/statistics-window.png" \
+        || fail "cannot capture the statistics window"
+    say "Saved $out_dir/statistics-window.png"
+}
+tools_pictures

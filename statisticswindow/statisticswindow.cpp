@@ -1,0 +1,260 @@
+#include "statisticswindow.h"
+
+#include "chartwidget.h"
+#include "history/matchfilterproxy.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using Tally = HistoryStatistics::Tally;
+
+QStandardItem *numberItem(int number)
+{
+    auto *item = new QStandardItem(QString::number(number));
+    item->setData(number, Qt::UserRole);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QStandardItem *ratioItem(const Tally &tally)
+{
+    const double ratio = tally.ratio();
+    auto *item = new QStandardItem(ratio < 0 ? QString(QChar(0x2013))
+                                             : QString::number(ratio, 'f', 2));
+    item->setData(ratio, Qt::UserRole);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QStandardItem *textItem(const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setData(text.toCaseFolded(), Qt::UserRole);
+    return item;
+}
+
+// Name, games, wins, losses, ratio.
+QList<QStandardItem *> tallyRow(const QString &name, const Tally &tally)
+{
+    return {textItem(name), numberItem(tally.games), numberItem(tally.wins),
+            numberItem(tally.losses), ratioItem(tally)};
+}
+
+void resetTallyModel(QStandardItemModel *model, const QString &first)
+{
+    model->clear();
+    model->setHorizontalHeaderLabels({first, QStringLiteral("Games"), QStringLiteral("Wins"),
+                                      QStringLiteral("Losses"), QStringLiteral("Win ratio")});
+}
+
+QTableView *tableOf(QStandardItemModel *model, QWidget *parent, bool sortable)
+{
+    auto *view = new QTableView(parent);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setSortingEnabled(sortable);
+    return view;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , proxy(proxy)
+    , modes(new QStandardItemModel(this))
+    , maps(new QStandardItemModel(this))
+    , races(new QStandardItemModel(this))
+    , matrix(new QStandardItemModel(this))
+    , opponents(new QStandardItemModel(this))
+    , later(new QTimer(this))
+{
+    setObjectName(QStringLiteral("statisticsWindow"));
+    setWindowTitle(QStringLiteral("Statistics"));
+    for (QStandardItemModel *model : {modes, maps, races, matrix, opponents})
+        model->setSortRole(Qt::UserRole);
+    account = new QComboBox(this);
+    account->setObjectName(QStringLiteral("statisticsAccount"));
+    account->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("statisticsSummary"));
+    summary->setTextFormat(Qt::PlainText);
+    summary->setWordWrap(true);
+    chartWidget = new ChartWidget(this);
+
+    tabs = new QTabWidget(this);
+    auto *overview = new QWidget(tabs);
+    auto *overviewLayout = new QHBoxLayout(overview);
+    overviewLayout->addWidget(tableOf(modes, overview, false));
+    overviewLayout->addWidget(tableOf(races, overview, true));
+    tabs->addTab(overview, QStringLiteral("Modes and races"));
+    tabs->addTab(tableOf(matrix, tabs, false), QStringLiteral("Race against race"));
+    tabs->addTab(tableOf(maps, tabs, true), QStringLiteral("Maps"));
+    QTableView *opponentView = tableOf(opponents, tabs, true);
+    opponentView->setObjectName(QStringLiteral("opponentTable"));
+    tabs->addTab(opponentView, QStringLiteral("Opponents"));
+    // The chart stays in sight below whichever table is picked.
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(tabs);
+    split->addWidget(chartWidget);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(summary, 1);
+    top->addWidget(account);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+    resize(820, 700);
+
+    // Matches arriving one by one or a filter being typed: once, a moment later.
+    later->setSingleShot(true);
+    later->setInterval(150);
+    connect(later, &QTimer::timeout, this, &StatisticsWindow::refresh);
+    connect(proxy, &MatchFilterProxy::shownChanged, this, [this] {
+        stale = true;
+        if (isVisible())
+            later->start();
+    });
+    connect(account, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &StatisticsWindow::showAccount);
+    refresh();
+}
+
+void StatisticsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale)
+        refresh();
+}
+
+void StatisticsWindow::refresh()
+{
+    later->stop();
+    stale = false;
+    const MatchFilter &filter = proxy->matchFilter();
+    const QDateTime now = proxy->currentTime();
+    stats = HistoryStatistics::compute(proxy->shownMatches(), proxy->names(),
+                                       filter.firstDay(now), filter.lastDay(now));
+    const QByteArray chosen = account->currentData().toByteArray();
+    const QSignalBlocker blocker(account);
+    account->clear();
+    const NameLookup names = proxy->names();
+    for (const HistoryStatistics::Account &entry : stats.accounts()) {
+        QString name = names && !entry.steamId.isEmpty() ? names(entry.steamId) : QString();
+        if (name.isEmpty())
+            name = entry.steamId.isEmpty() ? QStringLiteral("Without a reporter")
+                                           : QString::fromLatin1(entry.steamId);
+        account->addItem(name, entry.steamId);
+    }
+    account->setCurrentIndex(qMax(0, account->findData(chosen)));
+    account->setVisible(account->count() > 1);
+    showAccount();
+}
+
+void StatisticsWindow::showAccount()
+{
+    const HistoryStatistics::Account *shown = nullptr;
+    if (account->count() > 0)
+        shown = stats.account(account->currentData().toByteArray());
+    const HistoryStatistics::Account none;
+    const HistoryStatistics::Account &a = shown ? *shown : none;
+
+    const int total = proxy->totalCount();
+    const int listed = proxy->rowCount();
+    QString text = listed == total
+                       ? QStringLiteral("All %1 matches").arg(total)
+                       : QStringLiteral("The %1 of %2 matches shown in the list").arg(listed).arg(total);
+    text += QStringLiteral(": %1 played, %2 watched, %3 against the computer; %4 won, %5 lost")
+                .arg(a.matches - a.watched)
+                .arg(a.watched)
+                .arg(a.againstComputer)
+                .arg(a.total.wins)
+                .arg(a.total.losses);
+    if (a.total.ratio() >= 0)
+        text += QStringLiteral(" (ratio %1)").arg(a.total.ratio(), 0, 'f', 2);
+    const qint64 minutes = a.playedFrames / 600;
+    text += QStringLiteral(", %1 h %2 min played.").arg(minutes / 60).arg(minutes % 60);
+    summary->setText(text);
+
+    resetTallyModel(modes, QStringLiteral("Mode"));
+    const char *modeNames[] = {"1v1", "2v2", "3v3"};
+    for (int mode = 0; mode < 3; ++mode)
+        modes->appendRow(tallyRow(QString::fromLatin1(modeNames[mode]), a.perMode[std::size_t(mode)]));
+    modes->appendRow(tallyRow(QStringLiteral("All"), a.total));
+
+    resetTallyModel(races, QStringLiteral("Your race"));
+    for (int race = 0; race < MatchFacts::raceCount; ++race)
+        races->appendRow(tallyRow(MatchFacts::raceName(race), a.perRace[std::size_t(race)]));
+
+    resetTallyModel(maps, QStringLiteral("Map"));
+    for (auto it = a.perMap.cbegin(); it != a.perMap.cend(); ++it) {
+        QList<QStandardItem *> row = tallyRow(MatchFacts::mapName(it.key()), it.value());
+        row.first()->setToolTip(it.key());
+        maps->appendRow(row);
+    }
+    maps->sort(1, Qt::DescendingOrder);
+
+    matrix->clear();
+    QStringList raceNames;
+    for (int race = 0; race < MatchFacts::raceCount; ++race)
+        raceNames << MatchFacts::raceName(race);
+    QStringList columns;
+    for (const QString &name : raceNames)
+        columns << QStringLiteral("vs ") + name;
+    matrix->setHorizontalHeaderLabels(columns);
+    matrix->setVerticalHeaderLabels(raceNames);
+    for (int own = 0; own < MatchFacts::raceCount; ++own) {
+        for (int other = 0; other < MatchFacts::raceCount; ++other) {
+            const Tally &cell = a.raceMatrix[std::size_t(own)][std::size_t(other)];
+            auto *item = new QStandardItem(cell.text());
+            item->setData(cell.ratio(), Qt::UserRole);
+            item->setToolTip(QStringLiteral("%1 against %2: %3 games, %4 won, %5 lost")
+                                 .arg(raceNames.at(own), raceNames.at(other))
+                                 .arg(cell.games)
+                                 .arg(cell.wins)
+                                 .arg(cell.losses));
+            item->setTextAlignment(Qt::AlignCenter);
+            matrix->setItem(own, other, item);
+        }
+    }
+
+    opponents->clear();
+    opponents->setHorizontalHeaderLabels({QStringLiteral("Opponent"), QStringLiteral("Games"),
+                                          QStringLiteral("Wins"), QStringLiteral("Losses"),
+                                          QStringLiteral("Win ratio"),
+                                          QStringLiteral("Last played")});
+    opponents->setRowCount(a.opponents.size());
+    for (int row = 0; row < a.opponents.size(); ++row) {
+        const HistoryStatistics::Opponent &o = a.opponents.at(row);
+        QList<QStandardItem *> items = tallyRow(o.name, o.tally);
+        items.first()->setToolTip(QString::fromLatin1(o.steamId));
+        // Read as the local date and time it is: converting thousands of
+        // them through the time zone would slow the window down.
+        const QDate day = o.lastPlayed.date();
+        const QTime time = o.lastPlayed.time();
+        auto *last = new QStandardItem(day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                                       + time.toString(QStringLiteral("hh:mm")));
+        last->setData(day.toJulianDay() * 86400000 + time.msecsSinceStartOfDay(), Qt::UserRole);
+        items.append(last);
+        for (int column = 0; column < items.size(); ++column)
+            opponents->setItem(row, column, items.at(column));
+    }
+
+    chartWidget->setSeries(a.days, a.weeks);
+}
