@@ -162,7 +162,9 @@ void MatchHistory::load()
             if (entry.document.isEmpty())
                 entry.document = matchReportDocument(match);
             // Refused by the league with no next try: it waits to be asked for.
-            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid();
+            // One kept only for want of an address goes out once there is one.
+            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid()
+                && match.reportError != QLatin1String(ReportUploader::noAddressReason);
             waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
                                entry.failingSince, refusedForGood});
         }

@@ -1,6 +1,7 @@
 #include "matchlistmodel.h"
 
 #include "matchhistory.h"
+#include "reporting/reportuploader.h"
 #include "scanner/mapnames.h"
 #include "scanner/match.h"
 
@@ -27,8 +28,6 @@ QString clockTime(const QDateTime &when, const QDateTime &now)
 }
 
 } // namespace
-
-const char *const MatchListModel::noLeagueAddressReason = "no league address set";
 
 MatchListModel::MatchListModel(const MatchHistory *history, QObject *parent)
     : QAbstractTableModel(parent)
@@ -233,7 +232,7 @@ QString MatchListModel::waitingText(const QString &reason, const QDateTime &next
     // A refusal names the league itself; it is not tried again by itself.
     if (reason.startsWith(QLatin1String("Refused by the league")))
         return reason;
-    if (reason == QLatin1String(noLeagueAddressReason))
+    if (reason == QLatin1String(ReportUploader::noAddressReason))
         return QStringLiteral("Waiting for a league address");
     if (nextTry.isValid())
         return QStringLiteral("League not reachable, next try ") + clockTime(nextTry.toLocalTime(), now)

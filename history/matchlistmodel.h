@@ -49,8 +49,6 @@ public:
     // A match as the player names it: "2v2 on Hive City, 21:14".
     static QString matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now);
     QString matchTitle(int row) const;
-    // The reason a report keeps when the program has no league address.
-    static const char *const noLeagueAddressReason;
 
 private:
     QVariant cell(const Match &match, int row, int column, int role) const;

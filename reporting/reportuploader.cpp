@@ -76,6 +76,8 @@ ReportUploader::~ReportUploader()
         (*it)->disconnect(this);
 }
 
+const char ReportUploader::noAddressReason[] = "no league address set";
+
 QUrl ReportUploader::reportUrl(const QUrl &leagueUrl)
 {
     return leagueUrl.resolved(
@@ -199,7 +201,7 @@ void ReportUploader::build(const QString &matchKey, Job &job)
     if (!settings.leagueUrl.isValid() || settings.leagueUrl.host().isEmpty()) {
         // Nothing to try again until the program is given an address: the
         // report waits in the store for a start that has one.
-        fail(matchKey, QStringLiteral("no league address set"), Outcome::Final);
+        fail(matchKey, QString::fromLatin1(noAddressReason), Outcome::Final);
         return;
     }
     ++building;

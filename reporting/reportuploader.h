@@ -68,6 +68,8 @@ public:
     bool isRefusedForGood(const QString &matchKey) const;
 
     static QUrl reportUrl(const QUrl &leagueUrl);
+    // The reason a report keeps while the program has no league address.
+    static const char noAddressReason[];
 
 signals:
     void sending(const QString &matchKey);
