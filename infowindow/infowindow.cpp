@@ -1,5 +1,6 @@
 #include "infowindow.h"
 
+#include "analysis/matchfacts.h"
 #include "history/matchlistmodel.h"
 #include "listdelegate.h"
 #include "logging.h"
@@ -225,22 +226,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
 
 QString InfoWindow::raceName(int race)
 {
-    switch (race) {
-    case 0:
-        return QStringLiteral("Chaos");
-    case 1:
-        return QStringLiteral("Eldar");
-    case 2:
-        return QStringLiteral("Imperial Guard");
-    case 3:
-        return QStringLiteral("Orks");
-    case 4:
-        return QStringLiteral("Space Marines");
-    case 5:
-        return QStringLiteral("Tyranids");
-    default:
-        return QString();
-    }
+    return MatchFacts::raceName(race);
 }
 
 QRect InfoWindow::centredPlace(const QSize &size, const QRect &over, const QRect &screen)
