@@ -228,7 +228,7 @@ void TestGameFolders::gameProcess()
     QFETCH(bool, isGame);
     if (isGame) {
         // bash takes a moment to become the program it starts
-        QTRY_VERIFY(GameFolders::isGameRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(GameFolders::isGameRunning(), 15000);
         QVERIFY(GameFolders::isGameRunning()); // this look starts at the process found last
     } else {
         QVERIFY(!GameFolders::isGameRunning());
