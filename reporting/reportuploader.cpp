@@ -109,20 +109,30 @@ QDateTime ReportUploader::failingSince(const QString &matchKey) const
     return it == jobs.end() ? QDateTime() : it->second.failingSince;
 }
 
+ReportUploader::Job *ReportUploader::newJob(const QString &matchKey, const QByteArray &document,
+                                            const QString &replayPath, int tries,
+                                            const QDateTime &failingSince)
+{
+    if (jobs.count(matchKey))
+        return nullptr;
+    Job &job = jobs[matchKey];
+    job.document = document;
+    job.replayPath = replayPath;
+    job.tries = tries;
+    job.failingSince = failingSince;
+    return &job;
+}
+
 void ReportUploader::add(const QString &matchKey, const QByteArray &document,
                          const QString &replayPath, const QDateTime &nextTry, int tries,
                          const QDateTime &failingSince)
 {
-    if (jobs.count(matchKey))
+    Job *job = newJob(matchKey, document, replayPath, tries, failingSince);
+    if (!job)
         return;
-    Job &job = jobs[matchKey];
-    job.document = document;
-    job.replayPath = replayPath;
-    job.nextTry = nextTry;
-    job.tries = tries;
-    job.failingSince = failingSince;
+    job->nextTry = nextTry;
     if (!nextTry.isValid() || nextTry <= QDateTime::currentDateTimeUtc())
-        enqueue(matchKey, job);
+        enqueue(matchKey, *job);
     else
         schedule();
     pump();
@@ -132,14 +142,8 @@ void ReportUploader::addRefused(const QString &matchKey, const QByteArray &docum
                                 const QString &replayPath, int tries,
                                 const QDateTime &failingSince)
 {
-    if (jobs.count(matchKey))
-        return;
-    Job &job = jobs[matchKey];
-    job.document = document;
-    job.replayPath = replayPath;
-    job.tries = tries;
-    job.failingSince = failingSince;
-    job.refusedForGood = true;
+    if (Job *job = newJob(matchKey, document, replayPath, tries, failingSince))
+        job->refusedForGood = true;
 }
 
 bool ReportUploader::isRefusedForGood(const QString &matchKey) const

@@ -95,6 +95,9 @@ private:
         QDateTime failingSince;
         bool toldLong = false;
     };
+    // A new job for the key, or null when the key is known already.
+    Job *newJob(const QString &matchKey, const QByteArray &document, const QString &replayPath,
+                int tries, const QDateTime &failingSince);
     void enqueue(const QString &matchKey, Job &job);
     void pump();
     void build(const QString &matchKey, Job &job);
