@@ -21,6 +21,11 @@ if(MSVC)
     endif()
 else()
     target_compile_options(ostrel_common INTERFACE -Wall -Wextra -Wpedantic)
+    # Qt's logging macros take an empty variadic argument, which clang's
+    # pedantic mode flags in every qCDebug(category) << ...; GCC accepts it.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(ostrel_common INTERFACE -Wno-gnu-zero-variadic-macro-arguments)
+    endif()
     if(OSTREL_WERROR)
         target_compile_options(ostrel_common INTERFACE -Werror)
     endif()

@@ -52,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (name.isEmpty())
             std::abort();
     };
-    // Only a match cut off by the game's end is handed on unfinished.
+    // Only a match cut off by the game's end is handed on unfinished: aborted,
+    // unless its result line was read (a decided match keeps its winner).
     bool cuttingOff = false;
     hooks.handOn = [&cuttingOff](std::unique_ptr<Match> match) {
-        if (!match || !match->isPvp() || (!match->finished && !(cuttingOff && match->aborted))
+        const bool cutOffRightly = cuttingOff && (match->aborted || !match->endedAt.isEmpty());
+        if (!match || !match->isPvp() || (!match->finished && !cutOffRightly)
             || match->id < -1 || match->id > 0xffffffffLL) {
             std::fprintf(stderr, "bad match: pvp %d finished %d id %lld\n", int(match->isPvp()),
                          int(match->finished), static_cast<long long>(match->id));
