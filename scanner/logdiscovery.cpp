@@ -217,7 +217,13 @@ QString LogDiscovery::logFilePath() const
 
 QString LogDiscovery::documentsFolder() const
 {
-    return documentsOf(logFilePath(), currentPlaces().documents);
+    return documentsOfLog(logFilePath());
+}
+
+QString LogDiscovery::documentsOfLog(const QString &logPath) const
+{
+    const QString documents = documentsOf(logPath, QString());
+    return documents.isNull() ? currentPlaces().documents : documents;
 }
 
 QString LogDiscovery::chosenFile()
@@ -322,12 +328,14 @@ void LogDiscovery::serve(ScanEnvironment &environment) const
 {
     const LogDiscovery discovery = *this;
     environment.logFilePath = [discovery] { return discovery.logFilePath(); };
-    // `more` passes on whatever else the scanner hands the archive.
-    environment.archiveReplay = [discovery](const QString &name, const QDateTime &ended,
-                                            const auto &...more) {
-        return GameFolders::archiveReplay(name, ended, discovery.documentsFolder(), more...);
+    // The replays are those beside the log the scanner follows: no search
+    // for it again at every match. `more` passes on whatever else the
+    // scanner hands the archive.
+    environment.archiveReplay = [discovery](const QString &log, const QString &name,
+                                            const QDateTime &ended, const auto &...more) {
+        return GameFolders::archiveReplay(name, ended, discovery.documentsOfLog(log), more...);
     };
-    environment.replayModified = [discovery] {
-        return GameFolders::replayModified(discovery.documentsFolder());
+    environment.replayModified = [discovery](const QString &log) {
+        return GameFolders::replayModified(discovery.documentsOfLog(log));
     };
 }

@@ -37,6 +37,9 @@ public:
     QString logFilePath() const;
     // The Documents folder of the log to follow: its replays lie there too.
     QString documentsFolder() const;
+    // The Documents folder of the log at `logPath`: where it lies when that is
+    // the game's own place for its log, else the desktop's.
+    QString documentsOfLog(const QString &logPath) const;
 
     // The log the user chose in the window; empty to find it automatically.
     static QString chosenFile();

@@ -103,7 +103,7 @@ MatchTracker::Hooks LogScanner::Run::hooks()
     };
     h.actions.archiveReplay = [this](const QString &name, const QDateTime &ended) {
         if (env.archiveReplay && newestToFit(ended))
-            env.archiveReplay(name, ended, [this](int ms) {
+            env.archiveReplay(logPath, name, ended, [this](int ms) {
                 sleep(ms);
                 return !stopped();
             });
@@ -173,7 +173,7 @@ void LogScanner::Run::announce(ScanStatus state)
 
 bool LogScanner::Run::newestToFit(const QDateTime &ended)
 {
-    const QDateTime replay = env.replayModified ? env.replayModified() : QDateTime();
+    const QDateTime replay = env.replayModified ? env.replayModified(logPath) : QDateTime();
     if (!GameFolders::replayFits(replay, ended))
         return true; // the archive says no by itself
     const QList<QDateTime> later =

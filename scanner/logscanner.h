@@ -18,15 +18,16 @@ struct ScanEnvironment
 
     std::function<QString()> logFilePath;
     std::function<bool()> isGameRunning;
-    // Copies the replay as `name` when it fits the full date and time at
-    // which the log ended the match's recording; `pause` waits and tells
-    // whether to go on (GameFolders::archiveReplay).
-    std::function<bool(const QString &name, const QDateTime &ended,
+    // Copies the replay beside the followed log `log` as `name` when it fits
+    // the full date and time at which the log ended the match's recording;
+    // `pause` waits and tells whether to go on (GameFolders::archiveReplay).
+    std::function<bool(const QString &log, const QString &name, const QDateTime &ended,
                        const std::function<bool(int ms)> &pause)>
         archiveReplay;
-    // When the game's replay was last written (invalid: none), so that of the
-    // matches in a log read after the fact only the newest that fits claims it.
-    std::function<QDateTime()> replayModified;
+    // When the game's replay beside the followed log was last written
+    // (invalid: none), so that of the matches in a log read after the fact
+    // only the newest that fits claims it.
+    std::function<QDateTime(const QString &log)> replayModified;
     int idleSleepMs = 5000; // between idle passes and after leaving the log
     int pollMs = 200;       // between looks at the end of the log
 };

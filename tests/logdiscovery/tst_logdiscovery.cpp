@@ -28,12 +28,9 @@ struct HomeFile
 
 // Calls the scanner's archive hook, with no pause of its own when it takes one.
 template <typename Archive>
-bool archive(const Archive &hook, const QString &name, const QDateTime &ended)
+bool archive(const Archive &hook, const QString &log, const QString &name, const QDateTime &ended)
 {
-    if constexpr (std::is_invocable_v<Archive, QString, QDateTime>)
-        return hook(name, ended);
-    else
-        return hook(name, ended, {});
+    return hook(log, name, ended, {});
 }
 
 } // namespace
@@ -331,9 +328,10 @@ void TestLogDiscovery::archiveFollowsTheLog()
     ScanEnvironment environment;
     LogDiscovery(QString(), places()).serve(environment);
     QCOMPARE(environment.logFilePath(), GameFolders::logFilePath(prefixDocuments));
-    QVERIFY(archive(environment.archiveReplay, QStringLiteral("00001000_2p_mirage.rec"),
+    const QString log = environment.logFilePath();
+    QVERIFY(archive(environment.archiveReplay, log, QStringLiteral("00001000_2p_mirage.rec"),
                     QDateTime::currentDateTime()));
-    QVERIFY(GameFolders::replayFits(environment.replayModified(), QDateTime::currentDateTime()));
+    QVERIFY(GameFolders::replayFits(environment.replayModified(log), QDateTime::currentDateTime()));
     QFile archived(GameFolders::archiveFolderPath(prefixDocuments) + QStringLiteral("/00001000_2p_mirage.rec"));
     QVERIFY(archived.open(QIODevice::ReadOnly));
     QCOMPARE(archived.readAll(), QByteArray("replay"));
