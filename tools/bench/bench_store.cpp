@@ -122,6 +122,7 @@ int main(int argc, char *argv[])
         bench::giveBackMemory();
         bench::waitFor([] { return false; }, 200);
         const qint64 before = bench::residentKb();
+        const qint64 heapBefore = bench::heapInUseKb();
         for (int id = 2; id <= 1001; ++id) {
             registerMatch(*window, MatchBuilder::userMatch(id));
             QCoreApplication::processEvents();
@@ -134,6 +135,13 @@ int main(int argc, char *argv[])
         const qint64 after = bench::residentKb();
         bench::report("resident memory per registered match (1,000)",
                       double(after - before) / 1000.0, "KB", 2.0);
+        bench::note("  of which live on the heap (the rest: pages the allocator keeps)",
+                    double(bench::heapInUseKb() - heapBefore) / 1000.0, "KB");
+        if (qEnvironmentVariableIsSet("BENCH_KEEP_WINDOW")) {
+            // For a heap profiler: what the window holds shows as not freed.
+            (void)window.release();
+            std::exit(0);
+        }
         window.reset();
 
         // The share of the records and the model's rows, without the window.

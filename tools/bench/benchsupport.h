@@ -56,6 +56,17 @@ inline void resetPeak()
         file.write("5");
 }
 
+// Bytes the heap hands out now, in every arena: what is live, without the
+// pages the allocator keeps for later.
+inline qint64 heapInUseKb()
+{
+#ifdef __GLIBC__
+    return qint64(mallinfo2().uordblks / 1024);
+#else
+    return 0;
+#endif
+}
+
 inline void giveBackMemory()
 {
 #ifdef __GLIBC__
