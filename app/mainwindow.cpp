@@ -435,8 +435,18 @@ void MainWindow::createStatusBar()
     statusBar()->addPermanentWidget(reportsLabel, 0);
     statusBar()->addPermanentWidget(statsLabel, 2);
     showStatistics();
-    connect(history, &MatchHistory::reportStateChanged, this, &MainWindow::countWaiting);
-    connect(history, &MatchHistory::matchesAdded, this, &MainWindow::countWaiting);
+    // Counted once per turn of the event loop: a backlog going out changes
+    // hundreds of report states at a time.
+    waitingRecount = new QTimer(this);
+    waitingRecount->setSingleShot(true);
+    waitingRecount->setInterval(0);
+    connect(waitingRecount, &QTimer::timeout, this, &MainWindow::countWaiting);
+    const auto recount = [this] {
+        if (!waitingRecount->isActive())
+            waitingRecount->start();
+    };
+    connect(history, &MatchHistory::reportStateChanged, this, recount);
+    connect(history, &MatchHistory::matchesAdded, this, recount);
     countWaiting();
     QCoreApplication::instance()->installEventFilter(this);
     statusLabel->setText(QStringLiteral("Idle"));

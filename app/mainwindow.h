@@ -214,6 +214,7 @@ private:
     QLabel *statsLabel = nullptr;
     QLabel *reportsLabel = nullptr;
     QTimer *reportsLabelClear = nullptr;
+    QTimer *waitingRecount = nullptr;
     QLabel *storeLabel = nullptr;
     QLabel *logLabel = nullptr;
     QMenu *fileMenu = nullptr;

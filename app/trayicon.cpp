@@ -36,7 +36,8 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     connect(sendAction, &QAction::triggered, window, &MainWindow::sendReports);
     connect(exitAction, &QAction::triggered, window, &MainWindow::quit);
 
-    icon = new QSystemTrayIcon(programIcon(), this);
+    plainIcon = programIcon();
+    icon = new QSystemTrayIcon(plainIcon, this);
     icon->setContextMenu(trayMenu);
     icon->setToolTip(toolTipFor(window->statusText()->text()));
     connect(window, &MainWindow::statusTextChanged, icon,
@@ -99,13 +100,24 @@ QString TrayIcon::toolTipFor(const QString &statusText, int waitingReports)
     return tip;
 }
 
+QString TrayIcon::badgeText(int waitingReports)
+{
+    if (waitingReports <= 0)
+        return QString();
+    return waitingReports > 99 ? QStringLiteral("99+") : QString::number(waitingReports);
+}
+
 QIcon TrayIcon::iconWithBadge(int waitingReports)
 {
-    const QIcon plain = programIcon();
+    return iconWithBadge(waitingReports, programIcon());
+}
+
+QIcon TrayIcon::iconWithBadge(int waitingReports, const QIcon &plain)
+{
     if (waitingReports <= 0)
         return plain;
     QIcon result;
-    const QString number = waitingReports > 99 ? QStringLiteral("99+") : QString::number(waitingReports);
+    const QString number = badgeText(waitingReports);
     for (int size : {16, 24, 32, 48, 64}) {
         QPixmap pixmap = plain.pixmap(size, size);
         QPainter painter(&pixmap);
@@ -130,7 +142,14 @@ QIcon TrayIcon::iconWithBadge(int waitingReports)
 void TrayIcon::showWaiting(int count)
 {
     waiting = count;
-    icon->setIcon(iconWithBadge(count));
+    // A backlog going out changes the count hundreds of times a second; the
+    // icon is drawn anew only when its badge says something else.
+    const QString badge = badgeText(count);
+    if (!badgeDrawn || badge != badgeShown) {
+        badgeDrawn = true;
+        badgeShown = badge;
+        icon->setIcon(iconWithBadge(count, plainIcon));
+    }
     icon->setToolTip(toolTipFor(window->statusText()->text(), count));
 }
 

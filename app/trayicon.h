@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -9,7 +10,6 @@ class MainWindow;
 class Notifier;
 class QAction;
 class QDateTime;
-class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -44,6 +44,9 @@ public:
     static QString toolTipFor(const QString &statusText, int waitingReports = 0);
     // The program's icon with the number of waiting reports on it.
     static QIcon iconWithBadge(int waitingReports);
+    static QIcon iconWithBadge(int waitingReports, const QIcon &plain);
+    // What the badge says: "2", "99+" above 99, empty when none waits.
+    static QString badgeText(int waitingReports);
     // How a notification names a match: "2v2 on Hive City, 21:14".
     QString matchName(const QString &matchKey) const;
     // The program's icon in every size drawn for it.
@@ -64,6 +67,9 @@ private:
     QSystemTrayIcon *icon = nullptr;
     Notifier *notifier = nullptr; // the desktop's service, the balloon, else the window's bar
     int waiting = 0;
+    QString badgeShown;  // what the icon's badge says now ...
+    bool badgeDrawn = false; // ... once it was drawn
+    QIcon plainIcon;     // the program's icon, read once
     QMenu *trayMenu = nullptr;
     QAction *showAction = nullptr;
     QAction *sendAction = nullptr;

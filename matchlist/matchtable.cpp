@@ -143,9 +143,11 @@ void MatchTable::setListModel(MatchListModel *model)
             [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
     connect(proxy, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                // Only the cells that changed: a report's state changes its
+                // Status cell alone, hundreds of times a second in a backlog.
                 if (bottomRight.row() - topLeft.row() < fittedRows) {
                     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                        fitColumns(row);
+                        fitColumns(row, topLeft.column(), bottomRight.column());
                 }
             });
     for (int column = 0; column < MatchListModel::ColumnCount; ++column) {
@@ -235,10 +237,11 @@ void MatchTable::rowsCame(int first, int last)
         scrollTo(proxy->index(first, MatchListModel::IdColumn));
 }
 
-void MatchTable::fitColumns(int row)
+void MatchTable::fitColumns(int row, int firstColumn, int lastColumn)
 {
     // Only widen: a column the player has made wider stays so.
-    for (int column = 0; column < MatchListModel::TimeColumn; ++column) {
+    lastColumn = qMin(lastColumn, int(MatchListModel::TimeColumn) - 1);
+    for (int column = qMax(0, firstColumn); column <= lastColumn; ++column) {
         int wanted = qMax(sizeHintForIndex(proxy->index(row, column)).width(),
                           horizontalHeader()->sectionSizeHint(column));
         if (column == MatchListModel::PlayersColumn)

@@ -54,7 +54,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void fitColumns(int row);
+    // Widens the columns firstColumn to lastColumn (every one by default) to
+    // what the row at `row` shows.
+    void fitColumns(int row, int firstColumn = 0,
+                    int lastColumn = MatchListModel::ColumnCount - 1);
     void rowsComing(int first);
     void rowsCame(int first, int last);
 
