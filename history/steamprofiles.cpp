@@ -27,6 +27,7 @@ SteamProfiles::~SteamProfiles()
 {
     enabled = false;
     queue.clear();
+    queued.clear();
     const QList<QNetworkReply *> open = replies.keys();
     replies.clear();
     for (QNetworkReply *reply : open) {
@@ -53,6 +54,7 @@ void SteamProfiles::setEnabled(bool on)
     }
     retryTimer.stop();
     queue.clear();
+    queued.clear();
     // Aborting finishes each reply at once.
     const QList<QNetworkReply *> open = replies.keys();
     for (QNetworkReply *reply : open)
@@ -110,7 +112,7 @@ void SteamProfiles::lookUp(const QString &steamId)
 {
     if (!enabled || !network || steamId.isEmpty() || hasName(steamId.toUtf8()))
         return;
-    if (queue.contains(steamId) || replies.key(steamId) != nullptr)
+    if (queued.contains(steamId) || replies.key(steamId) != nullptr)
         return;
     // Steam may be down: an id that just failed is not asked again at every
     // line the scanner reads.
@@ -118,6 +120,7 @@ void SteamProfiles::lookUp(const QString &steamId)
     if (last != failed.constEnd() && last->msecsTo(QDateTime::currentDateTimeUtc()) < retryPauseMs)
         return;
     queue.append(steamId);
+    queued.insert(steamId);
     start();
 }
 
@@ -125,6 +128,7 @@ void SteamProfiles::start()
 {
     while (enabled && replies.size() < maxLookups && !queue.isEmpty()) {
         const QString steamId = queue.takeFirst();
+        queued.remove(steamId);
         QUrl url = steamUrl;
         url.setPath(QStringLiteral("/profiles/") + steamId);
         url.setQuery(QStringLiteral("xml=1"));

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -75,6 +76,7 @@ private:
     int timeoutMs = 10000;
     bool enabled = true;
     QStringList queue;
+    QSet<QString> queued; // the ids in the queue, to tell at once whether one is
     QHash<QNetworkReply *, QString> replies;
     QHash<QString, QDateTime> failed; // Steam id -> when its look-up last failed
     int retryPauseMs = 60000;

@@ -130,6 +130,7 @@ QColor MatchTable::rowColour(int result, bool selected)
 void MatchTable::setListModel(MatchListModel *model)
 {
     source = model;
+    headerHints.assign(MatchListModel::ColumnCount, -1);
     proxy->setListModel(model);
     setModel(proxy);
     // Several rows may be selected, to copy them for a spreadsheet.
@@ -241,9 +242,12 @@ void MatchTable::fitColumns(int row, int firstColumn, int lastColumn)
 {
     // Only widen: a column the player has made wider stays so.
     lastColumn = qMin(lastColumn, int(MatchListModel::TimeColumn) - 1);
+    headerHints.resize(MatchListModel::ColumnCount, -1);
     for (int column = qMax(0, firstColumn); column <= lastColumn; ++column) {
-        int wanted = qMax(sizeHintForIndex(proxy->index(row, column)).width(),
-                          horizontalHeader()->sectionSizeHint(column));
+        int &headerHint = headerHints.at(std::size_t(column));
+        if (headerHint < 0)
+            headerHint = horizontalHeader()->sectionSizeHint(column);
+        int wanted = qMax(sizeHintForIndex(proxy->index(row, column)).width(), headerHint);
         if (column == MatchListModel::PlayersColumn)
             wanted = qMin(wanted, maxPlayersWidth);
         if (wanted > columnWidth(column))

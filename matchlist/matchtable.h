@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QTableView>
 
+#include <vector>
+
 class MatchFilterProxy;
 class QSortFilterProxyModel;
 
@@ -64,4 +66,6 @@ private:
     MatchListModel *source = nullptr;
     MatchFilterProxy *proxy = nullptr;
     bool follow = false;
+    // The header's own width of each column, asked once: its texts stay.
+    std::vector<int> headerHints;
 };
