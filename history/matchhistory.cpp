@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // A player shows a name of its own, not the profile number put in its place.
@@ -105,9 +107,16 @@ void MatchHistory::append(std::vector<Match> &batch)
     const int first = count();
     const int added = int(batch.size());
     emit matchesAboutToBeAdded(first, added);
-    matches.reserve(matches.size() + batch.size());
-    results.reserve(matches.size() + batch.size());
-    ends.reserve(matches.size() + batch.size());
+    // Room for the batch, grown by half at least: a match registered at a
+    // time must not move every earlier one.
+    const std::size_t wanted = matches.size() + batch.size();
+    if (wanted > matches.capacity()) {
+        const std::size_t room = std::max(wanted, matches.capacity() + matches.capacity() / 2);
+        matches.reserve(room);
+        results.reserve(room);
+        ends.reserve(room);
+    }
+    rows.reserve(int(wanted));
     for (Match &match : batch) {
         const int row = count();
         // Names kept with a match are as good as found: Steam is not asked.
@@ -149,12 +158,11 @@ void MatchHistory::load()
         bool refusedForGood;
     };
     std::vector<Waiting> waiting;
-    QSet<QString> keys;
+    // The store keeps each match key once.
     for (MatchStore::Entry &entry : entries) {
         const QString key = entry.match->matchKey();
-        if (rows.contains(key) || keys.contains(key))
+        if (rows.contains(key))
             continue;
-        keys.insert(key);
         Match &match = *entry.match;
         if (!match.registeredAt.isValid())
             match.registeredAt = QDateTime::currentDateTime();
