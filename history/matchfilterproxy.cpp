@@ -34,6 +34,7 @@ void MatchFilterProxy::setListModel(MatchListModel *model)
     list = model;
     lookup = names();
     filterTime = currentTime();
+    judge = IndexedFilter(current, list ? &list->history()->index() : nullptr, lookup, filterTime);
     setSourceModel(model);
 }
 
@@ -43,6 +44,7 @@ void MatchFilterProxy::setMatchFilter(const MatchFilter &filter)
         return;
     current = filter;
     filterTime = currentTime();
+    judge = IndexedFilter(current, list ? &list->history()->index() : nullptr, lookup, filterTime);
     // Rows are mapped anew in one layout change: removing and inserting each
     // run of rows a new filter drops or keeps would cost the view a signal per run.
     invalidate();
@@ -66,7 +68,7 @@ bool MatchFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     const MatchHistory *history = list->history();
     if (sourceRow < 0 || sourceRow >= history->count())
         return false;
-    return current.accepts(history->at(sourceRow), lookup, filterTime);
+    return judge.accepts(sourceRow, history->at(sourceRow));
 }
 
 bool MatchFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -58,6 +58,7 @@ protected:
 private:
     MatchListModel *list = nullptr;
     MatchFilter current;
+    IndexedFilter judge; // the current filter over the history's index
     std::function<QDateTime()> now;
     NameLookup lookup; // made once: the filter asks it for every row
     QDateTime filterTime;

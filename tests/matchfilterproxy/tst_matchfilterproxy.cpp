@@ -2,9 +2,12 @@
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
+#include "httpserver.h"
 #include "scanner/match.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 #include <algorithm>
@@ -98,6 +101,7 @@ private slots:
     void filtersRows();
     void sortsWhileFiltering();
     void judgesNewMatches();
+    void judgesRowsAgainWhenNamesArrive();
     void statusTextFollowsShown();
     void shownMatchesInViewOrder();
 
@@ -239,6 +243,52 @@ void TestMatchFilterProxy::judgesNewMatches()
     // Heard of once, when the event loop comes back.
     QTRY_COMPARE(shown.count(), 1);
     QCOMPARE(proxy->totalCount(), 7);
+}
+
+void TestMatchFilterProxy::judgesRowsAgainWhenNamesArrive()
+{
+    // A typed name matches a player whose name Steam tells only after the
+    // filter was set.
+    HttpServer steam;
+    QVERIFY(steam.start());
+    const auto profile = [](const QByteArray &name) {
+        HttpResponse response;
+        response.contentType = "text/xml; charset=utf-8";
+        response.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile>\n<steamID><![CDATA["
+                        + name + "]]></steamID>\n</profile>";
+        response.delayMs = 100;
+        return response;
+    };
+    steam.setResponse("/profiles/76561198000000030", profile("Grimtooth"));
+    steam.setResponse("/profiles/76561198000000031", profile("Someone Else"));
+    QNetworkAccessManager network;
+    SteamProfiles profiles;
+    profiles.setService(&network, steam.url(), 10000);
+    MatchHistory named(nullptr, nullptr, &profiles);
+    MatchListModel list(&named);
+    MatchFilterProxy shown;
+    shown.setClock(now);
+    shown.setListModel(&list);
+    new QAbstractItemModelTester(&shown, QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 &shown);
+    MatchFilter filter;
+    filter.setText(QStringLiteral("grim"));
+    shown.setMatchFilter(filter);
+
+    // Both opponents are known by their profile number only, until Steam answers.
+    qint64 id = 0;
+    for (const char *unnamed : {"76561198000000030", "76561198000000031"}) {
+        Match m = match(++id, 2, "2p_fear", accountA, at(12, 17, 10), Outcome::Won,
+                        "", Report::Waiting);
+        m.players[1].steamId = unnamed;
+        m.players[1].name = QString::number(m.players[1].relicId);
+        named.take(m);
+    }
+    named.flush();
+    QCOMPARE(named.count(), 2);
+    QCOMPARE(shown.rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(profiles.pendingLookups(), 0, 20000);
+    QTRY_COMPARE(shownIds(shown), QList<qint64>{1});
 }
 
 void TestMatchFilterProxy::statusTextFollowsShown()

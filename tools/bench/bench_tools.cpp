@@ -1,11 +1,13 @@
 // The player's tools over a long history, in the real widgets: typing in the
-// filter bar over 100,000 stored matches until the list has followed, and
-// opening the statistics window over all of them until it is painted.
+// filter bar over 100,000 stored matches until the list and the status bar's
+// text have followed, and opening the statistics window over all of them
+// until it is painted.
 
 #include "benchmatches.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
 #include "statisticswindow/statisticswindow.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -63,7 +66,10 @@ int main(int argc, char *argv[])
 
     QHash<QByteArray, QString> nameTable;
     std::vector<Match> generated = BenchMatches::generate(count, nameTable);
-    MatchHistory history(nullptr, nullptr, nullptr);
+    // Names are kept once per Steam id, as in the program: the filter asks
+    // the profiles for them.
+    SteamProfiles profiles;
+    MatchHistory history(nullptr, nullptr, &profiles);
     for (Match &match : generated) {
         for (Player &player : match.players)
             player.name = nameTable.value(player.steamId);
@@ -78,8 +84,14 @@ int main(int argc, char *argv[])
     auto *table = new MatchTable(&window);
     table->setListModel(&model);
     auto *bar = new FilterBar(table->filterProxy(), &window);
+    // The status bar's ratios follow what is shown, as in the main window.
+    auto *status = new QLabel(&window);
+    QObject::connect(table->filterProxy(), &MatchFilterProxy::shownChanged, status, [&] {
+        status->setText(table->filterProxy()->shownStatisticsText());
+    });
     layout->addWidget(bar);
     layout->addWidget(table);
+    layout->addWidget(status);
     window.resize(1220, 460);
     window.show();
     settle(&window);
