@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QNetworkAccessManager>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -100,6 +101,8 @@ private slots:
     void filtersRows_data();
     void filtersRows();
     void sortsWhileFiltering();
+    void sortsAsTheTexts_data();
+    void sortsAsTheTexts();
     void judgesNewMatches();
     void judgesRowsAgainWhenNamesArrive();
     void statusTextFollowsShown();
@@ -225,6 +228,55 @@ void TestMatchFilterProxy::sortsWhileFiltering()
     for (int row = 0; row < proxy->rowCount(); ++row)
         order << proxy->index(row, MatchListModel::IdColumn).data().toString();
     QCOMPARE(order, (QStringList{Match::keyFor(1), Match::keyFor(4), Match::keyFor(5)}));
+}
+
+void TestMatchFilterProxy::sortsAsTheTexts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    const MatchHistory none(nullptr, nullptr, nullptr);
+    const MatchListModel columns(&none);
+    for (int column = 0; column < MatchListModel::ColumnCount; ++column) {
+        const QByteArray name = columns.headerData(column, Qt::Horizontal).toString().toUtf8();
+        QTest::newRow(name + ", ascending") << column << Qt::AscendingOrder;
+        QTest::newRow(name + ", descending") << column << Qt::DescendingOrder;
+    }
+}
+
+void TestMatchFilterProxy::sortsAsTheTexts()
+{
+    // Each column sorts as its sort role orders, also after a filter and
+    // as new matches come.
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QSortFilterProxyModel plain;
+    plain.setSortRole(MatchListModel::SortRole);
+    plain.setSourceModel(model.get());
+    plain.sort(column, order);
+    proxy->sort(column, order);
+    const auto keys = [column](const QAbstractItemModel &sorted) {
+        QVariantList list;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            list << sorted.index(row, column).data(MatchListModel::SortRole);
+        return list;
+    };
+    QCOMPARE(keys(*proxy), keys(plain));
+
+    MatchFilter mates;
+    mates.setText(QStringLiteral("mate"));
+    proxy->setMatchFilter(mates);
+    QCOMPARE(proxy->rowCount(), 2);
+    proxy->setMatchFilter(MatchFilter());
+    history->take(match(6, 2, "2p_abyss", accountB, at(12, 17, 14), Outcome::Won, "Aaron",
+                        Report::Accepted));
+    history->take(match(7, 8, "8p_zeta", accountA, at(10, 1, 9), Outcome::Lost, "Zoe",
+                        Report::Refused));
+    history->flush();
+    QCOMPARE(proxy->rowCount(), 7);
+    QCOMPARE(keys(*proxy), keys(plain));
+    proxy->setMatchFilter(mates);
+    proxy->setMatchFilter(MatchFilter());
+    QCOMPARE(keys(*proxy), keys(plain));
 }
 
 void TestMatchFilterProxy::judgesNewMatches()

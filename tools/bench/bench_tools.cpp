@@ -96,36 +96,48 @@ int main(int argc, char *argv[])
     window.show();
     settle(&window);
 
-    // A player types an opponent's name, one key at a time, and wipes it.
+    // A player types an opponent's name, one key at a time, and wipes it:
+    // in the list as it opens (newest first), then sorted by the players.
     const QString typed = QStringLiteral("grimtooth");
     const int rounds = 3;
-    std::vector<std::vector<double>> wall(size_t(typed.size()));
-    std::vector<std::vector<double>> cpu(size_t(typed.size()));
-    int shown = 0;
-    for (int round = 0; round < rounds; ++round) {
-        bar->textEdit()->clear();
-        settle(&window);
-        for (int key = 0; key < typed.size(); ++key) {
-            const double cpuStart = threadMs();
-            QElapsedTimer timer;
-            timer.start();
-            type(bar->textEdit(), typed.at(key));
-            settle(&window);
-            wall[size_t(key)].push_back(timer.nsecsElapsed() / 1e6);
-            cpu[size_t(key)].push_back(threadMs() - cpuStart);
-        }
-        shown = table->filterProxy()->rowCount();
-    }
     double worstWall = 0;
     double worstCpu = 0;
-    std::printf("filter bar over %d stored matches, keystroke to painted list (median of %d), "
-                "wall/cpu ms:", count, rounds);
-    for (size_t key = 0; key < wall.size(); ++key) {
-        worstWall = std::max(worstWall, median(wall[key]));
-        worstCpu = std::max(worstCpu, median(cpu[key]));
-        std::printf(" %.1f/%.1f", median(wall[key]), median(cpu[key]));
+    int shown = 0;
+    for (const int column : {int(MatchListModel::TimeColumn), int(MatchListModel::PlayersColumn)}) {
+        if (column != MatchListModel::TimeColumn) {
+            const double cpuStart = threadMs();
+            table->sortByColumn(column, Qt::AscendingOrder);
+            settle(&window);
+            std::printf("sorting %d stored matches by %s: %.1f ms cpu\n", count,
+                        qPrintable(model.headerData(column, Qt::Horizontal).toString()),
+                        threadMs() - cpuStart);
+        }
+        std::vector<std::vector<double>> wall(size_t(typed.size()));
+        std::vector<std::vector<double>> cpu(size_t(typed.size()));
+        for (int round = 0; round < rounds; ++round) {
+            bar->textEdit()->clear();
+            settle(&window);
+            for (int key = 0; key < typed.size(); ++key) {
+                const double cpuStart = threadMs();
+                QElapsedTimer timer;
+                timer.start();
+                type(bar->textEdit(), typed.at(key));
+                settle(&window);
+                wall[size_t(key)].push_back(timer.nsecsElapsed() / 1e6);
+                cpu[size_t(key)].push_back(threadMs() - cpuStart);
+            }
+            shown = table->filterProxy()->rowCount();
+        }
+        std::printf("filter bar over %d stored matches sorted by %s, keystroke to painted list "
+                    "(median of %d), wall/cpu ms:",
+                    count, qPrintable(model.headerData(column, Qt::Horizontal).toString()), rounds);
+        for (size_t key = 0; key < wall.size(); ++key) {
+            worstWall = std::max(worstWall, median(wall[key]));
+            worstCpu = std::max(worstCpu, median(cpu[key]));
+            std::printf(" %.1f/%.1f", median(wall[key]), median(cpu[key]));
+        }
+        std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
     }
-    std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
 
     // The statistics window over every match, from the menu to painted.
     bar->clear();
