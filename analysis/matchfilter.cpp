@@ -1,5 +1,6 @@
 #include "matchfilter.h"
 
+#include "matchindex.h"
 #include "scanner/match.h"
 
 #include <QDateTime>
@@ -106,9 +107,8 @@ QDate MatchFilter::lastDay(const QDateTime &now) const
     return toDate;
 }
 
-bool MatchFilter::accepts(const Match &match, const NameLookup &names, const QDateTime &now) const
+bool MatchFilter::acceptsSettings(const Match &match) const
 {
-    using namespace MatchFacts;
     switch (modeSetting) {
     case Mode::All:
         break;
@@ -151,16 +151,23 @@ bool MatchFilter::accepts(const Match &match, const NameLookup &names, const QDa
     }
 
     if (!accountSetting.isEmpty()) {
-        const Player *reporter = reporterOf(match);
+        const Player *reporter = MatchFacts::reporterOf(match);
         if (!reporter || reporter->steamId != accountSetting)
             return false;
     }
+    return true;
+}
+
+bool MatchFilter::accepts(const Match &match, const NameLookup &names, const QDateTime &now) const
+{
+    if (!acceptsSettings(match))
+        return false;
 
     if (periodSetting != Period::All) {
         const QDate first = firstDay(now);
         const QDate last = lastDay(now);
         if (first.isValid() || last.isValid()) {
-            const QDate day = localDay(matchDateTime(match));
+            const QDate day = localDay(MatchFacts::matchDateTime(match));
             if (!day.isValid())
                 return false;
             if (first.isValid() && day < first)
@@ -198,4 +205,89 @@ bool MatchFilter::operator==(const MatchFilter &other) const
            && resultSetting == other.resultSetting && periodSetting == other.periodSetting
            && fromDate == other.fromDate && toDate == other.toDate
            && reportSetting == other.reportSetting && accountSetting == other.accountSetting;
+}
+
+IndexedFilter::IndexedFilter(const MatchFilter &filter, const MatchIndex *index,
+                             const NameLookup &names, const QDateTime &now)
+    : filter(filter)
+    , index(index)
+    , names(names)
+    , now(now)
+{
+    everyRow = filter.isEmpty();
+    // One bit a word; a longer text is judged the slow way.
+    indexed = index && filter.words.size() <= 64;
+    if (everyRow || !indexed)
+        return;
+    const QDate first = filter.firstDay(now);
+    const QDate last = filter.lastDay(now);
+    hasFirstDay = filter.periodSetting != MatchFilter::Period::All && first.isValid();
+    hasLastDay = filter.periodSetting != MatchFilter::Period::All && last.isValid();
+    firstDay = hasFirstDay ? first.toJulianDay() : 0;
+    lastDay = hasLastDay ? last.toJulianDay() : 0;
+    const int wordCount = filter.words.size();
+    allWords = wordCount == 64 ? ~quint64(0) : (quint64(1) << wordCount) - 1;
+    learnPeople();
+    learnMaps();
+}
+
+quint64 IndexedFilter::wordsIn(const QString &text) const
+{
+    quint64 found = 0;
+    for (int word = 0; word < filter.words.size(); ++word) {
+        if (contains(text, filter.words.at(word)))
+            found |= quint64(1) << word;
+    }
+    return found;
+}
+
+void IndexedFilter::learnPeople() const
+{
+    const std::vector<MatchIndex::Person> &people = index->people();
+    personWords.reserve(people.size());
+    for (std::size_t id = personWords.size(); id < people.size(); ++id) {
+        const MatchIndex::Person &person = people[id];
+        // As MatchFacts::playerName: the lookup's name, else the record's.
+        const QString found = names ? names(person.steamId) : QString();
+        personWords.push_back(wordsIn(found.isEmpty() ? person.name : found));
+    }
+}
+
+void IndexedFilter::learnMaps() const
+{
+    const QVector<QString> &maps = index->maps();
+    mapWords.reserve(std::size_t(maps.size()));
+    for (auto id = int(mapWords.size()); id < maps.size(); ++id) {
+        const QString &map = maps.at(id);
+        mapWords.push_back(wordsIn(map) | wordsIn(MatchFacts::mapName(map)));
+    }
+}
+
+bool IndexedFilter::accepts(int row, const Match &match) const
+{
+    if (everyRow)
+        return true;
+    if (!indexed || row < 0 || row >= index->count())
+        return filter.accepts(match, names, now);
+    if (!filter.acceptsSettings(match))
+        return false;
+    if (hasFirstDay || hasLastDay) {
+        const qint64 day = index->dayOf(row);
+        if (day == MatchIndex::noDay || (hasFirstDay && day < firstDay)
+            || (hasLastDay && day > lastDay))
+            return false;
+    }
+    if (allWords == 0)
+        return true;
+    const int map = index->mapOf(row);
+    if (std::size_t(map) >= mapWords.size())
+        learnMaps();
+    quint64 found = mapWords[std::size_t(map)];
+    for (const qint32 *person = index->playersBegin(row), *end = index->playersEnd(row);
+         person != end && found != allWords; ++person) {
+        if (std::size_t(*person) >= personWords.size())
+            learnPeople();
+        found |= personWords[std::size_t(*person)];
+    }
+    return found == allWords;
 }

@@ -4,11 +4,14 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class Match;
-class QDateTime;
+class MatchIndex;
 
 // What the filter bar asks of a match, as a value. Every setting left at
 // its default accepts every match; set ones must all hold.
@@ -57,6 +60,9 @@ public:
     bool operator!=(const MatchFilter &other) const { return !(*this == other); }
 
 private:
+    friend class IndexedFilter;
+    // Every setting but the text and the period.
+    bool acceptsSettings(const Match &match) const;
     bool acceptsText(const Match &match, const NameLookup &names) const;
 
     QString textSetting;
@@ -68,4 +74,42 @@ private:
     QDate toDate;
     ReportState reportSetting = ReportState::All;
     QByteArray accountSetting;
+};
+
+// A MatchFilter made ready for the rows of one indexed history at one
+// moment ("now"), for a list that judges every row on each keystroke: each
+// word is tested once per distinct name and map of the index instead of once
+// per match, and the period is a range of day numbers. It agrees with
+// MatchFilter::accepts row for row. Names and maps that reach the index
+// later are tested when a row first asks for them.
+class IndexedFilter
+{
+public:
+    // Accepts every row.
+    IndexedFilter() = default;
+    // The index outlives this.
+    IndexedFilter(const MatchFilter &filter, const MatchIndex *index, const NameLookup &names,
+                  const QDateTime &now);
+
+    // Whether the filter keeps the match in the row of the index.
+    bool accepts(int row, const Match &match) const;
+
+private:
+    quint64 wordsIn(const QString &text) const;
+    void learnPeople() const;
+    void learnMaps() const;
+
+    MatchFilter filter;
+    const MatchIndex *index = nullptr;
+    NameLookup names;
+    QDateTime now;
+    bool indexed = false; // false: every row is judged by MatchFilter::accepts
+    bool everyRow = true;
+    qint64 firstDay = 0;
+    qint64 lastDay = 0;
+    bool hasFirstDay = false;
+    bool hasLastDay = false;
+    quint64 allWords = 0;
+    mutable std::vector<quint64> personWords; // per entry of the index's people
+    mutable std::vector<quint64> mapWords;    // per entry of the index's maps
 };

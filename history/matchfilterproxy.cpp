@@ -3,9 +3,20 @@
 #include "matchhistory.h"
 #include "matchlistmodel.h"
 #include "reporting/statistics.h"
+#include "scanner/mapnames.h"
 #include "steamprofiles.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+const quint32 noRank = std::numeric_limits<quint32>::max();
+
+} // namespace
 
 MatchFilterProxy::MatchFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -31,9 +42,32 @@ MatchFilterProxy::MatchFilterProxy(QObject *parent)
 
 void MatchFilterProxy::setListModel(MatchListModel *model)
 {
+    disconnect(playersChangedConnection);
+    mapRanks.clear();
+    forgetPlayers();
     list = model;
     lookup = names();
+    // Before the proxy's own handling of the change, which sorts the row anew.
+    if (model) {
+        playersChangedConnection = connect(
+            model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() > MatchListModel::PlayersColumn
+                    || bottomRight.column() < MatchListModel::PlayersColumn)
+                    return;
+                const int last = qMin(bottomRight.row(), int(playersKnown.size()) - 1);
+                for (int row = qMax(0, topLeft.row()); row <= last; ++row) {
+                    playersKnown[std::size_t(row)] = false;
+                    if (std::size_t(row) < playersRanks.size()
+                        && playersRanks[std::size_t(row)] != noRank) {
+                        playersRanks[std::size_t(row)] = noRank;
+                        ++unrankedPlayers;
+                    }
+                }
+            });
+    }
     filterTime = currentTime();
+    judge = IndexedFilter(current, list ? &list->history()->index() : nullptr, lookup, filterTime);
     setSourceModel(model);
 }
 
@@ -43,6 +77,13 @@ void MatchFilterProxy::setMatchFilter(const MatchFilter &filter)
         return;
     current = filter;
     filterTime = currentTime();
+    // Many rows renamed or added since the players were ranked: ranked anew
+    // once, rather than compared by text on every keystroke.
+    if (sortColumn() == MatchListModel::PlayersColumn && list
+        && unrankedPlayers + (list->history()->count() - int(playersRanks.size()))
+               > list->history()->count() / 8)
+        rankPlayers();
+    judge = IndexedFilter(current, list ? &list->history()->index() : nullptr, lookup, filterTime);
     // Rows are mapped anew in one layout change: removing and inserting each
     // run of rows a new filter drops or keeps would cost the view a signal per run.
     invalidate();
@@ -66,13 +107,91 @@ bool MatchFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     const MatchHistory *history = list->history();
     if (sourceRow < 0 || sourceRow >= history->count())
         return false;
-    return current.accepts(history->at(sourceRow), lookup, filterTime);
+    return judge.accepts(sourceRow, history->at(sourceRow));
+}
+
+void MatchFilterProxy::sort(int column, Qt::SortOrder order)
+{
+    // Names may have changed unseen since the last sort by players, and
+    // the keys are kept only while the list is sorted by them.
+    forgetPlayers();
+    if (column == MatchListModel::PlayersColumn && list)
+        rankPlayers();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void MatchFilterProxy::forgetPlayers()
+{
+    std::vector<QString>().swap(playersKeys);
+    std::vector<bool>().swap(playersKnown);
+    std::vector<quint32>().swap(playersRanks);
+    unrankedPlayers = 0;
+}
+
+void MatchFilterProxy::rankPlayers()
+{
+    const int rows = list->history()->count();
+    std::vector<int> order(std::size_t(rows), 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return playersKey(a) < playersKey(b); });
+    playersRanks.assign(std::size_t(rows), 0);
+    for (std::size_t place = 1; place < order.size(); ++place) {
+        const int previous = order[place - 1];
+        const int current = order[place];
+        playersRanks[std::size_t(current)] = playersKey(current) == playersKey(previous)
+                                                 ? playersRanks[std::size_t(previous)]
+                                                 : quint32(place);
+    }
+    unrankedPlayers = 0;
+}
+
+const std::vector<int> &MatchFilterProxy::mapOrder() const
+{
+    const QVector<QString> &maps = list->history()->index().maps();
+    if (int(mapRanks.size()) == maps.size())
+        return mapRanks;
+    QVector<QString> shown;
+    shown.reserve(maps.size());
+    for (const QString &map : maps)
+        shown.append(mapDisplayName(map));
+    std::vector<int> byName(std::size_t(maps.size()));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&shown](int a, int b) { return shown.at(a) < shown.at(b); });
+    // Maps shown under one name share their rank.
+    mapRanks.assign(byName.size(), 0);
+    for (std::size_t place = 1; place < byName.size(); ++place) {
+        const int previous = byName[place - 1];
+        const int current = byName[place];
+        mapRanks[std::size_t(current)] = shown.at(current) == shown.at(previous)
+                                             ? mapRanks[std::size_t(previous)]
+                                             : int(place);
+    }
+    return mapRanks;
+}
+
+QString MatchFilterProxy::playersKey(int row) const
+{
+    const auto at = std::size_t(row);
+    if (at >= playersKnown.size()) {
+        const auto rows = std::size_t(list->history()->count());
+        playersKeys.resize(rows);
+        playersKnown.resize(rows, false);
+    }
+    if (!playersKnown[at]) {
+        playersKeys[at] = list->index(row, MatchListModel::PlayersColumn)
+                              .data(MatchListModel::SortRole)
+                              .toString();
+        playersKnown[at] = true;
+    }
+    return playersKeys[at];
 }
 
 bool MatchFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    // The numbers straight from the history: a sort of every match asks
-    // this millions of times.
+    // The keys straight from the history: a sort of every match asks this
+    // millions of times. Each orders as the column's sort role does.
     const MatchHistory *history = list ? list->history() : nullptr;
     const int a = left.row();
     const int b = right.row();
@@ -94,6 +213,34 @@ bool MatchFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &righ
         first = history->endedMsecs(a);
         second = history->endedMsecs(b);
         break;
+    case MatchListModel::ModeColumn:
+        // A handful of fixed texts, made without allocating.
+        return history->at(a).modeText() < history->at(b).modeText();
+    case MatchListModel::MapColumn: {
+        const MatchIndex &index = history->index();
+        if (a >= index.count() || b >= index.count())
+            return QSortFilterProxyModel::lessThan(left, right);
+        const std::vector<int> &ranks = mapOrder();
+        return ranks[std::size_t(index.mapOf(a))] < ranks[std::size_t(index.mapOf(b))];
+    }
+    case MatchListModel::StatusColumn: {
+        // "OK" < "not sent" < "sending...", the texts of the states.
+        const auto rank = [](const Match &match) {
+            return match.reported ? 0 : match.sending ? 2 : 1;
+        };
+        return rank(history->at(a)) < rank(history->at(b));
+    }
+    case MatchListModel::PlayersColumn: {
+        // Ranks agree with the texts they were made from.
+        const auto rank = [this](int row) {
+            return std::size_t(row) < playersRanks.size() ? playersRanks[std::size_t(row)] : noRank;
+        };
+        const quint32 rankA = rank(a);
+        const quint32 rankB = rank(b);
+        if (rankA != noRank && rankB != noRank)
+            return rankA < rankB;
+        return playersKey(a) < playersKey(b);
+    }
     default:
         return QSortFilterProxyModel::lessThan(left, right);
     }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class Match;
 class MatchHistory;
@@ -47,6 +48,8 @@ public:
     // how many they are: "Shown: 312 of 4,210 matches   win ratio: ...".
     QString shownStatisticsText() const;
 
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 signals:
     // The rows shown may be other ones now (a filter, new matches).
     void shownChanged();
@@ -56,10 +59,28 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // The order of the maps' display names, by the index's map entries.
+    const std::vector<int> &mapOrder() const;
+    // The players' text of the row, as the list shows and sorts it.
+    QString playersKey(int row) const;
+    // Ranks every row by its players' text; rows renamed or added later
+    // are compared by their text until the next ranking.
+    void rankPlayers();
+    void forgetPlayers();
+
     MatchListModel *list = nullptr;
     MatchFilter current;
+    IndexedFilter judge; // the current filter over the history's index
     std::function<QDateTime()> now;
     NameLookup lookup; // made once: the filter asks it for every row
     QDateTime filterTime;
     bool shownChangePending = false; // "now" of the last filtering, so rows agree with each other
+    // Kept so that a sort by a text column compares kept keys instead of
+    // making two cells' texts for each of a million comparisons.
+    mutable std::vector<int> mapRanks;
+    mutable std::vector<QString> playersKeys; // while the list is sorted by players
+    mutable std::vector<bool> playersKnown;
+    std::vector<quint32> playersRanks; // noRank: compared by the text
+    int unrankedPlayers = 0;
+    QMetaObject::Connection playersChangedConnection;
 };

@@ -130,6 +130,7 @@ void MatchHistory::append(std::vector<Match> &batch)
         results.push_back(quint8(resultOf(match)));
         ends.push_back(match.endTime().toMSecsSinceEpoch());
         stats.add(match);
+        facts.append(match);
         matches.push_back(std::move(match));
     }
     batch.clear();
@@ -436,6 +437,7 @@ void MatchHistory::profileChanged(const QByteArray &steamId)
         }
         if (!changed)
             continue;
+        facts.updatePlayers(row, match);
         if (store)
             store->updatePlayers(match);
         emit playersChanged(row);

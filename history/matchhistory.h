@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/matchindex.h"
 #include "reporting/statistics.h"
 #include "scanner/match.h"
 
@@ -62,6 +63,9 @@ public:
     // A store write failed and waits for its next try.
     bool isStoreFailing() const { return storeFailures > 0; }
     const Statistics &statistics() const { return stats; }
+    // What the filter reads of each row, kept up to date as rows come and
+    // names change.
+    const MatchIndex &index() const { return facts; }
     SteamProfiles *profiles() const { return steam; }
     // The match with the names and avatars known now.
     Match named(int row) const;
@@ -138,6 +142,7 @@ private:
     bool closed = false;
     int recentCount = 50;
     Statistics stats;
+    MatchIndex facts;
     // Rows listed but not in the store yet, with their report and replay.
     struct Unsaved
     {

@@ -1,6 +1,7 @@
 #include "statisticswindow.h"
 
 #include "chartwidget.h"
+#include "opponentmodel.h"
 #include "history/matchfilterproxy.h"
 
 #include <QComboBox>
@@ -19,6 +20,10 @@
 namespace {
 
 using Tally = HistoryStatistics::Tally;
+
+static_assert(int(StatisticsWindow::OpponentName) == OpponentModel::Name
+                  && int(StatisticsWindow::OpponentLastPlayed) == OpponentModel::LastPlayed,
+              "the window names the opponent model's columns");
 
 QStandardItem *numberItem(int number)
 {
@@ -59,7 +64,7 @@ void resetTallyModel(QStandardItemModel *model, const QString &first)
                                       QStringLiteral("Losses"), QStringLiteral("Win ratio")});
 }
 
-QTableView *tableOf(QStandardItemModel *model, QWidget *parent, bool sortable)
+QTableView *tableOf(QAbstractItemModel *model, QWidget *parent, bool sortable)
 {
     auto *view = new QTableView(parent);
     view->setModel(model);
@@ -80,12 +85,12 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     , maps(new QStandardItemModel(this))
     , races(new QStandardItemModel(this))
     , matrix(new QStandardItemModel(this))
-    , opponents(new QStandardItemModel(this))
+    , opponents(new OpponentModel(this))
     , later(new QTimer(this))
 {
     setObjectName(QStringLiteral("statisticsWindow"));
     setWindowTitle(QStringLiteral("Statistics"));
-    for (QStandardItemModel *model : {modes, maps, races, matrix, opponents})
+    for (QStandardItemModel *model : {modes, maps, races, matrix})
         model->setSortRole(Qt::UserRole);
     account = new QComboBox(this);
     account->setObjectName(QStringLiteral("statisticsAccount"));
@@ -234,27 +239,7 @@ void StatisticsWindow::showAccount()
         }
     }
 
-    opponents->clear();
-    opponents->setHorizontalHeaderLabels({QStringLiteral("Opponent"), QStringLiteral("Games"),
-                                          QStringLiteral("Wins"), QStringLiteral("Losses"),
-                                          QStringLiteral("Win ratio"),
-                                          QStringLiteral("Last played")});
-    opponents->setRowCount(a.opponents.size());
-    for (int row = 0; row < a.opponents.size(); ++row) {
-        const HistoryStatistics::Opponent &o = a.opponents.at(row);
-        QList<QStandardItem *> items = tallyRow(o.name, o.tally);
-        items.first()->setToolTip(QString::fromLatin1(o.steamId));
-        // Read as the local date and time it is: converting thousands of
-        // them through the time zone would slow the window down.
-        const QDate day = o.lastPlayed.date();
-        const QTime time = o.lastPlayed.time();
-        auto *last = new QStandardItem(day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-                                       + time.toString(QStringLiteral("hh:mm")));
-        last->setData(day.toJulianDay() * 86400000 + time.msecsSinceStartOfDay(), Qt::UserRole);
-        items.append(last);
-        for (int column = 0; column < items.size(); ++column)
-            opponents->setItem(row, column, items.at(column));
-    }
+    opponents->setOpponents(a.opponents);
 
     chartWidget->setSeries(a.days, a.weeks);
 }

@@ -6,6 +6,7 @@
 
 class ChartWidget;
 class MatchFilterProxy;
+class OpponentModel;
 class QComboBox;
 class QLabel;
 class QStandardItemModel;
@@ -34,7 +35,7 @@ public:
     QStandardItemModel *mapModel() const { return maps; }
     QStandardItemModel *raceModel() const { return races; }
     QStandardItemModel *matrixModel() const { return matrix; }
-    QStandardItemModel *opponentModel() const { return opponents; }
+    OpponentModel *opponentModel() const { return opponents; }
     ChartWidget *chart() const { return chartWidget; }
     QComboBox *accountBox() const { return account; }
     QLabel *summaryLabel() const { return summary; }
@@ -55,7 +56,7 @@ private:
     QStandardItemModel *maps;
     QStandardItemModel *races;
     QStandardItemModel *matrix;
-    QStandardItemModel *opponents;
+    OpponentModel *opponents;
     ChartWidget *chartWidget;
     QTimer *later;
     bool stale = true;

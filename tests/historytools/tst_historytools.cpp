@@ -7,6 +7,7 @@
 #include "matchlist/shownexport.h"
 #include "scanner/match.h"
 #include "statisticswindow/chartwidget.h"
+#include "statisticswindow/opponentmodel.h"
 #include "statisticswindow/statisticswindow.h"
 
 #include <QApplication>
@@ -99,20 +100,20 @@ QStringList texts(std::initializer_list<const char *> list)
     return result;
 }
 
-QStringList rowTexts(const QStandardItemModel *model, int row)
+QStringList rowTexts(const QAbstractItemModel *model, int row)
 {
     QStringList texts;
     if (row < 0 || row >= model->rowCount())
         return texts;
     for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->item(row, column)->text();
+        texts << model->index(row, column).data().toString();
     return texts;
 }
 
-int rowNamed(const QStandardItemModel *model, const QString &name)
+int rowNamed(const QAbstractItemModel *model, const QString &name)
 {
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, 0)->text() == name)
+        if (model->index(row, 0).data().toString() == name)
             return row;
     }
     return -1;
@@ -259,16 +260,17 @@ void TestHistoryTools::opponentsSortable()
 {
     StatisticsWindow window(proxy.get());
     window.refresh();
-    QStandardItemModel *opponents = window.opponentModel();
+    QAbstractItemModel *opponents = window.opponentModel();
     QCOMPARE(opponents->rowCount(), 2);
     opponents->sort(StatisticsWindow::OpponentGames, Qt::AscendingOrder);
-    QCOMPARE(opponents->item(0, 0)->text(), awkwardName);
+    QCOMPARE(opponents->index(0, 0).data().toString(), awkwardName);
     opponents->sort(StatisticsWindow::OpponentLastPlayed, Qt::DescendingOrder);
-    QCOMPARE(opponents->item(0, 0)->text(), QStringLiteral("Bob"));
-    QCOMPARE(opponents->item(0, StatisticsWindow::OpponentLastPlayed)->text(),
+    QCOMPARE(opponents->index(0, 0).data().toString(), QStringLiteral("Bob"));
+    QCOMPARE(opponents->index(0, StatisticsWindow::OpponentLastPlayed).data().toString(),
              QStringLiteral("2026-12-17 10:00"));
     opponents->sort(StatisticsWindow::OpponentRatio, Qt::AscendingOrder);
-    QCOMPARE(opponents->item(0, StatisticsWindow::OpponentRatio)->text(), QStringLiteral("0.00"));
+    QCOMPARE(opponents->index(0, StatisticsWindow::OpponentRatio).data().toString(),
+             QStringLiteral("0.00"));
 }
 
 void TestHistoryTools::windowFollowsFilter()

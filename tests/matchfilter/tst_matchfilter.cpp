@@ -1,4 +1,5 @@
 #include "analysis/matchfilter.h"
+#include "analysis/matchindex.h"
 #include "scanner/match.h"
 
 #include <QHash>
@@ -116,6 +117,10 @@ class TestMatchFilter : public QObject
 private slots:
     void accepts_data();
     void accepts();
+    void indexedAgrees_data() { accepts_data(); }
+    void indexedAgrees();
+    void indexedFollowsNewNamesAndRows();
+    void indexedLongText();
     void periodFollowsNow_data();
     void periodFollowsNow();
     void lookupIsAskedOnlyForText();
@@ -241,6 +246,131 @@ void TestMatchFilter::accepts()
     }
     QCOMPARE(accepted, expected);
     QCOMPARE(filter.isEmpty(), expected.size() == 7 && account.isEmpty());
+}
+
+void TestMatchFilter::indexedAgrees()
+{
+    // The list judges rows through the index: every setting gives the same
+    // rows as the records do.
+    QFETCH(QString, text);
+    QFETCH(MatchFilter::Mode, mode);
+    QFETCH(MatchFilter::Result, result);
+    QFETCH(MatchFilter::Period, period);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(MatchFilter::ReportState, report);
+    QFETCH(QByteArray, account);
+    QFETCH(QList<int>, expected);
+
+    MatchFilter filter;
+    filter.setText(text);
+    filter.setMode(mode);
+    filter.setResult(result);
+    filter.setPeriod(period, from, to);
+    filter.setReportState(report);
+    filter.setAccount(account);
+
+    const std::vector<Match> matches = history();
+    MatchIndex index;
+    for (const Match &match : matches)
+        index.append(match);
+    const IndexedFilter indexed(filter, &index, nameOf, at(12, 17, 15));
+    QList<int> accepted;
+    for (int row = 0; row < int(matches.size()); ++row) {
+        if (indexed.accepts(row, matches.at(std::size_t(row))))
+            accepted << int(matches.at(std::size_t(row)).id);
+    }
+    QCOMPARE(accepted, expected);
+}
+
+void TestMatchFilter::indexedFollowsNewNamesAndRows()
+{
+    // Names and rows that reach the index after the filter was made ready
+    // are judged as the records are.
+    std::vector<Match> matches = history();
+    MatchIndex index;
+    for (const Match &match : matches)
+        index.append(match);
+    MatchFilter filter;
+    filter.setText(QStringLiteral("ann mira"));
+    const QDateTime now = at(12, 17, 15);
+    const IndexedFilter indexed(filter, &index, nameOf, now);
+    const auto shown = [&](QList<int> *byRecords) {
+        QList<int> rows;
+        for (int row = 0; row < index.count(); ++row) {
+            const Match &match = matches.at(std::size_t(row));
+            if (indexed.accepts(row, match))
+                rows << int(match.id);
+            if (filter.accepts(match, nameOf, now))
+                *byRecords << int(match.id);
+        }
+        return rows;
+    };
+    QList<int> expected;
+    QCOMPARE(shown(&expected), QList<int>{2});
+    QCOMPARE(expected, QList<int>{2});
+
+    // Zed, in the last row, is renamed: a person the filter has not met yet.
+    matches.at(6).players[1].name = QStringLiteral("Annika Mirakova");
+    index.updatePlayers(6, matches.at(6));
+    expected.clear();
+    QCOMPARE(shown(&expected), (QList<int>{2, 7}));
+    QCOMPARE(expected, (QList<int>{2, 7}));
+    // A new row on a map and with a player the index has not seen.
+    Match later = matches.at(1);
+    later.id = 8;
+    later.map = QStringLiteral("4p_mirage_new");
+    later.players[1].steamId = "76561198000000077";
+    later.players[1].name = QStringLiteral("Joanna");
+    matches.push_back(later);
+    index.append(later);
+    expected.clear();
+    QCOMPARE(shown(&expected), (QList<int>{2, 7, 8}));
+    QCOMPARE(expected, (QList<int>{2, 7, 8}));
+    // Ann leaves the second row, and a player with more companions takes
+    // the last: rows whose players change keep being judged right.
+    matches.at(1).players[1].name = QStringLiteral("Bea");
+    index.updatePlayers(1, matches.at(1));
+    matches.at(6).players[1].name = QStringLiteral("Zed");
+    matches.at(6).addPlayer(participant("76561198000000078", 1, 2, QStringLiteral("Hannah")));
+    index.updatePlayers(6, matches.at(6));
+    expected.clear();
+    QCOMPARE(shown(&expected), QList<int>{8});
+    QCOMPARE(expected, QList<int>{8});
+}
+
+void TestMatchFilter::indexedLongText()
+{
+    // More words than the index tells apart are judged from the records:
+    // every piece of the second match's map and names, then one more that
+    // no match has.
+    QStringList words;
+    for (const QString &text : {QStringLiteral("2p_mirage"), QStringLiteral("builder"),
+                                QStringLiteral("carl"), QStringLiteral("ann")}) {
+        for (int from = 0; from < text.size(); ++from) {
+            for (int length = 1; from + length <= text.size(); ++length)
+                words << text.mid(from, length);
+        }
+    }
+    words.removeDuplicates();
+    QVERIFY(words.size() > 64);
+    const std::vector<Match> matches = history();
+    MatchIndex index;
+    for (const Match &match : matches)
+        index.append(match);
+    const QDateTime now = at(12, 17, 15);
+    for (const QString &extra : {QString(), QStringLiteral("zed")}) {
+        MatchFilter filter;
+        filter.setText(words.join(QLatin1Char(' ')) + QLatin1Char(' ') + extra);
+        const IndexedFilter indexed(filter, &index, nameOf, now);
+        QList<int> accepted;
+        for (int row = 0; row < index.count(); ++row) {
+            const Match &match = matches.at(std::size_t(row));
+            if (indexed.accepts(row, match))
+                accepted << int(match.id);
+        }
+        QCOMPARE(accepted, extra.isEmpty() ? QList<int>{2} : QList<int>{});
+    }
 }
 
 void TestMatchFilter::periodFollowsNow_data()

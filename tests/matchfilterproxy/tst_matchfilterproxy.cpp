@@ -2,9 +2,13 @@
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
+#include "httpserver.h"
 #include "scanner/match.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
+#include <QSortFilterProxyModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -97,7 +101,10 @@ private slots:
     void filtersRows_data();
     void filtersRows();
     void sortsWhileFiltering();
+    void sortsAsTheTexts_data();
+    void sortsAsTheTexts();
     void judgesNewMatches();
+    void judgesRowsAgainWhenNamesArrive();
     void statusTextFollowsShown();
     void shownMatchesInViewOrder();
 
@@ -223,6 +230,55 @@ void TestMatchFilterProxy::sortsWhileFiltering()
     QCOMPARE(order, (QStringList{Match::keyFor(1), Match::keyFor(4), Match::keyFor(5)}));
 }
 
+void TestMatchFilterProxy::sortsAsTheTexts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    const MatchHistory none(nullptr, nullptr, nullptr);
+    const MatchListModel columns(&none);
+    for (int column = 0; column < MatchListModel::ColumnCount; ++column) {
+        const QByteArray name = columns.headerData(column, Qt::Horizontal).toString().toUtf8();
+        QTest::newRow(name + ", ascending") << column << Qt::AscendingOrder;
+        QTest::newRow(name + ", descending") << column << Qt::DescendingOrder;
+    }
+}
+
+void TestMatchFilterProxy::sortsAsTheTexts()
+{
+    // Each column sorts as its sort role orders, also after a filter and
+    // as new matches come.
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QSortFilterProxyModel plain;
+    plain.setSortRole(MatchListModel::SortRole);
+    plain.setSourceModel(model.get());
+    plain.sort(column, order);
+    proxy->sort(column, order);
+    const auto keys = [column](const QAbstractItemModel &sorted) {
+        QVariantList list;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            list << sorted.index(row, column).data(MatchListModel::SortRole);
+        return list;
+    };
+    QCOMPARE(keys(*proxy), keys(plain));
+
+    MatchFilter mates;
+    mates.setText(QStringLiteral("mate"));
+    proxy->setMatchFilter(mates);
+    QCOMPARE(proxy->rowCount(), 2);
+    proxy->setMatchFilter(MatchFilter());
+    history->take(match(6, 2, "2p_abyss", accountB, at(12, 17, 14), Outcome::Won, "Aaron",
+                        Report::Accepted));
+    history->take(match(7, 8, "8p_zeta", accountA, at(10, 1, 9), Outcome::Lost, "Zoe",
+                        Report::Refused));
+    history->flush();
+    QCOMPARE(proxy->rowCount(), 7);
+    QCOMPARE(keys(*proxy), keys(plain));
+    proxy->setMatchFilter(mates);
+    proxy->setMatchFilter(MatchFilter());
+    QCOMPARE(keys(*proxy), keys(plain));
+}
+
 void TestMatchFilterProxy::judgesNewMatches()
 {
     MatchFilter filter;
@@ -239,6 +295,52 @@ void TestMatchFilterProxy::judgesNewMatches()
     // Heard of once, when the event loop comes back.
     QTRY_COMPARE(shown.count(), 1);
     QCOMPARE(proxy->totalCount(), 7);
+}
+
+void TestMatchFilterProxy::judgesRowsAgainWhenNamesArrive()
+{
+    // A typed name matches a player whose name Steam tells only after the
+    // filter was set.
+    HttpServer steam;
+    QVERIFY(steam.start());
+    const auto profile = [](const QByteArray &name) {
+        HttpResponse response;
+        response.contentType = "text/xml; charset=utf-8";
+        response.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<profile>\n<steamID><![CDATA["
+                        + name + "]]></steamID>\n</profile>";
+        response.delayMs = 100;
+        return response;
+    };
+    steam.setResponse("/profiles/76561198000000030", profile("Grimtooth"));
+    steam.setResponse("/profiles/76561198000000031", profile("Someone Else"));
+    QNetworkAccessManager network;
+    SteamProfiles profiles;
+    profiles.setService(&network, steam.url(), 10000);
+    MatchHistory named(nullptr, nullptr, &profiles);
+    MatchListModel list(&named);
+    MatchFilterProxy shown;
+    shown.setClock(now);
+    shown.setListModel(&list);
+    new QAbstractItemModelTester(&shown, QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 &shown);
+    MatchFilter filter;
+    filter.setText(QStringLiteral("grim"));
+    shown.setMatchFilter(filter);
+
+    // Both opponents are known by their profile number only, until Steam answers.
+    qint64 id = 0;
+    for (const char *unnamed : {"76561198000000030", "76561198000000031"}) {
+        Match m = match(++id, 2, "2p_fear", accountA, at(12, 17, 10), Outcome::Won,
+                        "", Report::Waiting);
+        m.players[1].steamId = unnamed;
+        m.players[1].name = QString::number(m.players[1].relicId);
+        named.take(m);
+    }
+    named.flush();
+    QCOMPARE(named.count(), 2);
+    QCOMPARE(shown.rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(profiles.pendingLookups(), 0, 20000);
+    QTRY_COMPARE(shownIds(shown), QList<qint64>{1});
 }
 
 void TestMatchFilterProxy::statusTextFollowsShown()

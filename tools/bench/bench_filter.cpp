@@ -1,8 +1,10 @@
 // How fast the history answers a player: the filter over 100,000 matches for
-// each keystroke of a typed word, and the statistics over all of them.
+// each keystroke of a typed word, as the list judges them (through the index
+// the history keeps) and record by record, and the statistics over all of them.
 
 #include "analysis/historystatistics.h"
 #include "analysis/matchfilter.h"
+#include "analysis/matchindex.h"
 #include "benchmatches.h"
 #include "scanner/match.h"
 
@@ -46,50 +48,72 @@ int main(int argc, char *argv[])
         = [&nameTable](const QByteArray &steamId) { return nameTable.value(steamId); };
     const QDateTime now(QDate(2026, 12, 17), QTime(18, 0));
 
+    double indexCpu = threadMs();
+    MatchIndex index;
+    for (const Match &match : matches)
+        index.append(match);
+    indexCpu = threadMs() - indexCpu;
+    std::printf("index of %d matches built in %.1f ms cpu (%d people, %d maps)\n", count, indexCpu,
+                int(index.people().size()), int(index.maps().size()));
+
     // A player types an opponent's name, then narrows to 2v2 losses of the
     // month with a map's name.
     const QString typed = QStringLiteral("grimtooth");
     const int rounds = 3;
     const int steps = int(typed.size()) + 1;
     const size_t stepCount = size_t(steps);
-    std::vector<std::vector<double>> wall(stepCount);
-    std::vector<std::vector<double>> cpu(stepCount);
-    int shown = 0;
-    for (int round = 0; round < rounds; ++round) {
-        MatchFilter filter;
-        for (int step = 0; step < steps; ++step) {
-            if (step < typed.size()) {
-                filter.setText(typed.left(step + 1));
-            } else {
-                filter.setText(typed + QStringLiteral(" calderis"));
-                filter.setMode(MatchFilter::Mode::TwoVsTwo);
-                filter.setResult(MatchFilter::Result::Lost);
-                filter.setPeriod(MatchFilter::Period::Last30Days);
+    enum Way { Indexed, ByRecord, Ways };
+    const char *const wayNames[Ways] = {"through the index, as the list does", "record by record"};
+    double worstWall[Ways] = {0, 0};
+    double worstCpu[Ways] = {0, 0};
+    int shown[Ways] = {0, 0};
+    for (int way = Indexed; way < Ways; ++way) {
+        std::vector<std::vector<double>> wall(stepCount);
+        std::vector<std::vector<double>> cpu(stepCount);
+        for (int round = 0; round < rounds; ++round) {
+            MatchFilter filter;
+            for (int step = 0; step < steps; ++step) {
+                if (step < typed.size()) {
+                    filter.setText(typed.left(step + 1));
+                } else {
+                    filter.setText(typed + QStringLiteral(" calderis"));
+                    filter.setMode(MatchFilter::Mode::TwoVsTwo);
+                    filter.setResult(MatchFilter::Result::Lost);
+                    filter.setPeriod(MatchFilter::Period::Last30Days);
+                }
+                const double cpuStart = threadMs();
+                QElapsedTimer timer;
+                timer.start();
+                int accepted = 0;
+                if (way == Indexed) {
+                    const IndexedFilter indexed(filter, &index, names, now);
+                    for (int row = 0; row < count; ++row)
+                        accepted += indexed.accepts(row, matches[size_t(row)]) ? 1 : 0;
+                } else {
+                    for (const Match &match : matches)
+                        accepted += filter.accepts(match, names, now) ? 1 : 0;
+                }
+                wall[size_t(step)].push_back(timer.nsecsElapsed() / 1e6);
+                cpu[size_t(step)].push_back(threadMs() - cpuStart);
+                if (step == typed.size() - 1)
+                    shown[way] = accepted;
             }
-            const double cpuStart = threadMs();
-            QElapsedTimer timer;
-            timer.start();
-            int accepted = 0;
-            for (const Match &match : matches)
-                accepted += filter.accepts(match, names, now) ? 1 : 0;
-            wall[size_t(step)].push_back(timer.nsecsElapsed() / 1e6);
-            cpu[size_t(step)].push_back(threadMs() - cpuStart);
-            if (step == typed.size() - 1)
-                shown = accepted;
         }
+        std::printf("filter over %d matches %s, per keystroke (median of %d), wall/cpu ms:",
+                    count, wayNames[way], rounds);
+        for (int step = 0; step < steps; ++step) {
+            const double w = median(wall[size_t(step)]);
+            const double c = median(cpu[size_t(step)]);
+            worstWall[way] = std::max(worstWall[way], w);
+            worstCpu[way] = std::max(worstCpu[way], c);
+            std::printf(" %.1f/%.1f", w, c);
+        }
+        std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown[way]);
     }
-    double worstWall = 0;
-    double worstCpu = 0;
-    std::printf("filter over %d matches, per keystroke (median of %d), wall/cpu ms:", count,
-                rounds);
-    for (int step = 0; step < steps; ++step) {
-        const double w = median(wall[size_t(step)]);
-        const double c = median(cpu[size_t(step)]);
-        worstWall = std::max(worstWall, w);
-        worstCpu = std::max(worstCpu, c);
-        std::printf(" %.1f/%.1f", w, c);
+    if (shown[Indexed] != shown[ByRecord]) {
+        std::printf("the two ways disagree: %d and %d shown\n", shown[Indexed], shown[ByRecord]);
+        return 1;
     }
-    std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
 
     QVector<const Match *> all;
     all.reserve(int(matches.size()));
@@ -119,7 +143,8 @@ int main(int argc, char *argv[])
     // benchmarks is shared, and its wall clock counts the waits for a core.
     std::printf("goal: filter per keystroke, %d matches | figure %.1f ms cpu, %.1f ms wall "
                 "(slowest keystroke) | goal <= 50 ms | ratio to goal %.2f | %s\n",
-                count, worstCpu, worstWall, worstCpu / 50, worstCpu <= 50 ? "met" : "NOT met");
+                count, worstCpu[Indexed], worstWall[Indexed], worstCpu[Indexed] / 50,
+                worstCpu[Indexed] <= 50 ? "met" : "NOT met");
     std::printf("goal: statistics, %d matches | figure %.1f ms cpu, %.1f ms wall | "
                 "goal <= 300 ms | ratio to goal %.2f | %s\n",
                 count, statisticsCpu, statisticsWall, statisticsCpu / 300,

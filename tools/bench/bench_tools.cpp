@@ -1,11 +1,13 @@
 // The player's tools over a long history, in the real widgets: typing in the
-// filter bar over 100,000 stored matches until the list has followed, and
-// opening the statistics window over all of them until it is painted.
+// filter bar over 100,000 stored matches until the list and the status bar's
+// text have followed, and opening the statistics window over all of them
+// until it is painted.
 
 #include "benchmatches.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/steamprofiles.h"
 #include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
 #include "statisticswindow/statisticswindow.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -63,7 +66,10 @@ int main(int argc, char *argv[])
 
     QHash<QByteArray, QString> nameTable;
     std::vector<Match> generated = BenchMatches::generate(count, nameTable);
-    MatchHistory history(nullptr, nullptr, nullptr);
+    // Names are kept once per Steam id, as in the program: the filter asks
+    // the profiles for them.
+    SteamProfiles profiles;
+    MatchHistory history(nullptr, nullptr, &profiles);
     for (Match &match : generated) {
         for (Player &player : match.players)
             player.name = nameTable.value(player.steamId);
@@ -78,42 +84,60 @@ int main(int argc, char *argv[])
     auto *table = new MatchTable(&window);
     table->setListModel(&model);
     auto *bar = new FilterBar(table->filterProxy(), &window);
+    // The status bar's ratios follow what is shown, as in the main window.
+    auto *status = new QLabel(&window);
+    QObject::connect(table->filterProxy(), &MatchFilterProxy::shownChanged, status, [&] {
+        status->setText(table->filterProxy()->shownStatisticsText());
+    });
     layout->addWidget(bar);
     layout->addWidget(table);
+    layout->addWidget(status);
     window.resize(1220, 460);
     window.show();
     settle(&window);
 
-    // A player types an opponent's name, one key at a time, and wipes it.
+    // A player types an opponent's name, one key at a time, and wipes it:
+    // in the list as it opens (newest first), then sorted by the players.
     const QString typed = QStringLiteral("grimtooth");
     const int rounds = 3;
-    std::vector<std::vector<double>> wall(size_t(typed.size()));
-    std::vector<std::vector<double>> cpu(size_t(typed.size()));
-    int shown = 0;
-    for (int round = 0; round < rounds; ++round) {
-        bar->textEdit()->clear();
-        settle(&window);
-        for (int key = 0; key < typed.size(); ++key) {
-            const double cpuStart = threadMs();
-            QElapsedTimer timer;
-            timer.start();
-            type(bar->textEdit(), typed.at(key));
-            settle(&window);
-            wall[size_t(key)].push_back(timer.nsecsElapsed() / 1e6);
-            cpu[size_t(key)].push_back(threadMs() - cpuStart);
-        }
-        shown = table->filterProxy()->rowCount();
-    }
     double worstWall = 0;
     double worstCpu = 0;
-    std::printf("filter bar over %d stored matches, keystroke to painted list (median of %d), "
-                "wall/cpu ms:", count, rounds);
-    for (size_t key = 0; key < wall.size(); ++key) {
-        worstWall = std::max(worstWall, median(wall[key]));
-        worstCpu = std::max(worstCpu, median(cpu[key]));
-        std::printf(" %.1f/%.1f", median(wall[key]), median(cpu[key]));
+    int shown = 0;
+    for (const int column : {int(MatchListModel::TimeColumn), int(MatchListModel::PlayersColumn)}) {
+        if (column != MatchListModel::TimeColumn) {
+            const double cpuStart = threadMs();
+            table->sortByColumn(column, Qt::AscendingOrder);
+            settle(&window);
+            std::printf("sorting %d stored matches by %s: %.1f ms cpu\n", count,
+                        qPrintable(model.headerData(column, Qt::Horizontal).toString()),
+                        threadMs() - cpuStart);
+        }
+        std::vector<std::vector<double>> wall(size_t(typed.size()));
+        std::vector<std::vector<double>> cpu(size_t(typed.size()));
+        for (int round = 0; round < rounds; ++round) {
+            bar->textEdit()->clear();
+            settle(&window);
+            for (int key = 0; key < typed.size(); ++key) {
+                const double cpuStart = threadMs();
+                QElapsedTimer timer;
+                timer.start();
+                type(bar->textEdit(), typed.at(key));
+                settle(&window);
+                wall[size_t(key)].push_back(timer.nsecsElapsed() / 1e6);
+                cpu[size_t(key)].push_back(threadMs() - cpuStart);
+            }
+            shown = table->filterProxy()->rowCount();
+        }
+        std::printf("filter bar over %d stored matches sorted by %s, keystroke to painted list "
+                    "(median of %d), wall/cpu ms:",
+                    count, qPrintable(model.headerData(column, Qt::Horizontal).toString()), rounds);
+        for (size_t key = 0; key < wall.size(); ++key) {
+            worstWall = std::max(worstWall, median(wall[key]));
+            worstCpu = std::max(worstCpu, median(cpu[key]));
+            std::printf(" %.1f/%.1f", median(wall[key]), median(cpu[key]));
+        }
+        std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
     }
-    std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
 
     // The statistics window over every match, from the menu to painted.
     bar->clear();
