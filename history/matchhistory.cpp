@@ -91,11 +91,16 @@ QString MatchHistory::placeholderName(const Player &player)
         return QStringLiteral("AI player");
     if (player.steamId.isEmpty())
         return QStringLiteral("Player ") + QString::number(player.relicId);
+    return placeholderName(player.steamId);
+}
+
+QString MatchHistory::placeholderName(const QByteArray &steamId)
+{
     // Four digits tell the players of one match apart; the whole id is in the tooltips.
-    const QString steamId = QString::fromUtf8(player.steamId);
-    if (steamId.size() <= 4)
-        return QStringLiteral("Player ") + steamId;
-    return QStringLiteral("Player ") + QChar(0x2026) + steamId.right(4);
+    const QString digits = QString::fromUtf8(steamId);
+    if (digits.size() <= 4)
+        return QStringLiteral("Player ") + digits;
+    return QStringLiteral("Player ") + QChar(0x2026) + digits.right(4);
 }
 
 Match MatchHistory::named(int row) const

@@ -72,6 +72,7 @@ public:
     // …1234" (the end of the Steam id), "Player 500" (the profile number when
     // there is no Steam id), "AI player". Never stored nor reported.
     static QString placeholderName(const Player &player);
+    static QString placeholderName(const QByteArray &steamId);
 
     // Registers what was handed over and waits; the window calls it at
     // close, before the store goes.
