@@ -281,9 +281,10 @@ void MainWindow::tellStoreProblem(const QString &text)
         return;
     storeProblemShown = true;
     const QString message = text.isEmpty()
-        ? QStringLiteral("The list of matches cannot be saved in %1, so the matches of this "
-                         "session will be forgotten when the program ends. They are still "
-                         "listed and reported to the league.")
+        ? QStringLiteral("Matches cannot be saved in %1, so the matches played now will not "
+                         "be in the list after the program ends. Until then they are listed "
+                         "and reported to the league as usual. To keep them, make that folder "
+                         "writable or free some disk space, then start the program again.")
               .arg(QDir::toNativeSeparators(QFileInfo(store->filePath()).absolutePath()))
         : text;
     qCDebug(lcApp).noquote() << "store problem:" << message << store->lastError();

@@ -71,14 +71,38 @@ MatchHistory::Result MatchHistory::resultOf(const Match &match)
     return result;
 }
 
-QString MatchHistory::nameOf(const Player &player) const
+QString MatchHistory::nameOf(const Player &player, bool *known) const
 {
+    if (known)
+        *known = true;
     if (steam) {
         const QString found = steam->name(player.steamId);
         if (!found.isNull())
             return found;
     }
-    return hasOwnName(player) ? player.name : QString::number(player.relicId);
+    if (hasOwnName(player))
+        return player.name;
+    if (known)
+        *known = false;
+    return placeholderName(player);
+}
+
+QString MatchHistory::placeholderName(const Player &player)
+{
+    if (player.isAi)
+        return QStringLiteral("AI player");
+    if (player.steamId.isEmpty())
+        return QStringLiteral("Player ") + QString::number(player.relicId);
+    return placeholderName(player.steamId);
+}
+
+QString MatchHistory::placeholderName(const QByteArray &steamId)
+{
+    // Four digits tell the players of one match apart; the whole id is in the tooltips.
+    const QString digits = QString::fromUtf8(steamId);
+    if (digits.size() <= 4)
+        return QStringLiteral("Player ") + digits;
+    return QStringLiteral("Player ") + QChar(0x2026) + digits.right(4);
 }
 
 Match MatchHistory::named(int row) const

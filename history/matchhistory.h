@@ -70,8 +70,13 @@ public:
     // The match with the names and avatars known now.
     Match named(int row) const;
     // What a player is called: the name found on Steam, else one kept with
-    // the match, else the profile number.
-    QString nameOf(const Player &player) const;
+    // the match, else placeholderName(). `known` tells whether it is a name.
+    QString nameOf(const Player &player, bool *known = nullptr) const;
+    // What a player without a known name is shown as, only to be read: "Player
+    // …1234" (the end of the Steam id), "Player 500" (the profile number when
+    // there is no Steam id), "AI player". Never stored nor reported.
+    static QString placeholderName(const Player &player);
+    static QString placeholderName(const QByteArray &steamId);
 
     // Registers what was handed over and waits; the window calls it at
     // close, before the store goes.

@@ -85,17 +85,34 @@ QVariant MatchListModel::data(const QModelIndex &index, int role) const
 }
 
 void MatchListModel::sides(const Match &match, QStringList *first, QStringList *second,
-                           QStringList *watchers) const
+                           QStringList *watchers, int *own, bool steamIds) const
 {
+    int ownSide = -1;
+    int ownIndex = -1;
     for (const Player &player : match.players) {
-        const QString name = matches->nameOf(player);
+        bool known = true;
+        QString name = matches->nameOf(player, &known);
+        if (steamIds) {
+            name = isolated(name);
+            if (!known && !player.steamId.isEmpty())
+                name += QStringLiteral(" (Steam id ") + QString::fromUtf8(player.steamId)
+                        + QLatin1Char(')');
+        }
         if (player.team == -1) {
             if (watchers)
                 watchers->append(name);
-        } else {
-            (player.team == 0 ? first : second)->append(name);
+            continue;
         }
+        QStringList *side = player.team == 0 ? first : second;
+        // As for the result: a later flagged player wins.
+        if (player.isReporter) {
+            ownSide = player.team == 0 ? 0 : 1;
+            ownIndex = side->size();
+        }
+        side->append(name);
     }
+    if (own)
+        *own = ownSide < 0 ? -1 : ownSide == 0 ? ownIndex : first->size() + ownIndex;
 }
 
 QVariant MatchListModel::cell(const Match &match, int row, int column, int role) const
@@ -129,18 +146,24 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
             sides(match, &first, &second, nullptr);
             return playersText(first, second);
         }
+        if (role == OwnNameRole) {
+            QStringList first;
+            QStringList second;
+            int own = -1;
+            sides(match, &first, &second, nullptr, &own);
+            QPair<int, int> place;
+            playersText(first, second, own, &place);
+            return QVariant::fromValue(place);
+        }
         if (role == Qt::ToolTipRole) {
             QStringList first;
             QStringList second;
             QStringList watchers;
-            sides(match, &first, &second, &watchers);
+            sides(match, &first, &second, &watchers, nullptr, true);
             QStringList tip;
             const auto line = [&tip](const QString &title, const QStringList &names) {
-                QStringList parts;
-                for (const QString &name : names)
-                    parts.append(isolated(name));
-                if (!parts.isEmpty())
-                    tip.append(title + parts.join(QStringLiteral(", ")));
+                if (!names.isEmpty())
+                    tip.append(title + names.join(QStringLiteral(", ")));
             };
             line(QStringLiteral("Team 1: "), first);
             line(QStringLiteral("Team 2: "), second);
@@ -196,15 +219,30 @@ QString MatchListModel::isolated(const QString &name)
 
 QString MatchListModel::playersText(const QStringList &firstSide, const QStringList &secondSide)
 {
+    return playersText(firstSide, secondSide, -1, nullptr);
+}
+
+QString MatchListModel::playersText(const QStringList &firstSide, const QStringList &secondSide,
+                                    int marked, QPair<int, int> *place)
+{
+    if (place)
+        *place = qMakePair(-1, 0);
     if (firstSide.isEmpty() || secondSide.isEmpty())
         return QString();
-    const auto joined = [](const QStringList &names) {
-        QStringList parts;
-        for (const QString &name : names)
-            parts.append(isolated(name));
-        return parts.join(QStringLiteral(", "));
-    };
-    return joined(firstSide) + QStringLiteral(" vs ") + joined(secondSide);
+    QString text;
+    const int count = firstSide.size() + secondSide.size();
+    for (int i = 0; i < count; ++i) {
+        const bool first = i < firstSide.size();
+        const QString &name = first ? firstSide.at(i) : secondSide.at(i - firstSide.size());
+        if (i == firstSide.size())
+            text += QStringLiteral(" vs ");
+        else if (i > 0)
+            text += QStringLiteral(", ");
+        if (i == marked && place)
+            *place = qMakePair(text.size() + 1, name.size());
+        text += isolated(name);
+    }
+    return text;
 }
 
 QPair<QString, QString> MatchListModel::reportStateText(const Match &match, const QDateTime &now)

@@ -25,6 +25,7 @@ public:
         KeyRole,                      // the match key
         HeaderWidthRole,              // the designed width of a column, 0 for none
         SavedRole,                    // false while the match waits for the store
+        OwnNameRole,                  // Players: where the user's name stands in the text
     };
 
     explicit MatchListModel(const MatchHistory *history, QObject *parent = nullptr);
@@ -40,6 +41,11 @@ public:
     // "Anna, Bo vs Cid, Dee": the names of team 0, then those of the others,
     // each name isolated so that one written right to left stays in its place.
     static QString playersText(const QStringList &firstSide, const QStringList &secondSide);
+    // The same text, and where in it the name numbered `marked` (counted
+    // over both sides, the first side first) stands: its first character and
+    // length, without the isolating marks; (-1, 0) when it is not shown.
+    static QString playersText(const QStringList &firstSide, const QStringList &secondSide,
+                               int marked, QPair<int, int> *place);
     static QString isolated(const QString &name);
     // Status cell text and tooltip for a match's report state, at `now`.
     static QPair<QString, QString> reportStateText(const Match &match, const QDateTime &now);
@@ -52,8 +58,11 @@ public:
 
 private:
     QVariant cell(const Match &match, int row, int column, int role) const;
-    void sides(const Match &match, QStringList *first, QStringList *second,
-               QStringList *watchers) const;
+    // The names of each side. With `own`: the user's place in first + second,
+    // -1 when the user did not play. With `steamIds`: a name that is only a
+    // placeholder followed by its Steam id, for the tooltip.
+    void sides(const Match &match, QStringList *first, QStringList *second, QStringList *watchers,
+               int *own = nullptr, bool steamIds = false) const;
 
     const MatchHistory *matches;
 };

@@ -1,6 +1,7 @@
 #include "infowindow.h"
 
 #include "analysis/matchfacts.h"
+#include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "listdelegate.h"
 #include "logging.h"
@@ -95,6 +96,17 @@ public:
 private:
     std::function<void()> onClose;
 };
+
+// The race, and for a player shown under a placeholder the Steam id behind it.
+QString playerTip(const Player &player)
+{
+    const QString race = MatchFacts::raceName(player.race);
+    if (player.steamId.isEmpty() || player.name != MatchHistory::placeholderName(player))
+        return race;
+    const QString steamId = QStringLiteral("Steam id ") + QString::fromUtf8(player.steamId)
+                            + QStringLiteral(", name not known yet");
+    return race.isEmpty() ? steamId : race + QLatin1Char('\n') + steamId;
+}
 
 } // namespace
 
@@ -196,7 +208,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
             const QString iconName = raceIconName(player.race);
             const QPixmap icon = iconName.isEmpty() ? QPixmap() : QPixmap(iconName);
             item->setData(Qt::DecorationRole, scaledInto(icon, rowPictureSize));
-            item->setToolTip(raceName(player.race));
+            item->setToolTip(playerTip(player));
             item->setData(Qt::DisplayRole, player.name);
             item->setData(RankingRole, QString::number(player.ranking));
             item->setData(WonRole, player.team == match->winner);
@@ -365,6 +377,7 @@ void InfoWindow::updatePlayers(const Match &match)
             const QString shown = item->text();
             if (shown != player.name) {
                 item->setData(Qt::DisplayRole, player.name);
+                item->setToolTip(playerTip(player));
                 for (auto pending = avatarReplies.begin(); pending != avatarReplies.end(); ++pending) {
                     if (pending.value() == shown)
                         pending.value() = player.name;

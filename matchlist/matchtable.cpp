@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -89,9 +92,30 @@ protected:
         }
     }
 
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QPair<int, int> own = ownName(index);
+        if (own.second > 0) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            const QString name = opt.text.mid(own.first, own.second);
+            // A pixel more: the plain text's width was rounded up on its own.
+            const qreal wider = QFontMetricsF(boldOf(opt.font)).horizontalAdvance(name)
+                                - QFontMetricsF(opt.font).horizontalAdvance(name);
+            size.rwidth() += qMax(0, qCeil(wider) + 1);
+        }
+        return size;
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        const QPair<int, int> own = ownName(index);
+        if (own.second > 0) {
+            paintPlayers(painter, option, index, own);
+            return;
+        }
         QStyledItemDelegate::paint(painter, option, index);
         const int result = index.data(MatchListModel::ResultRole).toInt();
         if (index.column() != MatchListModel::IdColumn || result == MatchHistory::NoResult)
@@ -103,6 +127,112 @@ protected:
     }
 
 private:
+    static QPair<int, int> ownName(const QModelIndex &index)
+    {
+        if (index.column() != MatchListModel::PlayersColumn)
+            return qMakePair(-1, 0);
+        return index.data(MatchListModel::OwnNameRole).value<QPair<int, int>>();
+    }
+
+    static QFont boldOf(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+
+    // The cell as the style draws it, but its text in runs: the user's own
+    // name bold, the rest as it is.
+    void paintPlayers(QPainter *painter, const QStyleOptionViewItem &option,
+                      const QModelIndex &index, const QPair<int, int> &own) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const QColor colour = opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+        // The margin the style leaves on each side of an item's text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = textRect.adjusted(margin, 0, -margin, 0);
+        if (area.width() <= 0)
+            return;
+
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::NoWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(QString(), opt.font, painter->device());
+        const bool elide = opt.textElideMode != Qt::ElideNone;
+        if (!layOut(&layout, text, own, textOption, text.size(), area.width(), elide)) {
+            // Too wide: the longest start that fits beside the ellipsis.
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+            QVector<int> cuts;
+            for (int at = graphemes.toNextBoundary(); at > 0 && at < text.size();
+                 at = graphemes.toNextBoundary())
+                cuts.append(at);
+            int low = 0;
+            int high = cuts.size() - 1;
+            int best = 0;
+            while (low <= high) {
+                const int middle = (low + high) / 2;
+                QTextLayout trial(QString(), opt.font, painter->device());
+                if (layOut(&trial, text, own, textOption, cuts.at(middle), area.width(), true)) {
+                    best = cuts.at(middle);
+                    low = middle + 1;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            layOut(&layout, text, own, textOption, best, area.width(), false);
+        }
+        if (layout.lineCount() == 0)
+            return;
+        const QTextLine line = layout.lineAt(0);
+        painter->save();
+        painter->setClipRect(area, Qt::IntersectClip);
+        painter->setPen(colour);
+        const qreal top = area.top() + (area.height() - line.height()) / 2;
+        layout.draw(painter, QPointF(area.left(), top));
+        painter->restore();
+    }
+
+    // Lays out the first `length` characters of the text, with an ellipsis
+    // when cut, in one line of `width`; false when `fit` is asked and it is wider.
+    static bool layOut(QTextLayout *layout, const QString &text, const QPair<int, int> &own,
+                       const QTextOption &textOption, int length, int width, bool fit)
+    {
+        QString shown = text.left(length);
+        if (length < text.size()) {
+            // A name cut short is closed, so the ellipsis stays at the end.
+            if (shown.count(QChar(0x2068)) > shown.count(QChar(0x2069)))
+                shown += QChar(0x2069);
+            shown += QChar(0x2026);
+        }
+        QTextLayout::FormatRange bold;
+        bold.start = own.first;
+        bold.length = qMax(0, qMin(own.first + own.second, length) - own.first);
+        bold.format.setFontWeight(QFont::Bold);
+        layout->setText(shown);
+        layout->setTextOption(textOption);
+        layout->setFormats(bold.length > 0 ? QVector<QTextLayout::FormatRange>{bold}
+                                           : QVector<QTextLayout::FormatRange>());
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid())
+            line.setLineWidth(width);
+        layout->endLayout();
+        return !fit || !line.isValid() || line.naturalTextWidth() <= width;
+    }
+
     QIcon wonIcon;
     QIcon lostIcon;
 };

@@ -512,7 +512,7 @@ void TestHistory::onlyRecentNamesAsked()
         asked.insert(request.path);
     QCOMPARE(asked, (QSet<QByteArray>{"/profiles/108", "/profiles/109", "/profiles/110"}));
     QCOMPARE(history->nameOf(history->at(0).players.at(0)), QStringLiteral("Anna"));
-    QCOMPARE(history->nameOf(history->at(0).players.at(1)), QStringLiteral("11"));
+    QCOMPARE(history->nameOf(history->at(0).players.at(1)), QStringLiteral("Player 101"));
     // Failed look-ups are asked again on a timer, which runs only for them.
     QVERIFY(profiles->retryActive());
 }

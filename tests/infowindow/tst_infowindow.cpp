@@ -1,3 +1,4 @@
+#include "history/matchhistory.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/listdelegate.h"
 #include "resources/ostrelresources.h"
@@ -425,14 +426,21 @@ void TestInfoWindow::laterNames()
     server.setResponse("/late-avatar", answer(200, png(QSize(55, 55), Qt::green)));
     std::unique_ptr<Match> match(makeMatch({{QStringLiteral("4096"), 0, 3, 1500, {}},
                                             {QStringLiteral("Bo"), 1, 4, 1620, {}}}));
+    // Shown under a placeholder until the name is found: the Steam id is in the tooltip.
+    match->players[0].name = MatchHistory::placeholderName(match->players[0]);
     InfoWindow window(*match);
     QVERIFY(window.pendingAvatars().isEmpty());
+    const QListWidgetItem *first = playerItems(listOf(window)).at(0);
+    QCOMPARE(first->text(), QString(QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("0000")));
+    QCOMPARE(first->toolTip(), QStringLiteral("Orks\nSteam id 7656119800000000, name not known yet"));
+    QCOMPARE(playerItems(listOf(window)).at(1)->toolTip(), QStringLiteral("Space Marines"));
 
     match->players[0].name = QStringLiteral("Anna");
     match->players[0].avatarUrl = server.url(QStringLiteral("/late-avatar")).toString();
     window.updatePlayers(*match);
     const QList<QListWidgetItem *> items = playerItems(listOf(window));
     QCOMPARE(items.at(0)->text(), QStringLiteral("Anna"));
+    QCOMPARE(items.at(0)->toolTip(), QStringLiteral("Orks"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("Bo"));
     QCOMPARE(window.pendingAvatars().size(), 1);
     QTRY_VERIFY(window.pendingAvatars().isEmpty());

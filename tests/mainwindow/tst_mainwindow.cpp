@@ -450,18 +450,18 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
 
     const Match *match = &window.matchHistory()->at(0);
     QStringList sides[2];
-    QStringList numbers[2];
+    QStringList placeholders[2];
     for (const Player &player : match->players) {
         if (player.team == -1)
             continue;
         sides[player.team == 0 ? 0 : 1]
             << QStringLiteral("Commander ") + QString::fromLatin1(player.steamId.right(4));
-        numbers[player.team == 0 ? 0 : 1] << QString::number(player.relicId);
+        placeholders[player.team == 0 ? 0 : 1] << MatchHistory::placeholderName(player);
     }
     QCOMPARE(sides[0].size(), 2);
     QCOMPARE(sides[1].size(), 2);
     const QModelIndex players = table->model()->index(0, MatchListModel::PlayersColumn);
-    QCOMPARE(players.data().toString(), MatchListModel::playersText(numbers[0], numbers[1]));
+    QCOMPARE(players.data().toString(), MatchListModel::playersText(placeholders[0], placeholders[1]));
 
     // Back up: F5 asks again at once, without waiting out the pause.
     QSignalSpy changed(window.matchHistory(), &MatchHistory::playersChanged);

@@ -83,6 +83,10 @@ private slots:
     void mapNames_data();
     void mapNames();
     void laterNameUpdatesRow();
+    void playerNames_data();
+    void playerNames();
+    void ownNameBold_data();
+    void ownNameBold();
     void newRowLandsInSortOrder();
     void newestStaysInView();
     void matchTime_data();
@@ -244,10 +248,10 @@ void TestMatchTable::addEntry_data()
         << 0 << QStringList{QStringLiteral("1 a 1 -"), QStringLiteral("2 b 1 -")}
         << QString() << QStringLiteral("none") << false
         << QStringList{QStringLiteral("Anna"), QStringLiteral("Bo")} << QStringList{a1, a2};
-    QTest::newRow("unknown steam id shows the relic id")
+    QTest::newRow("unknown steam id shows a placeholder")
         << 0 << QStringList{QStringLiteral("9 1f4 0 R"), QStringLiteral("2 b 1 -")}
-        << QStringLiteral("500 vs Bo") << QStringLiteral("won") << true
-        << QStringList{QStringLiteral("500"), QStringLiteral("Bo")}
+        << QStringLiteral("Player 9 vs Bo") << QStringLiteral("won") << true
+        << QStringList{QStringLiteral("Player 9"), QStringLiteral("Bo")}
         << QStringList{QString(), a2};
     QTest::newRow("later user flag wins: lost after won")
         << 0 << QStringList{QStringLiteral("1 a 0 R"), QStringLiteral("2 b 1 R")}
@@ -350,22 +354,40 @@ void TestMatchTable::playersText_data()
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("marked");        // counted over both sides
+    QTest::addColumn<QString>("markedName"); // where the text says it stands
 
     const QChar open(0x2068);
     const QChar close(0x2069);
     const QString rlo(QChar(0x202e));
     QTest::newRow("1v1") << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("B")}
                          << QString(open + QStringLiteral("A") + close + QStringLiteral(" vs ") + open
-                                    + QStringLiteral("B") + close);
+                                    + QStringLiteral("B") + close)
+                         << 1 << QStringLiteral("B");
     // A name that turns the text right to left ends with its own isolate.
     QTest::newRow("right-to-left control in a name")
         << QStringList{rlo + QStringLiteral("evE"), QStringLiteral("Bo")}
         << QStringList{QStringLiteral("Cid")}
         << QString(open + rlo + QStringLiteral("evE") + close + QStringLiteral(", ") + open
                    + QStringLiteral("Bo") + close + QStringLiteral(" vs ") + open
-                   + QStringLiteral("Cid") + close);
+                   + QStringLiteral("Cid") + close)
+        << 0 << QString(rlo + QStringLiteral("evE"));
+    QTest::newRow("second name of the second side")
+        << QStringList{QStringLiteral("Anna"), QStringLiteral("Bo")}
+        << QStringList{QStringLiteral("Cid"), QStringLiteral("Dee")}
+        << QString(open + QStringLiteral("Anna") + close + QStringLiteral(", ") + open
+                   + QStringLiteral("Bo") + close + QStringLiteral(" vs ") + open
+                   + QStringLiteral("Cid") + close + QStringLiteral(", ") + open
+                   + QStringLiteral("Dee") + close)
+        << 3 << QStringLiteral("Dee");
+    QTest::newRow("nobody marked") << QStringList{QStringLiteral("A")}
+                                   << QStringList{QStringLiteral("B")}
+                                   << QString(open + QStringLiteral("A") + close
+                                              + QStringLiteral(" vs ") + open + QStringLiteral("B")
+                                              + close)
+                                   << -1 << QString();
     QTest::newRow("one side empty") << QStringList{QStringLiteral("A")} << QStringList()
-                                    << QString();
+                                    << QString() << 0 << QString();
 }
 
 void TestMatchTable::playersText()
@@ -373,7 +395,19 @@ void TestMatchTable::playersText()
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(QString, text);
+    QFETCH(int, marked);
+    QFETCH(QString, markedName);
     QCOMPARE(MatchListModel::playersText(first, second), text);
+    QPair<int, int> place(42, 42);
+    QCOMPARE(MatchListModel::playersText(first, second, marked, &place), text);
+    if (markedName.isEmpty()) {
+        QCOMPARE(place, qMakePair(-1, 0));
+    } else {
+        QCOMPARE(text.mid(place.first, place.second), markedName);
+        // The marks that isolate the name stay outside the place.
+        QCOMPARE(text.at(place.first - 1), QChar(0x2068));
+        QCOMPARE(text.at(place.first + place.second), QChar(0x2069));
+    }
 }
 
 void TestMatchTable::mapNames_data()
@@ -427,7 +461,7 @@ void TestMatchTable::laterNameUpdatesRow()
     QSignalSpy cells(shown(), &QAbstractItemModel::dataChanged);
     add(matchFrom(3, 2, 0, {QStringLiteral("1 a 0 R"), QStringLiteral("5 1f 1 -")}));
     const QModelIndex players = shown()->index(0, MatchListModel::PlayersColumn);
-    QCOMPARE(players.data().toString(), ::shown(QStringLiteral("Anna vs 31")));
+    QCOMPARE(players.data().toString(), ::shown(QStringLiteral("Anna vs Player 5")));
 
     QVERIFY(changed.wait());
     QCOMPARE(changed.count(), 1);
@@ -438,6 +472,188 @@ void TestMatchTable::laterNameUpdatesRow()
     QCOMPARE(history->at(0).players.at(1).name, QStringLiteral("Eve"));
     QCOMPARE(history->at(0).players.at(1).avatarUrl, QStringLiteral("x"));
     QCOMPARE(profiles->name("5"), QStringLiteral("Eve"));
+}
+
+void TestMatchTable::playerNames_data()
+{
+    QTest::addColumn<QString>("participant"); // the opponent, on team 1
+    QTest::addColumn<QString>("kept");        // a name kept with the match
+    QTest::addColumn<QString>("name");        // as the player reads it
+    QTest::addColumn<QString>("tip");         // the opponent in the Players tooltip
+    QTest::addColumn<QString>("exported");    // the name a copy for a spreadsheet carries
+
+    const QChar open(0x2068);
+    const QChar close(0x2069);
+    const QString steamId = QStringLiteral("76561198012344321");
+    QTest::newRow("named on Steam") << QStringLiteral("2 b 1 -") << QString()
+                                    << QStringLiteral("Bo") << QString(open + QStringLiteral("Bo") + close)
+                                    << QStringLiteral("Bo");
+    QTest::newRow("name kept with the match")
+        << QStringLiteral("%1 b 1 -").arg(steamId) << QStringLiteral("Karl")
+        << QStringLiteral("Karl") << QString(open + QStringLiteral("Karl") + close)
+        << QStringLiteral("Karl");
+    QTest::newRow("no name yet: the end of the Steam id")
+        << QStringLiteral("%1 b 1 -").arg(steamId) << QString()
+        << QString(QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("4321"))
+        << QString(open + QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("4321") + close
+                   + QStringLiteral(" (Steam id ") + steamId + QLatin1Char(')'))
+        << QString();
+    QTest::newRow("a profile number kept by an older version is no name")
+        << QStringLiteral("%1 b 1 -").arg(steamId) << QStringLiteral("11")
+        << QString(QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("4321"))
+        << QString(open + QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("4321") + close
+                   + QStringLiteral(" (Steam id ") + steamId + QLatin1Char(')'))
+        << QStringLiteral("11");
+    QTest::newRow("no Steam id: the profile number")
+        << QStringLiteral(" 1f4 1 -") << QString() << QStringLiteral("Player 500")
+        << QString(open + QStringLiteral("Player 500") + close) << QString();
+    QTest::newRow("AI player") << QStringLiteral(" 1f5 1 A") << QString()
+                               << QStringLiteral("AI player")
+                               << QString(open + QStringLiteral("AI player") + close) << QString();
+}
+
+void TestMatchTable::playerNames()
+{
+    QFETCH(QString, participant);
+    QFETCH(QString, kept);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    QFETCH(QString, exported);
+
+    Match match = matchFrom(7, 2, 0, {QStringLiteral("1 a 0 R"), participant});
+    match.players[1].name = kept;
+    add(match);
+
+    const QModelIndex players = shown()->index(0, MatchListModel::PlayersColumn);
+    QCOMPARE(players.data().toString(), ::shown(QStringLiteral("Anna vs ") + name));
+    QCOMPARE(players.data(Qt::ToolTipRole).toString(),
+             QString(QStringLiteral("Team 1: ") + QChar(0x2068) + QStringLiteral("Anna")
+                     + QChar(0x2069) + QStringLiteral("\nTeam 2: ") + tip));
+    // The detail window reads the same name.
+    QCOMPARE(history->named(0).players.at(1).name, name);
+    // What is kept and reported stays as it was; a copy for a spreadsheet
+    // carries the Steam id, not the placeholder.
+    QCOMPARE(history->at(0).players.at(1).name, kept);
+    table->selectRow(0);
+    const QStringList copied = table->selectedText().split(QLatin1Char('\n'));
+    const QStringList header = copied.value(0).split(QLatin1Char('\t'));
+    const QStringList fields = copied.value(1).split(QLatin1Char('\t'));
+    const int column = header.indexOf(QStringLiteral("Player 2 name"));
+    QVERIFY(column > 0);
+    QCOMPARE(fields.value(column), exported);
+    QCOMPARE(fields.value(column + 1), QString::fromUtf8(history->at(0).players.at(1).steamId));
+}
+
+namespace {
+
+// The first and last pixel column of a cell in which text is painted.
+QPair<int, int> inkSpan(const QImage &image, const QRect &cell)
+{
+    const QColor ground(image.pixel(cell.center().x(), cell.top() + 1));
+    int left = -1;
+    int right = -1;
+    for (int x = cell.left() + 1; x < cell.right(); ++x) {
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+            if (qAbs(QColor(image.pixel(x, y)).lightness() - ground.lightness()) > 80) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return qMakePair(left, right);
+}
+
+} // namespace
+
+void TestMatchTable::ownNameBold_data()
+{
+    QTest::addColumn<QStringList>("participants");
+    QTest::addColumn<QString>("bold");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("rightToLeft");
+
+    const QStringList firstSide{QStringLiteral("7 70 0 R"), QStringLiteral("8 80 1 -")};
+    QTest::newRow("own name on the first side")
+        << firstSide << QStringLiteral("Wolfgang Amadeus") << false << false;
+    QTest::newRow("own name on the second side of a 2v2")
+        << QStringList{QStringLiteral("7 70 0 -"), QStringLiteral("8 80 0 -"),
+                       QStringLiteral("9 90 1 -"), QStringLiteral("10 a0 1 R")}
+        << QStringLiteral("Penelope Winters") << false << false;
+    QTest::newRow("user only watched")
+        << QStringList{QStringLiteral("7 70 0 -"), QStringLiteral("9 90 -1 R"),
+                       QStringLiteral("8 80 1 -")}
+        << QString() << false << false;
+    QTest::newRow("selected") << firstSide << QStringLiteral("Wolfgang Amadeus") << true << false;
+    QTest::newRow("right to left")
+        << firstSide << QStringLiteral("Wolfgang Amadeus") << false << true;
+}
+
+void TestMatchTable::ownNameBold()
+{
+    QFETCH(QStringList, participants);
+    QFETCH(QString, bold);
+    QFETCH(bool, selected);
+    QFETCH(bool, rightToLeft);
+
+    const QHash<QByteArray, QString> names{{"7", QStringLiteral("Wolfgang Amadeus")},
+                                           {"8", QStringLiteral("Bartholomew")},
+                                           {"9", QStringLiteral("Max")},
+                                           {"10", QStringLiteral("Penelope Winters")}};
+    const auto named = [&names](Match match) {
+        for (Player &player : match.players)
+            player.name = names.value(player.steamId);
+        return match;
+    };
+    QStringList plain;
+    for (const QString &participant : participants)
+        plain << participant.left(participant.size() - 1) + QLatin1Char('-');
+    if (rightToLeft)
+        table->setLayoutDirection(Qt::RightToLeft);
+    table->resize(1200, 200);
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    // The match, and the same match with nobody marked as the user.
+    add(named(matchFrom(1, 2, 0, participants)));
+    add(named(matchFrom(2, 2, 0, plain)));
+    const int row = table->rowOf(QStringLiteral("00000001"));
+    const int plainRow = table->rowOf(QStringLiteral("00000002"));
+    QCOMPARE(shown()->index(row, MatchListModel::PlayersColumn).data().toString(),
+             shown()->index(plainRow, MatchListModel::PlayersColumn).data().toString());
+    if (selected) {
+        table->selectionModel()->setCurrentIndex(shown()->index(row, MatchListModel::IdColumn),
+                                                 QItemSelectionModel::ClearAndSelect
+                                                     | QItemSelectionModel::Rows);
+    }
+
+    // Room to spare, so that the side the text keeps to shows.
+    table->setColumnWidth(MatchListModel::PlayersColumn,
+                          table->columnWidth(MatchListModel::PlayersColumn) + 100);
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect cell = table->visualRect(shown()->index(row, MatchListModel::PlayersColumn));
+    const QRect plainCell = table->visualRect(shown()->index(plainRow, MatchListModel::PlayersColumn));
+    const QPair<int, int> ink = inkSpan(image, cell);
+    const QPair<int, int> plainInk = inkSpan(image, plainCell);
+    QVERIFY(ink.first >= 0 && plainInk.first >= 0);
+
+    // Wider by what the bold name takes more, and by nothing else.
+    const QFont font = table->font();
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const int extra = bold.isEmpty() ? 0
+                                     : qRound(QFontMetricsF(boldFont).horizontalAdvance(bold)
+                                              - QFontMetricsF(font).horizontalAdvance(bold));
+    QVERIFY(bold.isEmpty() || extra >= 6);
+    const int widened = (ink.second - ink.first) - (plainInk.second - plainInk.first);
+    QVERIFY2(qAbs(widened - extra) <= 2,
+             qPrintable(QStringLiteral("%1 pixels wider, expected %2").arg(widened).arg(extra)));
+    // The text keeps to the side the layout direction puts it at, whole.
+    const int before = ink.first - cell.left();
+    const int after = cell.right() - ink.second;
+    QVERIFY2(qMin(before, after) <= 8 && qMax(before, after) >= 90
+                 && (rightToLeft ? after < before : before < after),
+             qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(after)));
 }
 
 void TestMatchTable::newRowLandsInSortOrder()

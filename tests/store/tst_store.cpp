@@ -554,7 +554,7 @@ void TestStore::unusableStore()
     QCOMPARE(seams.storeProblems.size(), 1);
     const QString told = seams.storeProblems.first();
     QVERIFY2(told.contains(kept ? QStringLiteral("new one was started")
-                                : QStringLiteral("will be forgotten")),
+                                : QStringLiteral("will not be in the list after the program ends")),
              qPrintable(told));
     QCOMPARE(window->matchStore()->isKept(), kept);
     const QString aside = window->matchStore()->movedAsidePath();
