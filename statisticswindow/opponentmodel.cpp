@@ -1,11 +1,20 @@
 #include "opponentmodel.h"
 
+#include "history/matchhistory.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <vector>
 
 namespace {
+
+// An opponent whose Steam name is not known yet reads as the list shows him.
+QString shownName(const HistoryStatistics::Opponent &opponent)
+{
+    return opponent.name.isEmpty() ? MatchHistory::placeholderName(opponent.steamId)
+                                   : opponent.name;
+}
 
 // The latest match against them, read as the local date and time it is:
 // converting thousands of them through the time zone would slow the window.
@@ -108,9 +117,9 @@ QVariant OpponentModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case Name:
         if (text)
-            return opponent.name;
+            return shownName(opponent);
         if (role == Qt::UserRole)
-            return opponent.name.toCaseFolded();
+            return shownName(opponent).toCaseFolded();
         if (role == Qt::ToolTipRole)
             return QString::fromLatin1(opponent.steamId);
         break;
@@ -149,7 +158,7 @@ void OpponentModel::sort(int column, Qt::SortOrder order)
     switch (column) {
     case Name:
         placed = orderBy<QString>(rows, order,
-                                  [](const Opponent &o) { return o.name.toCaseFolded(); });
+                                  [](const Opponent &o) { return shownName(o).toCaseFolded(); });
         break;
     case Games:
         placed = orderBy<int>(rows, order, [](const Opponent &o) { return o.tally.games; });

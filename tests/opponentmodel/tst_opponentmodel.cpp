@@ -84,6 +84,15 @@ void TestOpponentModel::cells()
     QCOMPARE(model.index(4, OpponentModel::LastPlayed).data().toString(), QString());
     QCOMPARE(model.index(5, 0).data(), QVariant());
 
+    // One whose Steam name is not known yet reads as the list shows him.
+    QVector<HistoryStatistics::Opponent> unnamed{opponent("", 1, 1, 0, QDateTime())};
+    unnamed.first().steamId = "76561198000004321";
+    model.setOpponents(unnamed);
+    QCOMPARE(model.index(0, OpponentModel::Name).data().toString(),
+             QStringLiteral("Player ") + QChar(0x2026) + QStringLiteral("4321"));
+    QCOMPARE(model.index(0, OpponentModel::Name).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("76561198000004321"));
+
     model.setOpponents({});
     QCOMPARE(model.rowCount(), 0);
 }
