@@ -10,6 +10,7 @@
 #include "httpserver.h"
 #include "matchlist/matchtable.h"
 #include "programdebug.h"
+#include "scanner/logdates.h"
 #include "scanner/match.h"
 #include "store/matchstore.h"
 #include "temphome.h"
@@ -162,6 +163,7 @@ private slots:
     void killedMidUpload();
     void stoppedDuringCatchUp();
     void batchInOneTransaction();
+    void longHistoryReadWhole();
 
 private:
     std::unique_ptr<MainWindow> startWindow(const QString &storePath, bool realScanner = false);
@@ -745,6 +747,62 @@ void TestStore::batchInOneTransaction()
     QCOMPARE(storedRows(path).size(), 4);
     // Documents that do not fit the matches are refused.
     QVERIFY(!store.insertAll({fresh.get()}, {}));
+}
+
+// A long history comes back whole: every row in its place, with its own
+// players, dates and report state, old rows without the full date among them.
+void TestStore::longHistoryReadWhole()
+{
+    const QString path = home->path() + QStringLiteral("/long.sqlite");
+    const int rows = 5003;
+    const QDateTime first(QDate(2026, 1, 1), QTime(12, 0));
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        std::vector<std::unique_ptr<Match>> matches;
+        QVector<const Match *> batch;
+        QVector<QByteArray> documents;
+        for (int id = 1; id <= rows; ++id) {
+            matches.emplace_back(newMatch(id));
+            Match &match = *matches.back();
+            match.registeredAt = first.addSecs(id * 60);
+            // Every third without the full date, as rows of older versions.
+            if (id % 3 != 0)
+                match.endDateTime = match.registeredAt.addSecs(-30);
+            match.players[1].name = QStringLiteral("Rival %1").arg(id);
+            match.players[1].team = id % 2;
+            if (id % 5 == 0) {
+                match.reported = true;
+                match.reportedAt = match.registeredAt.addSecs(2);
+            }
+            batch << &match;
+            documents << QByteArray::number(id);
+        }
+        QVERIFY(store.insertAll(batch, documents));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), rows);
+    for (int i = 0; i < rows; ++i) {
+        const int id = i + 1;
+        const Match &match = *entries.at(std::size_t(i)).match;
+        QCOMPARE(match.id, qint64(id));
+        const QDateTime registered = first.addSecs(id * 60);
+        QCOMPARE(match.registeredAt, registered);
+        QCOMPARE(match.players.size(), 2);
+        QCOMPARE(match.players.at(1).name, QStringLiteral("Rival %1").arg(id));
+        QCOMPARE(match.players.at(1).team, id % 2);
+        QVERIFY(match.players.at(0).isReporter);
+        if (id % 3 != 0)
+            QCOMPARE(match.endDateTime, registered.addSecs(-30));
+        else
+            QCOMPARE(match.endDateTime, LogDates::fromRegistration(match.endedAt, registered));
+        QCOMPARE(match.reported, id % 5 == 0);
+        QCOMPARE(match.reportedAt, id % 5 == 0 ? registered.addSecs(2) : QDateTime());
+        QCOMPARE(entries.at(std::size_t(i)).document,
+                 id % 5 == 0 ? QByteArray() : QByteArray::number(id));
+    }
 }
 
 int main(int argc, char *argv[])
