@@ -155,6 +155,10 @@ int writeSession(const Options &options)
                 = (stamp + QStringLiteral("    ") + action.text + QStringLiteral("\r\n")).toUtf8();
             if (log.write(bytes) != bytes.size() || !log.flush())
                 return fail(QStringLiteral("cannot write %1: %2").arg(logPath, log.errorString()));
+            // The file's time follows this game's clock, as its stamps do,
+            // also when that clock is set apart from the system's (the demo).
+            if (options.pace > 0)
+                log.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
             if (action.resultLine)
                 plan.matches[size_t(action.match)].endedAt = stamp;
             if (options.pace > 0)
@@ -163,7 +167,7 @@ int writeSession(const Options &options)
         }
         case Action::Replay: {
             const QByteArray data = replayBytes(action.replaySeed, action.replaySize);
-            const QDateTime modified = options.pace > 0 ? QDateTime() : stampTime(action.at);
+            const QDateTime modified = stampTime(action.at);
             const QString path = playbackDir + QStringLiteral("/temp.rec");
             if (!writeReplay(path, data, modified))
                 return fail(QStringLiteral("cannot write %1").arg(path));
