@@ -109,8 +109,6 @@ info_window=$(window_named "$info_title")
 sleep 1
 import -frame -window "$info_window" "$out_dir/info-window.png" || fail "cannot capture the info window"
 say "Saved $out_dir/info-window.png"
-# The status pictures come from their own script, on a display of their own.
-DISPLAY= bash "$repo/tools/demo/discovery-screenshots.sh" || fail "the status pictures failed"
 
 # The player's tools: the filter in use (a name and a mode) and the
 # statistics window with its chart, over the evening just played.
@@ -135,3 +133,10 @@ tools_pictures() {
     say "Saved $out_dir/statistics-window.png"
 }
 tools_pictures
+
+# The status pictures come from their own script, on a display of their own,
+# once this session's program and game have ended: its first picture is the
+# one of no game running.
+session_cleanup
+DISPLAY= DEMO_BUILD="$build_dir" bash "$repo/tools/demo/discovery-screenshots.sh" \
+    || fail "the status pictures failed"
