@@ -57,15 +57,28 @@ std::string commOf(const std::string &raw)
 
 // Whether the program line of a process names the game: under Wine the
 // Windows path of the program is the first argument.
-bool commandIs(int dirFd, const std::string &exe)
+// The first word of the process's program line; empty for a kernel thread,
+// and for a moment while a process starts another program (its new name is
+// set before its new program line).
+std::string commandOf(int dirFd)
 {
     std::string cmdline = readAt(dirFd, "cmdline", 4096);
     const size_t end = cmdline.find('\0');
     if (end != std::string::npos)
         cmdline.resize(end);
-    const size_t slash = cmdline.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? cmdline : cmdline.substr(slash + 1);
+    return cmdline;
+}
+
+bool commandNames(const std::string &command, const std::string &exe)
+{
+    const size_t slash = command.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? command : command.substr(slash + 1);
     return equalsIgnoringCase(base, exe);
+}
+
+bool commandIs(int dirFd, const std::string &exe)
+{
+    return commandNames(commandOf(dirFd), exe);
 }
 
 // Whether the process whose /proc folder is open as dirFd is the game: by its
@@ -82,6 +95,7 @@ struct Judged
 {
     std::string comm;
     bool isGame = false;
+    bool sure = true; // false after one look at an empty program line
 };
 thread_local std::unordered_map<long, Judged> judged;
 thread_local std::string judgedFor;
@@ -173,12 +187,18 @@ bool isProcessRunning(const QString &exeName)
         Judged now;
         now.comm = commOf(readAt(dirFd, "comm", 64));
         const auto before = judged.find(pid);
-        if (equalsIgnoringCase(now.comm, exe))
+        const bool sameName = before != judged.end() && before->second.comm == now.comm;
+        if (equalsIgnoringCase(now.comm, exe)) {
             now.isGame = true;
-        else if (before != judged.end() && before->second.comm == now.comm)
+        } else if (sameName && before->second.sure) {
             now.isGame = before->second.isGame;
-        else
-            now.isGame = commandIs(dirFd, exe);
+        } else {
+            const std::string command = commandOf(dirFd);
+            now.isGame = commandNames(command, exe);
+            // An empty line may be one caught while the process starts
+            // another program: it counts once a second look finds it so.
+            now.sure = !command.empty() || sameName;
+        }
         seen.emplace(pid, now);
         if (now.isGame) {
             foundGame.remember(dirFd, exe);
