@@ -10,7 +10,6 @@ namespace {
 
 constexpr int stampLength = 11; // "HH:MM:SS.cc"
 constexpr qint64 readBlock = 1024 * 1024;
-constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
 
 int twoDigits(const char *p)
 {
