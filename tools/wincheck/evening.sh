@@ -79,6 +79,9 @@ done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; say "Xvfb did not start"; exit 2; }
 
 wine_setup "$work"
+# The prefix was made without a display; its Wine server and desktop end
+# first, so that the program's start brings up ones that use this display.
+timeout 60 "$wineServer" -w || true
 export DISPLAY=":$(head -n1 "$work/display")"
 drive_c="$WINEPREFIX/drive_c"
 
