@@ -372,7 +372,6 @@ void MatchTable::fitColumns(int row, int firstColumn, int lastColumn)
 {
     // Only widen: a column the player has made wider stays so.
     lastColumn = qMin(lastColumn, int(MatchListModel::TimeColumn) - 1);
-    headerHints.resize(MatchListModel::ColumnCount, -1);
     for (int column = qMax(0, firstColumn); column <= lastColumn; ++column) {
         int &headerHint = headerHints.at(std::size_t(column));
         if (headerHint < 0)

@@ -6,6 +6,7 @@
 #include "analysis/matchfilter.h"
 #include "analysis/matchindex.h"
 #include "benchmatches.h"
+#include "benchsupport.h"
 #include "scanner/match.h"
 
 #include <QCoreApplication>
@@ -18,25 +19,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// Time this thread spent on a core: on a machine shared with other work the
-// wall clock also counts the waits for a core.
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -48,11 +30,11 @@ int main(int argc, char *argv[])
         = [&nameTable](const QByteArray &steamId) { return nameTable.value(steamId); };
     const QDateTime now(QDate(2026, 12, 17), QTime(18, 0));
 
-    double indexCpu = threadMs();
+    double indexCpu = bench::threadMs();
     MatchIndex index;
     for (const Match &match : matches)
         index.append(match);
-    indexCpu = threadMs() - indexCpu;
+    indexCpu = bench::threadMs() - indexCpu;
     std::printf("index of %d matches built in %.1f ms cpu (%d people, %d maps)\n", count, indexCpu,
                 int(index.people().size()), int(index.maps().size()));
 
@@ -81,7 +63,7 @@ int main(int argc, char *argv[])
                     filter.setResult(MatchFilter::Result::Lost);
                     filter.setPeriod(MatchFilter::Period::Last30Days);
                 }
-                const double cpuStart = threadMs();
+                const double cpuStart = bench::threadMs();
                 QElapsedTimer timer;
                 timer.start();
                 int accepted = 0;
@@ -94,7 +76,7 @@ int main(int argc, char *argv[])
                         accepted += filter.accepts(match, names, now) ? 1 : 0;
                 }
                 wall[size_t(step)].push_back(timer.nsecsElapsed() / 1e6);
-                cpu[size_t(step)].push_back(threadMs() - cpuStart);
+                cpu[size_t(step)].push_back(bench::threadMs() - cpuStart);
                 if (step == typed.size() - 1)
                     shown[way] = accepted;
             }
@@ -102,8 +84,8 @@ int main(int argc, char *argv[])
         std::printf("filter over %d matches %s, per keystroke (median of %d), wall/cpu ms:",
                     count, wayNames[way], rounds);
         for (int step = 0; step < steps; ++step) {
-            const double w = median(wall[size_t(step)]);
-            const double c = median(cpu[size_t(step)]);
+            const double w = bench::median(wall[size_t(step)]);
+            const double c = bench::median(cpu[size_t(step)]);
             worstWall[way] = std::max(worstWall[way], w);
             worstCpu[way] = std::max(worstCpu[way], c);
             std::printf(" %.1f/%.1f", w, c);
@@ -123,18 +105,18 @@ int main(int argc, char *argv[])
     int accounts = 0;
     int opponents = 0;
     for (int round = 0; round < 5; ++round) {
-        const double cpuStart = threadMs();
+        const double cpuStart = bench::threadMs();
         QElapsedTimer timer;
         timer.start();
         const HistoryStatistics statistics = HistoryStatistics::compute(all, names);
         passWall.push_back(timer.nsecsElapsed() / 1e6);
-        passCpu.push_back(threadMs() - cpuStart);
+        passCpu.push_back(bench::threadMs() - cpuStart);
         accounts = statistics.accounts().size();
         opponents
             = statistics.accounts().isEmpty() ? 0 : statistics.accounts().first().opponents.size();
     }
-    const double statisticsWall = median(passWall);
-    const double statisticsCpu = median(passCpu);
+    const double statisticsWall = bench::median(passWall);
+    const double statisticsCpu = bench::median(passCpu);
     std::printf("statistics over %d matches (%d accounts, %d opponents of the first): "
                 "median of 5 %.1f ms wall, %.1f ms cpu\n",
                 count, accounts, opponents, statisticsWall, statisticsCpu);

@@ -4,6 +4,7 @@
 // until it is painted.
 
 #include "benchmatches.h"
+#include "benchsupport.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
@@ -26,19 +27,6 @@
 #include <vector>
 
 namespace {
-
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 void type(QWidget *target, QChar character)
 {
@@ -105,12 +93,12 @@ int main(int argc, char *argv[])
     int shown = 0;
     for (const int column : {int(MatchListModel::TimeColumn), int(MatchListModel::PlayersColumn)}) {
         if (column != MatchListModel::TimeColumn) {
-            const double cpuStart = threadMs();
+            const double cpuStart = bench::threadMs();
             table->sortByColumn(column, Qt::AscendingOrder);
             settle(&window);
             std::printf("sorting %d stored matches by %s: %.1f ms cpu\n", count,
                         qPrintable(model.headerData(column, Qt::Horizontal).toString()),
-                        threadMs() - cpuStart);
+                        bench::threadMs() - cpuStart);
         }
         std::vector<std::vector<double>> wall(size_t(typed.size()));
         std::vector<std::vector<double>> cpu(size_t(typed.size()));
@@ -118,13 +106,13 @@ int main(int argc, char *argv[])
             bar->textEdit()->clear();
             settle(&window);
             for (int key = 0; key < typed.size(); ++key) {
-                const double cpuStart = threadMs();
+                const double cpuStart = bench::threadMs();
                 QElapsedTimer timer;
                 timer.start();
                 type(bar->textEdit(), typed.at(key));
                 settle(&window);
                 wall[size_t(key)].push_back(timer.nsecsElapsed() / 1e6);
-                cpu[size_t(key)].push_back(threadMs() - cpuStart);
+                cpu[size_t(key)].push_back(bench::threadMs() - cpuStart);
             }
             shown = table->filterProxy()->rowCount();
         }
@@ -132,9 +120,9 @@ int main(int argc, char *argv[])
                     "(median of %d), wall/cpu ms:",
                     count, qPrintable(model.headerData(column, Qt::Horizontal).toString()), rounds);
         for (size_t key = 0; key < wall.size(); ++key) {
-            worstWall = std::max(worstWall, median(wall[key]));
-            worstCpu = std::max(worstCpu, median(cpu[key]));
-            std::printf(" %.1f/%.1f", median(wall[key]), median(cpu[key]));
+            worstWall = std::max(worstWall, bench::median(wall[key]));
+            worstCpu = std::max(worstCpu, bench::median(cpu[key]));
+            std::printf(" %.1f/%.1f", bench::median(wall[key]), bench::median(cpu[key]));
         }
         std::printf("; \"%s\" shows %d\n", qPrintable(typed), shown);
     }
@@ -144,17 +132,17 @@ int main(int argc, char *argv[])
     settle(&window);
     std::vector<double> openWall, openCpu;
     for (int round = 0; round < 5; ++round) {
-        const double cpuStart = threadMs();
+        const double cpuStart = bench::threadMs();
         QElapsedTimer timer;
         timer.start();
         auto statistics = std::make_unique<StatisticsWindow>(table->filterProxy());
         statistics->show();
         settle(statistics.get());
         openWall.push_back(timer.nsecsElapsed() / 1e6);
-        openCpu.push_back(threadMs() - cpuStart);
+        openCpu.push_back(bench::threadMs() - cpuStart);
     }
-    const double statisticsWall = median(openWall);
-    const double statisticsCpu = median(openCpu);
+    const double statisticsWall = bench::median(openWall);
+    const double statisticsCpu = bench::median(openCpu);
     std::printf("statistics window over %d matches: median of 5 %.1f ms wall, %.1f ms cpu\n",
                 count, statisticsWall, statisticsCpu);
 

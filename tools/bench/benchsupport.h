@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -93,13 +94,23 @@ bool waitFor(Predicate done, int ms)
     return done();
 }
 
-template<typename T>
-T median(QList<T> values)
+// The median of a QList or std::vector; a value-initialised one of none.
+template<typename Container>
+typename Container::value_type median(Container values)
 {
-    if (values.isEmpty())
-        return T();
+    if (values.empty())
+        return typename Container::value_type();
     std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return values[values.size() / 2];
+}
+
+// Time this thread spent on a core: on a machine shared with other work the
+// wall clock also counts the waits for a core.
+inline double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // "name: figure unit (goal <= goal unit, ratio r) met|NOT MET"
