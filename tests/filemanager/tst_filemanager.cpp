@@ -57,7 +57,9 @@ void TestFileManager::reveal()
     if (handler) {
         QFile stub(bin.filePath(QStringLiteral("xdg-open")));
         QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\necho \"$1\" > '" + opened.toUtf8() + "'\n");
+        // Written aside and renamed, so the test never reads a half-written file.
+        stub.write("#!/bin/sh\necho \"$1\" > '" + opened.toUtf8() + ".part' && mv '"
+                   + opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n");
         stub.close();
         QVERIFY(stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner));
     }
