@@ -58,7 +58,7 @@ void TestFileManager::reveal()
         QFile stub(bin.filePath(QStringLiteral("xdg-open")));
         QVERIFY(stub.open(QIODevice::WriteOnly));
         // Written aside and renamed, so the test never reads a half-written file.
-        stub.write("#!/bin/sh\necho \"$1\" > '" + opened.toUtf8() + ".part' && mv '"
+        stub.write("#!/bin/sh\necho \"$1\" > '" + opened.toUtf8() + ".part' && /bin/mv '"
                    + opened.toUtf8() + ".part' '" + opened.toUtf8() + "'\n");
         stub.close();
         QVERIFY(stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner));
