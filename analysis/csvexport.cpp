@@ -16,9 +16,10 @@ QString isoText(const QDateTime &time)
 {
     if (!time.isValid())
         return QString();
-    // With its offset from UTC, so that a time stays exact when the file
-    // travels or the clocks change.
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+    // Local time with its offset from UTC, so that a time stays exact when
+    // the file travels or the clocks change.
+    const QDateTime local = time.timeSpec() == Qt::OffsetFromUTC ? time : time.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 QString teamText(int team)

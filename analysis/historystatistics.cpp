@@ -84,6 +84,7 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
 {
     std::vector<Work> works;
     QHash<QByteArray, int> accountIndex;
+    MatchFacts::LocalDays localDays;
     for (const Match *match : matches) {
         if (!match)
             continue;
@@ -158,7 +159,7 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
             }
         }
 
-        const QDate day = localDay(when);
+        const QDate day = localDays.dayOf(when);
         if (day.isValid()) {
             const qint64 julian = day.toJulianDay();
             add(work.perDay[julian], decided, won);

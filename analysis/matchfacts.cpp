@@ -14,7 +14,31 @@ QDate localDay(const QDateTime &time)
 {
     if (!time.isValid())
         return QDate();
-    return time.timeSpec() == Qt::LocalTime ? time.date() : time.toLocalTime().date();
+    // A time kept with the offset it was written with has the day the
+    // player saw then.
+    return time.timeSpec() == Qt::LocalTime || time.timeSpec() == Qt::OffsetFromUTC
+               ? time.date()
+               : time.toLocalTime().date();
+}
+
+QDate LocalDays::dayOf(const QDateTime &time)
+{
+    if (!time.isValid() || time.timeSpec() == Qt::LocalTime
+        || time.timeSpec() == Qt::OffsetFromUTC)
+        return localDay(time);
+    const qint64 at = time.toMSecsSinceEpoch();
+    if (day.isValid() && at >= dayStart && at < dayEnd)
+        return day;
+    const QDate found = localDay(time);
+    // A day that a change of clocks makes odd is simply not kept.
+    const qint64 start = QDateTime(found, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 end = QDateTime(found.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    if (start <= at && at < end) {
+        day = found;
+        dayStart = start;
+        dayEnd = end;
+    }
+    return found;
 }
 
 const Player *reporterOf(const Match &match)

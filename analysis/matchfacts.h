@@ -29,6 +29,19 @@ QDateTime matchDateTime(const Match &match);
 // The local day of a time; a local time is read without asking the time zone.
 QDate localDay(const QDateTime &time);
 
+// localDay() for many times in a row: the local day's bounds are kept, so
+// only a time outside the last day found asks the time zone.
+class LocalDays
+{
+public:
+    QDate dayOf(const QDateTime &time);
+
+private:
+    qint64 dayStart = 0; // ms since the epoch, the first of the day
+    qint64 dayEnd = 0;   // ms since the epoch, the first of the next day
+    QDate day;
+};
+
 // The participant whose log this is ("you"), or null when none is marked.
 const Player *reporterOf(const Match &match);
 // Whose Steam profile played the match: the reporter's Steam id, or empty.

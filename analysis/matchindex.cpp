@@ -47,7 +47,7 @@ void MatchIndex::append(const Match &match)
     }
     placePlayers(row, match);
     rows.push_back(row);
-    const QDate day = MatchFacts::localDay(MatchFacts::matchDateTime(match));
+    const QDate day = localDays.dayOf(MatchFacts::matchDateTime(match));
     days.push_back(day.isValid() ? day.toJulianDay() : noDay);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matchfacts.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -68,4 +70,5 @@ private:
     std::vector<qint32> sameSteamId;
     QVector<QString> mapNames;
     QHash<QString, qint32> mapIds;
+    MatchFacts::LocalDays localDays;
 };

@@ -53,7 +53,15 @@ void Match::addPlayer(const Player &player)
 
 QString Match::keyFor(qint64 id)
 {
-    return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
+    if (id < 0 || id > 0xffffffffLL)
+        return QStringLiteral("%1").arg(id, 8, 16, QLatin1Char('0'));
+    // Eight lower-case hex digits, written in place: a long history makes
+    // one for each of its matches at start.
+    QString key(8, Qt::Uninitialized);
+    QChar *digit = key.data() + 8;
+    for (int i = 0; i < 8; ++i, id >>= 4)
+        *--digit = QLatin1Char("0123456789abcdef"[id & 0xf]);
+    return key;
 }
 
 QDateTime Match::endTime() const

@@ -24,6 +24,9 @@ namespace {
 // Schema 2: a match without its result line has no end time (ended_at
 // NULL); ended_date_time is the full local date and time of the end, with
 // its offset, NULL when the log gave none or the row is older.
+// players_data holds the players again, in a form that reads fast at start;
+// a column added without a new version, so an older copy of the program
+// still reads the file (it leaves the column NULL, and players is read).
 const QString tableSchema = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS %1 ("
     " match_key TEXT PRIMARY KEY NOT NULL,"
@@ -45,7 +48,8 @@ const QString tableSchema = QStringLiteral(
     " next_try INTEGER,"
     " tries INTEGER NOT NULL DEFAULT 0,"
     " failing_since INTEGER,"
-    " ended_date_time TEXT)");
+    " ended_date_time TEXT,"
+    " players_data BLOB)");
 
 // The columns schema 1 had, all kept by the step to schema 2.
 const QString schema1Columns = QStringLiteral(
@@ -58,9 +62,12 @@ QVariant msecs(const QDateTime &time)
     return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
 }
 
+// In UTC: a local time costs a look-up of the zone's rules for each of a
+// long history's rows. Shown, it is turned into local time.
 QDateTime fromMsecs(const QVariant &value)
 {
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+    return value.isNull() ? QDateTime()
+                          : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
 }
 
 // Local time with its offset, so the moment stays exact after a change of zone.
@@ -98,6 +105,158 @@ QByteArray playersJson(const QList<Player> &players)
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// The players as players_data holds them, little-endian: a format number
+// and the count, then for each player its numbers, its flags and three
+// texts (Steam id, name, avatar address), each as a 32-bit length and UTF-8.
+const quint8 playersDataFormat = 1;
+
+void appendNumber(QByteArray &data, qint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        data.append(char(quint64(value) >> (8 * i)));
+}
+
+void appendText(QByteArray &data, const QByteArray &utf8)
+{
+    appendNumber(data, utf8.size(), 4);
+    data.append(utf8);
+}
+
+QByteArray playersData(const QList<Player> &players)
+{
+    QByteArray data;
+    data.reserve(2 + players.size() * 160);
+    data.append(char(playersDataFormat));
+    appendNumber(data, players.size(), 2);
+    for (const Player &player : players) {
+        appendNumber(data, player.relicId, 8);
+        for (const int number : {player.simId, player.race, player.team, player.slot, player.ranking})
+            appendNumber(data, number, 4);
+        data.append(char((player.isReporter ? 1 : 0) | (player.isAi ? 2 : 0)
+                         | (player.isObserver ? 4 : 0)));
+        appendText(data, player.steamId);
+        appendText(data, player.name.toUtf8());
+        appendText(data, player.avatarUrl.toUtf8());
+    }
+    return data;
+}
+
+// Reads what playersData() wrote, step by step, never past the end.
+class DataReader
+{
+public:
+    explicit DataReader(const QByteArray &data)
+        : at(reinterpret_cast<const uchar *>(data.constData()))
+        , end(at + data.size())
+    {
+    }
+    bool ok() const { return good; }
+    bool atEnd() const { return at == end; }
+    qint64 number(int bytes)
+    {
+        if (end - at < bytes) {
+            good = false;
+            return 0;
+        }
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= quint64(at[i]) << (8 * i);
+        at += bytes;
+        // Sign-extended from its width.
+        const int unused = 64 - 8 * bytes;
+        return unused == 0 ? qint64(value) : qint64(value << unused) >> unused;
+    }
+    QByteArray text()
+    {
+        const qint64 size = number(4);
+        if (!good || size < 0 || end - at < size) {
+            good = false;
+            return QByteArray();
+        }
+        const QByteArray bytes(reinterpret_cast<const char *>(at), int(size));
+        at += size;
+        return bytes;
+    }
+
+private:
+    const uchar *at;
+    const uchar *end;
+    bool good = true;
+};
+
+// False, with the list untouched, for anything this format does not describe.
+bool readPlayersData(const QByteArray &data, QList<Player> &players)
+{
+    DataReader in(data);
+    const qint64 format = in.number(1);
+    const qint64 count = in.number(2);
+    if (!in.ok() || format != playersDataFormat || count < 0)
+        return false;
+    QList<Player> read;
+    read.reserve(int(count));
+    for (qint64 i = 0; i < count && in.ok(); ++i) {
+        Player player{QString(), QString(), QString(), QString()};
+        player.relicId = in.number(8);
+        player.simId = int(in.number(4));
+        player.race = int(in.number(4));
+        player.team = int(in.number(4));
+        player.slot = int(in.number(4));
+        player.ranking = int(in.number(4));
+        const qint64 flags = in.number(1);
+        player.isReporter = flags & 1;
+        player.isAi = flags & 2;
+        player.isObserver = flags & 4;
+        player.steamId = in.text();
+        player.name = QString::fromUtf8(in.text());
+        player.avatarUrl = QString::fromUtf8(in.text());
+        read.append(player);
+    }
+    if (!in.ok() || !in.atEnd())
+        return false;
+    players = std::move(read);
+    return true;
+}
+
+// A time as this store writes it ("2026-12-17T21:04:05.123+01:00"), read
+// without the general parser: a long history has two in every row. The
+// time keeps the offset it was written with. Anything else goes to Qt.
+QDateTime storedDateTime(const QString &text)
+{
+    const auto digits = [&text](int at, int count, int *value) {
+        int result = 0;
+        for (int i = at; i < at + count; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                return false;
+            result = result * 10 + (c - '0');
+        }
+        *value = result;
+        return true;
+    };
+    int year, month, day, hour, minute, second, msec;
+    int offsetHours = 0, offsetMinutes = 0;
+    // UTC itself is written "Z".
+    const bool utc = text.size() == 24 && text.at(23) == QLatin1Char('Z');
+    const bool withOffset = text.size() == 29
+                            && (text.at(23) == QLatin1Char('+') || text.at(23) == QLatin1Char('-'))
+                            && text.at(26) == QLatin1Char(':') && digits(24, 2, &offsetHours)
+                            && digits(27, 2, &offsetMinutes);
+    if ((utc || withOffset) && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char('T') && text.at(13) == QLatin1Char(':')
+        && text.at(16) == QLatin1Char(':') && text.at(19) == QLatin1Char('.')
+        && digits(0, 4, &year) && digits(5, 2, &month) && digits(8, 2, &day)
+        && digits(11, 2, &hour) && digits(14, 2, &minute) && digits(17, 2, &second)
+        && digits(20, 3, &msec)) {
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second, msec);
+        const int offset = (text.at(23) == QLatin1Char('-') ? -1 : 1)
+                           * (offsetHours * 3600 + offsetMinutes * 60);
+        if (date.isValid() && time.isValid() && offset > -16 * 3600 && offset < 16 * 3600)
+            return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    }
+    return QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
 }
 
 // A row written by another version may lack members: each keeps its default.
@@ -216,9 +375,12 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     }
     fileVersion = version;
     if (version == schemaVersion)
-        return Check::Fine;
-    if (readOnly)
-        return version > 0 ? Check::Fine : Check::Failed; // read as it is
+        return addPlayersData(readOnly);
+    if (readOnly) {
+        if (version == 0)
+            return Check::Failed;
+        return addPlayersData(readOnly); // read as it is
+    }
     if (version > 0)
         return migrate(version);
     // A new file: WAL keeps a reader and a writer apart and makes each commit cheap.
@@ -236,6 +398,26 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     if (!db.commit())
         return failWith(QStringLiteral("commit"), db.lastError());
     fileVersion = schemaVersion;
+    hasPlayersData = true;
+    return Check::Fine;
+}
+
+// A file of this version made before players_data existed gets the column;
+// one opened only for reading is read without it.
+MatchStore::Check MatchStore::addPlayersData(bool readOnly)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('matches')"
+                                   " WHERE name = 'players_data'"))
+        || !query.next())
+        return failWith(QStringLiteral("read columns"), query.lastError());
+    hasPlayersData = query.value(0).toInt() > 0;
+    query.finish();
+    if (hasPlayersData || readOnly)
+        return Check::Fine;
+    if (!query.exec(QStringLiteral("ALTER TABLE matches ADD COLUMN players_data BLOB")))
+        return failWith(QStringLiteral("add column"), query.lastError());
+    hasPlayersData = true;
     return Check::Fine;
 }
 
@@ -268,6 +450,7 @@ MatchStore::Check MatchStore::migrate(int from)
         return failWith(QStringLiteral("commit"), db.lastError());
     qCDebug(lcStore) << "store: schema" << from << "brought to" << schemaVersion;
     fileVersion = schemaVersion;
+    hasPlayersData = true;
     return Check::Fine;
 }
 
@@ -337,13 +520,18 @@ std::vector<MatchStore::Entry> MatchStore::load()
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
-            " ended_at, players, registered_at, reported, reported_at, report_error, next_try,"
-            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1"
+            " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
+            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2"
             " FROM matches ORDER BY rowid")
-            .arg(fileVersion >= 2 ? QStringLiteral("ended_date_time") : QStringLiteral("NULL")))) {
+            .arg(fileVersion >= 2 ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
+                 hasPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
+                 // The text form only where the fast one is missing.
+                 hasPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
+                                : QStringLiteral("players")))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
+    std::vector<std::size_t> unreadable; // entries whose players_data is damaged
     while (query.next()) {
         auto match = std::make_unique<Match>();
         match->id = query.value(1).toLongLong();
@@ -358,10 +546,15 @@ std::vector<MatchStore::Entry> MatchStore::load()
         match->aborted = query.value(8).toBool();
         match->finished = true;
         match->endedAt = query.value(9).toString();
-        if (!readPlayers(query.value(10).toByteArray(), match->players))
-            qCDebug(lcStore) << "store: players of" << match->matchKey() << "unreadable";
-        match->registeredAt = QDateTime::fromString(query.value(11).toString(), Qt::ISODateWithMs)
-                                  .toLocalTime();
+        // players_data is NULL in rows an older copy of the program wrote.
+        const QVariant data = query.value(20);
+        if (data.isNull()) {
+            if (!readPlayers(query.value(10).toByteArray(), match->players))
+                qCDebug(lcStore) << "store: players of" << match->matchKey() << "unreadable";
+        } else if (!readPlayersData(data.toByteArray(), match->players)) {
+            unreadable.push_back(entries.size());
+        }
+        match->registeredAt = storedDateTime(query.value(11).toString());
         match->reported = query.value(12).toBool();
         match->reportedAt = fromMsecs(query.value(13));
         match->reportError = query.value(14).toString();
@@ -374,14 +567,22 @@ std::vector<MatchStore::Entry> MatchStore::load()
         // as before: its time of day on the day it was registered.
         match->endDateTime = query.value(19).isNull()
                                  ? LogDates::fromRegistration(match->endedAt, match->registeredAt)
-                                 : QDateTime::fromString(query.value(19).toString(),
-                                                         Qt::ISODateWithMs)
-                                       .toLocalTime();
+                                 : storedDateTime(query.value(19).toString());
         entry.match = std::move(match);
         entries.push_back(std::move(entry));
     }
     if (query.lastError().isValid())
         fail(QStringLiteral("load"), query.lastError().text());
+    query.finish();
+    // Damaged fast forms are read from the text form, row by row.
+    for (const std::size_t index : unreadable) {
+        Match &match = *entries.at(index).match;
+        query.prepare(QStringLiteral("SELECT players FROM matches WHERE match_key = ?"));
+        query.addBindValue(match.matchKey());
+        if (!query.exec() || !query.next() || !readPlayers(query.value(0).toByteArray(), match.players))
+            qCDebug(lcStore) << "store: players of" << match.matchKey() << "unreadable";
+        query.finish();
+    }
     return entries;
 }
 
@@ -412,8 +613,8 @@ namespace {
 const char insertStatement[] =
     "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
     " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
-    " reported_at, report_error, next_try, ended_date_time)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    " reported_at, report_error, next_try, ended_date_time, players_data)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 void bindInsert(QSqlQuery &query, const Match &match, const QByteArray &document)
 {
@@ -435,6 +636,7 @@ void bindInsert(QSqlQuery &query, const Match &match, const QByteArray &document
     query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
     query.addBindValue(msecs(match.nextTry));
     query.addBindValue(dateTimeText(match.endDateTime));
+    query.addBindValue(playersData(match.players));
 }
 
 } // namespace
@@ -489,8 +691,10 @@ bool MatchStore::updatePlayers(const Match &match)
     if (!kept)
         return false;
     QSqlQuery query(QSqlDatabase::database(connection, false));
-    query.prepare(QStringLiteral("UPDATE matches SET players = ?, reporter_won = ? WHERE match_key = ?"));
+    query.prepare(QStringLiteral(
+        "UPDATE matches SET players = ?, players_data = ?, reporter_won = ? WHERE match_key = ?"));
     query.addBindValue(QString::fromUtf8(playersJson(match.players)));
+    query.addBindValue(playersData(match.players));
     query.addBindValue(match.reporterWon);
     query.addBindValue(match.matchKey());
     if (!query.exec())

@@ -73,6 +73,7 @@ private:
     bool openFile(bool readOnly);
     Check prepareSchema(bool readOnly);
     Check migrate(int from);
+    Check addPlayersData(bool readOnly);
     Check failWith(const QString &what, const QSqlError &sqlError);
     void close();
     void tune();
@@ -86,4 +87,5 @@ private:
     QString error;
     bool kept = false;
     int fileVersion = 0; // the schema of the open file
+    bool hasPlayersData = false; // the open file has the players_data column
 };

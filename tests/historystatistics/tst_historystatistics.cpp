@@ -1,4 +1,5 @@
 #include "analysis/historystatistics.h"
+#include "analysis/matchfacts.h"
 #include "reporting/statistics.h"
 #include "scanner/match.h"
 
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -237,6 +240,8 @@ private slots:
     void figures();
     void ratiosAgreeWithStatusBar();
     void namesFromTheLookup();
+    void localDaysInARow_data();
+    void localDaysInARow();
 };
 
 void TestHistoryStatistics::figures_data()
@@ -421,6 +426,50 @@ void TestHistoryStatistics::namesFromTheLookup()
     QCOMPARE(figure(statistics, QStringLiteral("name:bob")), QStringLiteral("Bobby"));
     // Without a name kept apart, the latest match's record names the opponent.
     QCOMPARE(figure(statistics, QStringLiteral("name:carl")), QStringLiteral("Carl the Second"));
+}
+
+void TestHistoryStatistics::localDaysInARow_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("from"); // UTC
+    QTest::newRow("UTC") << QByteArray("UTC") << QDateTime(QDate(2026, 11, 30), QTime(20, 0), Qt::UTC);
+    QTest::newRow("clocks go back") << QByteArray("Europe/Berlin")
+                                    << QDateTime(QDate(2026, 10, 24), QTime(20, 0), Qt::UTC);
+    QTest::newRow("clocks go forward at midnight")
+        << QByteArray("America/Havana") << QDateTime(QDate(2026, 3, 7), QTime(20, 0), Qt::UTC);
+    QTest::newRow("half hours west") << QByteArray("America/St_Johns")
+                                     << QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC);
+}
+
+// Times met one after another, newest last or not, get the day the time
+// zone gives each of them, across midnights and changes of the clocks.
+void TestHistoryStatistics::localDaysInARow()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, from);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([&oldZone] {
+        if (oldZone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldZone);
+        tzset();
+    });
+    MatchFacts::LocalDays days;
+    // Every 7 minutes over two days, then a step back and forth.
+    QVector<QDateTime> times;
+    for (int minutes = 0; minutes < 2 * 24 * 60; minutes += 7)
+        times << from.addSecs(minutes * 60);
+    times << from << from.addDays(1) << from.addSecs(-1) << QDateTime()
+          << from.toOffsetFromUtc(3600) << from.toLocalTime();
+    for (const QDateTime &time : qAsConst(times)) {
+        const QDate expected = !time.isValid() ? QDate()
+                               : time.timeSpec() == Qt::OffsetFromUTC ? time.date()
+                                                                      : time.toLocalTime().date();
+        QCOMPARE(days.dayOf(time), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStatistics)

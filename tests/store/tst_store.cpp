@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -154,6 +155,10 @@ private slots:
     void takesEveryMatch_data();
     void takesEveryMatch();
     void storeOfSchemaOneMigrated();
+    void playersInEitherForm_data();
+    void playersInEitherForm();
+    void timesKeepTheirMoment_data();
+    void timesKeepTheirMoment();
     void fullDisk();
     void namesFoundLater();
     void historyListedAsStored();
@@ -441,6 +446,135 @@ void TestStore::fullDisk()
     QVERIFY(!store.insert(*std::unique_ptr<Match>(newMatch(2)), QByteArray(20000, 'x')));
     QVERIFY2(store.lastError().contains(QLatin1String("full")), qPrintable(store.lastError()));
     QCOMPARE(int(store.load().size()), 1);
+}
+
+// Runs SQL on the file as another program would.
+void alterStore(const QString &path, const QString &statement)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+}
+
+void TestStore::playersInEitherForm_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as written") << QString();
+    QTest::newRow("written by an older copy")
+        << QStringLiteral("UPDATE matches SET players_data = NULL");
+    QTest::newRow("fast form damaged")
+        << QStringLiteral("UPDATE matches SET players_data = X'01FFFF00'");
+    QTest::newRow("fast form cut short")
+        << QStringLiteral("UPDATE matches SET players_data = substr(players_data, 1, 60)");
+    QTest::newRow("file from before the fast form")
+        << QStringLiteral("ALTER TABLE matches DROP COLUMN players_data");
+}
+
+// Every player reads back whole, whichever form of the players a row has.
+void TestStore::playersInEitherForm()
+{
+    QFETCH(QString, change);
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    std::unique_ptr<Match> match(newMatch(0x42));
+    match->players[0].name = QStringLiteral("Ånna \u2068\"quoted\"\u2069");
+    match->players[1].avatarUrl = QStringLiteral("https://127.0.0.1/b.jpg");
+    match->players[1].relicId = 0xfffffff0;
+    match->players[1].race = 5;
+    match->players[1].simId = 7;
+    Player watcher(QStringLiteral("00000abc"), QString(), QStringLiteral("2"), QStringLiteral("0"));
+    watcher.isAi = true;
+    match->addPlayer(watcher);
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.insert(*match, "{}"));
+        match->players[1].name = QStringLiteral("Bo");
+        QVERIFY(store.updatePlayers(*match));
+    }
+    if (!change.isEmpty())
+        alterStore(path, change);
+
+    for (int open = 0; open < 2; ++open) {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        const std::vector<MatchStore::Entry> entries = store.load();
+        QCOMPARE(int(entries.size()), 1);
+        const QList<Player> &players = entries.front().match->players;
+        QCOMPARE(players.size(), match->players.size());
+        for (int i = 0; i < players.size(); ++i) {
+            const Player &a = players.at(i);
+            const Player &b = match->players.at(i);
+            QCOMPARE(a.relicId, b.relicId);
+            QCOMPARE(a.steamId, b.steamId);
+            QCOMPARE(a.name, b.name);
+            QCOMPARE(a.avatarUrl, b.avatarUrl);
+            QCOMPARE(a.simId, b.simId);
+            QCOMPARE(a.race, b.race);
+            QCOMPARE(a.team, b.team);
+            QCOMPARE(a.slot, b.slot);
+            QCOMPARE(a.ranking, b.ranking);
+            QCOMPARE(a.isReporter, b.isReporter);
+            QCOMPARE(a.isAi, b.isAi);
+            QCOMPARE(a.isObserver, b.isObserver);
+        }
+        // A later change of names reaches whichever form is read.
+        QVERIFY(store.updatePlayers(*match));
+    }
+}
+
+void TestStore::timesKeepTheirMoment_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    QTest::newRow("east of UTC") << QByteArray("Europe/Berlin");
+    QTest::newRow("half hours west of UTC") << QByteArray("America/St_Johns");
+}
+
+// Dates read back as the same moment, shown with the clock time the player
+// saw when they were written.
+void TestStore::timesKeepTheirMoment()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([&oldZone] {
+        if (oldZone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldZone);
+        tzset();
+    });
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    std::unique_ptr<Match> match(newMatch(0x43));
+    match->registeredAt = QDateTime(QDate(2026, 12, 1), QTime(0, 10, 5, 7));
+    match->endDateTime = QDateTime(QDate(2026, 11, 30), QTime(23, 59, 58, 990));
+    match->reported = true;
+    match->reportedAt = QDateTime(QDate(2026, 12, 1), QTime(0, 10, 6, 500));
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.insert(*match, "{}"));
+        QVERIFY(store.saveReportState(*match, 0, QDateTime()));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const std::vector<MatchStore::Entry> entries = store.load();
+    QCOMPARE(int(entries.size()), 1);
+    const Match &loaded = *entries.front().match;
+    QCOMPARE(loaded.registeredAt.toMSecsSinceEpoch(), match->registeredAt.toMSecsSinceEpoch());
+    QCOMPARE(loaded.endDateTime.toMSecsSinceEpoch(), match->endDateTime.toMSecsSinceEpoch());
+    QCOMPARE(loaded.reportedAt.toMSecsSinceEpoch(), match->reportedAt.toMSecsSinceEpoch());
+    // The evening's match stays on the evening's day.
+    QCOMPARE(loaded.endDateTime.date(), QDate(2026, 11, 30));
+    QCOMPARE(loaded.endDateTime.time(), QTime(23, 59, 58, 990));
+    QCOMPARE(loaded.endTime().toLocalTime().time(), QTime(23, 59, 58, 990));
+    QCOMPARE(loaded.reportedAt.toLocalTime().time(), QTime(0, 10, 6, 500));
 }
 
 void TestStore::namesFoundLater()

@@ -74,6 +74,11 @@ int main(int argc, char *argv[])
         return listStore(argc, argv, sinceMain);
 
     QTemporaryDir home;
+    if (qEnvironmentVariableIsSet("BENCH_KEEP_HOME")) {
+        // For a profile of the child: its store stays.
+        home.setAutoRemove(false);
+        std::printf("home: %s\n", qPrintable(home.path()));
+    }
     bench::useBenchHome(home);
     QApplication app(argc, argv);
     HttpServer league;
@@ -182,8 +187,9 @@ int main(int argc, char *argv[])
 
     if (runs("listing")) {
         const QString path = home.path() + QStringLiteral("/.local/share/OSTREL/ostrel-reporter/matches.sqlite");
-        MatchStore store(path);
-        store.open();
+        // Closed before the launches, as the program leaves it when it ends.
+        auto store = std::make_unique<MatchStore>(path);
+        store->open();
         std::vector<Match> batch;
         QVector<const Match *> written;
         QVector<QByteArray> documents;
@@ -201,12 +207,13 @@ int main(int argc, char *argv[])
             if (batch.size() == 5000 || id == listedMatches) {
                 for (const Match &one : batch)
                     written << &one;
-                store.insertAll(written, documents);
+                store->insertAll(written, documents);
                 batch.clear();
                 written.clear();
                 documents.clear();
             }
         }
+        store.reset();
         QList<double> launches;
         QList<double> inProcess;
         QList<double> resident;
