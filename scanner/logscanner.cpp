@@ -10,8 +10,10 @@
 #include "platform.h"
 #include "scanstatus.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <memory>
 
@@ -25,6 +27,9 @@ namespace {
 
 // How much of the log's head is kept to tell a log written anew in place.
 constexpr int headLength = 512;
+// A participant's Steam lookup is asked for again only after this long (a
+// match later, in a live evening).
+constexpr qint64 lookupRepeatMs = 5 * 60 * 1000;
 
 } // namespace
 
@@ -37,6 +42,7 @@ public:
         , env(scanner.environment)
         , tracker(hooks())
     {
+        sinceStart.start();
     }
 
     void exec();
@@ -48,9 +54,9 @@ private:
     void sleep(int ms) const;
     void see(LogSight kind, const QString &path = QString(), const QString &mod = QString());
     void announce(ScanStatus state);
-    // Whether no later recording in the log fits the game's replay better
-    // than the one the log ended at `ended`.
-    bool newestToFit(const QDateTime &ended);
+    // Whether the game's replay fits the recording the log ended at `ended`
+    // and no later recording in the log fits it too.
+    bool fitsNewest(const QDateTime &ended);
 
     // Whether a complete line waits, reading what the log has gained.
     bool lineWaits();
@@ -89,20 +95,31 @@ private:
     LogSight sight = LogSight::NoGame;
     QString sightPath;
     QString sightMod;
+    QElapsedTimer sinceStart;
+    QHash<QString, qint64> lookedUp; // Steam id -> when last asked for (sinceStart)
 };
 
 MatchTracker::Hooks LogScanner::Run::hooks()
 {
     MatchTracker::Hooks h;
     h.actions.requestSteamLookup = [this](const QString &steamId) {
-        if (!stopped())
-            emit scanner.requestSteamLookup(steamId);
+        if (stopped())
+            return;
+        // A log read after the fact names the same few players thousands of
+        // times within moments: each is asked for once in a while, not at
+        // every line.
+        const qint64 now = sinceStart.elapsed();
+        const auto asked = lookedUp.find(steamId);
+        if (asked != lookedUp.end() && now - *asked < lookupRepeatMs)
+            return;
+        lookedUp.insert(steamId, now);
+        emit scanner.requestSteamLookup(steamId);
     };
     h.actions.dateOfLine = [this](const QString &timeStamp) {
         return dates.dateTime(reader.lineOffset(), timeStamp);
     };
     h.actions.archiveReplay = [this](const QString &name, const QDateTime &ended) {
-        if (env.archiveReplay && newestToFit(ended))
+        if (env.archiveReplay && fitsNewest(ended))
             env.archiveReplay(logPath, name, ended, [this](int ms) {
                 sleep(ms);
                 return !stopped();
@@ -171,11 +188,15 @@ void LogScanner::Run::announce(ScanStatus state)
     emit scanner.status(int(state));
 }
 
-bool LogScanner::Run::newestToFit(const QDateTime &ended)
+bool LogScanner::Run::fitsNewest(const QDateTime &ended)
 {
-    const QDateTime replay = env.replayModified ? env.replayModified(logPath) : QDateTime();
+    if (!env.replayModified)
+        return true; // the archive decides alone
+    // A replay that does not fit is not asked for again: of a long log read
+    // after the fact, most matches lost theirs long ago.
+    const QDateTime replay = env.replayModified(logPath);
     if (!GameFolders::replayFits(replay, ended))
-        return true; // the archive says no by itself
+        return false;
     const QList<QDateTime> later =
         dates.linesWith(LogLine::recordingEndMarker(), reader.lineOffset());
     for (const QDateTime &other : later) {

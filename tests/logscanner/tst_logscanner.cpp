@@ -403,14 +403,20 @@ void TestLogScanner::readsOnAfterTheGameQuits()
     // (a wait for a next match that the game's end cuts short hands on an
     // empty record, which registration drops)
     int finished = 0;
+    QStringList players;
     for (const auto &match : run.receiver.matches) {
         if (match->id != -1) {
             QVERIFY(match->finished);
             ++finished;
+            for (const Player &player : match->players) {
+                if (!players.contains(QString::fromLatin1(player.steamId)))
+                    players << QString::fromLatin1(player.steamId);
+            }
         }
     }
     QCOMPARE(finished, 3);
-    QCOMPARE(run.receiver.lookups.size(), 6);
+    // Each player is asked for once, not again in the next match moments later.
+    QCOMPARE(run.receiver.lookups, players);
 }
 
 void TestLogScanner::otherModIsLeftAlone()
