@@ -204,8 +204,9 @@ QDateTime LogDates::fromRegistration(const QString &endedAt, const QDateTime &re
     const int msecs = msecsOf(endedAt.trimmed());
     if (msecs < 0)
         return registered;
-    QDateTime ended(registered.date(), QTime::fromMSecsSinceStartOfDay(msecs),
-                    registered.timeSpec());
+    // The registration's day in its own time spec and offset.
+    QDateTime ended = registered;
+    ended.setTime(QTime::fromMSecsSinceStartOfDay(msecs));
     // A match is registered moments after it ends; a time of day later than
     // that belongs to the day before (the match ended before midnight).
     if (ended > registered.addSecs(5 * 60))

@@ -232,6 +232,14 @@ void TestLogDates::fromRegistration_data()
         << "23:59:50.00" << at(d, 0, 0, 20) << at(d.addDays(-1), 23, 59, 50);
     QTest::newRow("no end time") << "" << at(d, 21, 9, 30) << at(d, 21, 9, 30);
     QTest::newRow("damaged end time") << "2x:09" << at(d, 21, 9, 30) << at(d, 21, 9, 30);
+    // A registration read back from the store keeps the offset it was written with.
+    const int east = 3600;
+    QTest::newRow("registered east of UTC")
+        << "21:09:08.07" << QDateTime(d, QTime(21, 9, 30), Qt::OffsetFromUTC, east)
+        << QDateTime(d, QTime(21, 9, 8, 70), Qt::OffsetFromUTC, east);
+    QTest::newRow("registered west of UTC after midnight")
+        << "23:59:50.00" << QDateTime(d, QTime(0, 0, 20), Qt::OffsetFromUTC, -5 * 3600)
+        << QDateTime(d.addDays(-1), QTime(23, 59, 50), Qt::OffsetFromUTC, -5 * 3600);
 }
 
 void TestLogDates::fromRegistration()
