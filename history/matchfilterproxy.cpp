@@ -283,10 +283,16 @@ int MatchFilterProxy::totalCount() const
 QString MatchFilterProxy::shownStatisticsText() const
 {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
-    QList<const Match *> shown;
-    for (const Match *match : shownMatches())
-        shown.append(match);
+    // Asked at every keystroke in the filter: from what the history keeps
+    // per match for it, without a list of the shown matches.
+    Statistics statistics;
+    const int count = rowCount();
+    if (list) {
+        const MatchHistory *history = list->history();
+        for (int row = 0; row < count; ++row)
+            statistics.add(history->tally(mapToSource(index(row, 0)).row()));
+    }
     return QStringLiteral("Shown: %1 of %2 matches   ")
-               .arg(numbers.toString(rowCount()), numbers.toString(totalCount()))
-           + statisticsText(shown);
+               .arg(numbers.toString(count), numbers.toString(totalCount()))
+           + statistics.text();
 }

@@ -138,6 +138,7 @@ void MatchHistory::append(std::vector<Match> &batch)
         const std::size_t room = std::max(wanted, matches.capacity() + matches.capacity() / 2);
         matches.reserve(room);
         results.reserve(room);
+        tallies.reserve(room);
         ends.reserve(room);
     }
     rows.reserve(int(wanted));
@@ -153,7 +154,8 @@ void MatchHistory::append(std::vector<Match> &batch)
         rows.insert(match.matchKey(), row);
         results.push_back(quint8(resultOf(match)));
         ends.push_back(match.endTime().toMSecsSinceEpoch());
-        stats.add(match);
+        tallies.push_back(Statistics::entryOf(match));
+        stats.add(tallies.back());
         facts.append(match);
         matches.push_back(std::move(match));
     }

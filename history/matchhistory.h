@@ -55,6 +55,8 @@ public:
     int rowOf(const QString &matchKey) const { return rows.value(matchKey, -1); }
     const Match *find(const QString &matchKey) const;
     Result result(int row) const { return Result(results.at(std::size_t(row))); }
+    // What the match in the row adds to the win ratios and the play time.
+    const Statistics::Entry &tally(int row) const { return tallies.at(std::size_t(row)); }
     // When the match in the row ended (Match::endTime()), in ms since the epoch.
     qint64 endedMsecs(int row) const { return ends.at(std::size_t(row)); }
     // False while the match in the row waits for its first write to the
@@ -140,6 +142,7 @@ private:
     std::function<QString()> documentsFolder;
     std::vector<Match> matches;
     std::vector<quint8> results;
+    std::vector<Statistics::Entry> tallies;
     std::vector<qint64> ends; // Match::endTime() of each row, in ms since the epoch
     QHash<QString, int> rows;
     std::vector<Match> pending;

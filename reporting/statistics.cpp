@@ -15,18 +15,31 @@ bool Statistics::userPlayed(const Match &match)
     return false;
 }
 
-void Statistics::add(const Match &match)
+Statistics::Entry Statistics::entryOf(const Match &match)
 {
-    if (!userPlayed(match))
-        return;
-    frames += qMax(0, match.frames);
+    Entry entry;
+    entry.played = userPlayed(match);
+    if (!entry.played)
+        return entry;
+    entry.frames = qMax(0, match.frames);
     // Two humans make a 1v1, four a 2v2, six a 3v3; one human or none no mode.
     if (match.humans < 2 || match.aborted)
+        return entry;
+    entry.bucket = qint8((match.humans / 2 - 1) % 3);
+    entry.won = match.reporterWon;
+    return entry;
+}
+
+void Statistics::add(const Entry &entry)
+{
+    if (!entry.played)
         return;
-    const int bucket = (match.humans / 2 - 1) % 3;
-    ++gameCount[bucket];
-    if (match.reporterWon)
-        ++winCount[bucket];
+    frames += entry.frames;
+    if (entry.bucket < 0)
+        return;
+    ++gameCount[entry.bucket];
+    if (entry.won)
+        ++winCount[entry.bucket];
 }
 
 QString Statistics::text() const

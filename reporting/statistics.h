@@ -11,7 +11,19 @@ class Match;
 class Statistics
 {
 public:
-    void add(const Match &match);
+    // What a match adds, in a few bytes: kept per match where the statistics
+    // of many matches are asked for often.
+    struct Entry
+    {
+        qint32 frames = 0;
+        qint8 bucket = -1; // 0, 1, 2 for 1v1, 2v2, 3v3; -1: in no ratio
+        bool played = false;
+        bool won = false;
+    };
+    static Entry entryOf(const Match &match);
+
+    void add(const Match &match) { add(entryOf(match)); }
+    void add(const Entry &entry);
 
     // "win ratio: %1/%2/%3   total time: %4" ("-" where no match counts).
     QString text() const;
