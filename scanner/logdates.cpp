@@ -204,7 +204,7 @@ QDateTime LogDates::fromRegistration(const QString &endedAt, const QDateTime &re
     const int msecs = msecsOf(endedAt.trimmed());
     if (msecs < 0)
         return registered;
-    // The registration's day in its own time spec and offset.
+    // The registration's day, kept in the zone or offset it was read with.
     QDateTime ended = registered;
     ended.setTime(QTime::fromMSecsSinceStartOfDay(msecs));
     // A match is registered moments after it ends; a time of day later than

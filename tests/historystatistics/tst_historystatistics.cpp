@@ -2,13 +2,13 @@
 #include "analysis/matchfacts.h"
 #include "reporting/statistics.h"
 #include "scanner/match.h"
+#include "zonescope.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <vector>
 
-#include <time.h>
 
 namespace {
 
@@ -447,16 +447,7 @@ void TestHistoryStatistics::localDaysInARow()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QDateTime, from);
-    const QByteArray oldZone = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto restoreZone = qScopeGuard([&oldZone] {
-        if (oldZone.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldZone);
-        tzset();
-    });
+    const ZoneScope zoneScope(zone);
     MatchFacts::LocalDays days;
     // Every 7 minutes over two days, then a step back and forth.
     QVector<QDateTime> times;

@@ -218,7 +218,10 @@ void TestMatchFilter::accepts_data()
         P::Last30Days, none, none, S::Accepted, accountA, {});
 }
 
-void TestMatchFilter::accepts()
+namespace {
+
+// The filter that the current row of the accepts() table sets up.
+MatchFilter filterOfRow()
 {
     QFETCH(QString, text);
     QFETCH(MatchFilter::Mode, mode);
@@ -228,7 +231,6 @@ void TestMatchFilter::accepts()
     QFETCH(QDate, to);
     QFETCH(MatchFilter::ReportState, report);
     QFETCH(QByteArray, account);
-    QFETCH(QList<int>, expected);
 
     MatchFilter filter;
     filter.setText(text);
@@ -237,6 +239,16 @@ void TestMatchFilter::accepts()
     filter.setPeriod(period, from, to);
     filter.setReportState(report);
     filter.setAccount(account);
+    return filter;
+}
+
+} // namespace
+
+void TestMatchFilter::accepts()
+{
+    QFETCH(QByteArray, account);
+    QFETCH(QList<int>, expected);
+    const MatchFilter filter = filterOfRow();
 
     const QDateTime now = at(12, 17, 15);
     QList<int> accepted;
@@ -252,23 +264,8 @@ void TestMatchFilter::indexedAgrees()
 {
     // The list judges rows through the index: every setting gives the same
     // rows as the records do.
-    QFETCH(QString, text);
-    QFETCH(MatchFilter::Mode, mode);
-    QFETCH(MatchFilter::Result, result);
-    QFETCH(MatchFilter::Period, period);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(MatchFilter::ReportState, report);
-    QFETCH(QByteArray, account);
     QFETCH(QList<int>, expected);
-
-    MatchFilter filter;
-    filter.setText(text);
-    filter.setMode(mode);
-    filter.setResult(result);
-    filter.setPeriod(period, from, to);
-    filter.setReportState(report);
-    filter.setAccount(account);
+    const MatchFilter filter = filterOfRow();
 
     const std::vector<Match> matches = history();
     MatchIndex index;

@@ -15,6 +15,7 @@
 #include "store/matchstore.h"
 #include "temphome.h"
 #include "testservices.h"
+#include "zonescope.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -29,7 +30,6 @@
 
 #include <memory>
 
-#include <time.h>
 
 Q_DECLARE_METATYPE(MatchStore::Opened)
 
@@ -363,16 +363,7 @@ void TestStore::takesEveryMatch()
 // dated as that version dated it, and new matches of every kind taken.
 void TestStore::storeOfSchemaOneMigrated()
 {
-    const QByteArray oldZone = qgetenv("TZ");
-    qputenv("TZ", "UTC");
-    tzset();
-    const auto restoreZone = qScopeGuard([&oldZone] {
-        if (oldZone.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldZone);
-        tzset();
-    });
+    const ZoneScope zoneScope("UTC");
     const QString path = home->path() + QStringLiteral("/matches.sqlite");
     QVERIFY(QFile::copy(QStringLiteral(":/history-v1.sqlite"), path));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
@@ -540,16 +531,7 @@ void TestStore::timesKeepTheirMoment_data()
 void TestStore::timesKeepTheirMoment()
 {
     QFETCH(QByteArray, zone);
-    const QByteArray oldZone = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto restoreZone = qScopeGuard([&oldZone] {
-        if (oldZone.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldZone);
-        tzset();
-    });
+    const ZoneScope zoneScope(zone);
     const QString path = home->path() + QStringLiteral("/matches.sqlite");
     std::unique_ptr<Match> match(newMatch(0x43));
     match->registeredAt = QDateTime(QDate(2026, 12, 1), QTime(0, 10, 5, 7));
