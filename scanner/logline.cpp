@@ -6,6 +6,7 @@
 #include "scanstatus.h"
 
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <array>
 #include <cstring>
@@ -23,7 +24,7 @@ constexpr int textStart = 15;
 struct Pattern
 {
     Pattern(const char *literal, const char *regex)
-        : literal(QLatin1String(literal))
+        : literal(QString::fromLatin1(literal))
         , expression(QString::fromLatin1(regex))
     {
         expression.optimize();
@@ -31,13 +32,13 @@ struct Pattern
 
     QRegularExpressionMatch match(const QString &line) const
     {
-        const int at = line.indexOf(literal, textStart);
+        const int at = literal.indexIn(line, textStart);
         if (at < 0)
             return QRegularExpressionMatch();
         return expression.match(line, at);
     }
 
-    QLatin1String literal;
+    QStringMatcher literal;
     QRegularExpression expression;
 };
 
@@ -83,6 +84,27 @@ const QLatin1String missionEnd("GAME -- Ending mission");
 const QLatin1String abortSuffix("'Abort'");
 const QLatin1String recordingEnd("PerformanceRecorder::EndRecording");
 
+// Texts looked for anywhere in a decoded line, their searches prepared once.
+struct Markers
+{
+    QStringMatcher quit{QString(quitMarker)};
+    QStringMatcher missionEnd{QString(::missionEnd)};
+    QStringMatcher recordingEnd{QString(::recordingEnd)};
+};
+
+const Markers &markers()
+{
+    static const Markers prepared;
+    return prepared;
+}
+
+const bool markersReady = (markers(), true);
+
+bool holds(const QString &line, const QStringMatcher &text)
+{
+    return text.indexIn(line) >= 0;
+}
+
 int decimal(const QString &text)
 {
     return text.toInt(nullptr, 10);
@@ -127,27 +149,56 @@ public:
 
     bool foundIn(const char *data, int size) const { return find(data, size) != nullptr; }
 
-    // Where the first of the literals begins, or nullptr.
+    // Where the first of the literals begins, or nullptr. More exactly: the
+    // literal whose looked-for window ends first, which lies in the first
+    // line that holds any of them (a literal holds no line end).
+    //
+    // Each step waits for the table look of the step before it, so one
+    // cursor leaves the processor mostly idle: four cursors go through four
+    // neighbouring slices side by side, and the first slice with a find
+    // gives the answer.
     const char *find(const char *data, qint64 size) const
     {
-        for (qint64 end = window - 1; end < size;) {
-            const int h = hash(data + end - 2);
-            const int s = shift[h];
-            if (s > 0) {
-                end += s;
-                continue;
+        constexpr qint64 slice = 4096;
+        constexpr int cursors = 4;
+        for (qint64 from = window - 1; from < size; from += cursors * slice) {
+            std::array<qint64, cursors> end{};
+            std::array<qint64, cursors> limit{};
+            std::array<const char *, cursors> found{};
+            for (int c = 0; c < cursors; ++c) {
+                end[size_t(c)] = qMin(size, from + c * slice);
+                limit[size_t(c)] = qMin(size, end[size_t(c)] + slice);
             }
-            const qint64 windowStart = end - window + 1;
-            for (int i : buckets[h]) {
-                const Literal &literal = literals[size_t(i)];
-                const qint64 start = windowStart - literal.offset;
-                if (start >= 0 && literal.text.size() <= size - start
-                    && std::memcmp(data + start, literal.text.constData(),
-                                   size_t(literal.text.size()))
-                           == 0)
-                    return data + start;
+            // One step of a cursor; false when it found a literal.
+            const auto step = [&](int c) {
+                qint64 &at = end[size_t(c)];
+                const int h = hash(data + at - 2);
+                if (const int s = shift[h]) {
+                    at += s;
+                    return true;
+                }
+                found[size_t(c)] = literalEndingAt(data, size, at, h);
+                ++at;
+                return found[size_t(c)] == nullptr;
+            };
+            while (end[0] < limit[0] && end[1] < limit[1] && end[2] < limit[2]
+                   && end[3] < limit[3]) {
+                const bool go0 = step(0);
+                const bool go1 = step(1);
+                const bool go2 = step(2);
+                const bool go3 = step(3);
+                if (!(go0 && go1 && go2 && go3))
+                    break;
             }
-            ++end;
+            // The slices in order, each finished alone where it stopped.
+            for (int c = 0; c < cursors; ++c) {
+                if (found[size_t(c)])
+                    return found[size_t(c)];
+                while (end[size_t(c)] < limit[size_t(c)]) {
+                    if (!step(c))
+                        return found[size_t(c)];
+                }
+            }
         }
         return nullptr;
     }
@@ -158,6 +209,22 @@ private:
         QByteArray text;
         int offset; // of the window that is looked for
     };
+
+    // The literal whose window ends at `end` (its last three bytes hash to
+    // `h`), or nullptr.
+    const char *literalEndingAt(const char *data, qint64 size, qint64 end, int h) const
+    {
+        const qint64 windowStart = end - window + 1;
+        for (int i : buckets[size_t(h)]) {
+            const Literal &literal = literals[size_t(i)];
+            const qint64 start = windowStart - literal.offset;
+            if (start >= 0 && literal.text.size() <= size - start
+                && std::memcmp(data + start, literal.text.constData(), size_t(literal.text.size()))
+                       == 0)
+                return data + start;
+        }
+        return nullptr;
+    }
 
     static int hash(const char *p)
     {
@@ -205,73 +272,531 @@ const Prechecks &prechecks()
 
 const bool prechecksReady = (prechecks(), true);
 
-bool applyMissionLine(const QString &line, Match &match)
+// What the lines of each kind carry, as the recognition takes it.
+struct MissionFields
 {
-    const QRegularExpressionMatch m = patterns().mission.match(line);
-    if (!m.hasMatch())
+    QString map;
+    int humans = 0;
+    int computers = 0;
+};
+
+struct ResultFields // of a player, or of an AI player
+{
+    int simId = 0;
+    int race = 0;
+    int team = 0;
+    qint64 key = 0; // the player's profile number
+    bool keyRead = false;
+    bool won = false;
+    bool aborted = false;
+};
+
+struct MatchResultFields
+{
+    qint64 id = 0;
+    bool idRead = false;
+    QString digits; // as the log writes the number
+};
+
+enum class Marker { Quit, MissionEnd, RecordingEnd };
+
+// A decoded line read by the full patterns: the reference for the bytes'
+// reading below, and what any line that is not plain ASCII gets.
+class PatternReading
+{
+public:
+    explicit PatternReading(const QString &line)
+        : line(line)
+    {
+    }
+
+    bool session(qint64 *id) const
+    {
+        const QRegularExpressionMatch m = patterns().session.match(line);
+        if (m.hasMatch())
+            *id = LogLine::number(m.captured(1), 10);
+        return m.hasMatch();
+    }
+
+    bool mission(MissionFields *fields) const
+    {
+        const QRegularExpressionMatch m = patterns().mission.match(line);
+        if (!m.hasMatch())
+            return false;
+        fields->map = m.captured(1);
+        fields->humans = decimal(m.captured(2));
+        fields->computers = decimal(m.captured(3));
+        return true;
+    }
+
+    bool participant(Player *player, QString *steamId) const
+    {
+        const QRegularExpressionMatch m = patterns().participant.match(line);
+        if (!m.hasMatch())
+            return false;
+        *player = Player(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+        *steamId = m.captured(2);
+        return true;
+    }
+
+    bool kill(int *frames) const
+    {
+        const QRegularExpressionMatch m = patterns().kill.match(line);
+        if (m.hasMatch())
+            *frames = decimal(m.captured(1));
+        return m.hasMatch();
+    }
+
+    bool playerResult(ResultFields *fields) const
+    {
+        const QRegularExpressionMatch m = patterns().playerResult.match(line);
+        if (!m.hasMatch())
+            return false;
+        takeResult(m, 10, fields);
+        const QString result = m.captured(5);
+        fields->won = result == QLatin1String("WON");
+        fields->aborted = result == QLatin1String("ABORTED");
+        return true;
+    }
+
+    bool aiResult(ResultFields *fields) const
+    {
+        const QRegularExpressionMatch m = patterns().aiResult.match(line);
+        if (m.hasMatch())
+            takeResult(m, 16, fields);
+        return m.hasMatch();
+    }
+
+    bool result(MatchResultFields *fields) const
+    {
+        const QRegularExpressionMatch m = patterns().result.match(line);
+        if (!m.hasMatch())
+            return false;
+        fields->digits = m.captured(1);
+        fields->id = LogLine::number(fields->digits, 16, &fields->idRead);
+        return true;
+    }
+
+    bool endsWith(QLatin1String text) const { return line.endsWith(text); }
+
+    bool contains(Marker marker) const
+    {
+        switch (marker) {
+        case Marker::Quit:
+            return holds(line, markers().quit);
+        case Marker::MissionEnd:
+            return holds(line, markers().missionEnd);
+        case Marker::RecordingEnd:
+            return holds(line, markers().recordingEnd);
+        }
         return false;
-    match.map = m.captured(1);
-    match.humans = decimal(m.captured(2));
-    match.computers = decimal(m.captured(3));
+    }
+
+    QString stamp() const { return LogLine::timeStamp(line); }
+    QString text() const { return line; }
+
+private:
+    static void takeResult(const QRegularExpressionMatch &m, int keyBase, ResultFields *fields)
+    {
+        fields->simId = decimal(m.captured(1));
+        fields->race = decimal(m.captured(2));
+        fields->team = decimal(m.captured(3));
+        fields->key = LogLine::number(m.captured(4), keyBase, &fields->keyRead);
+    }
+
+    const QString &line;
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+// What the patterns take for white space in plain ASCII: tab, line feed,
+// vertical tab, form feed, carriage return and space.
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The value QString::toUInt(base) gives a run of digits: false when it does
+// not fit 32 bits.
+bool unsignedValue(const char *from, const char *to, int base, qint64 *value)
+{
+    quint64 v = 0;
+    for (const char *p = from; p < to; ++p) {
+        const int digit = isDigit(*p) ? *p - '0' : *p - 'a' + 10;
+        v = v * quint64(base) + quint64(digit);
+        if (v > 0xffffffffu) {
+            *value = 0;
+            return false;
+        }
+    }
+    *value = qint64(v);
+    return from < to;
+}
+
+// The value QString::toInt() gives a run of decimal digits (0 when it does
+// not fit), with a minus sign before them when `negative`.
+int intValue(const char *from, const char *to, bool negative = false)
+{
+    qint64 v = 0;
+    for (const char *p = from; p < to; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > qint64(INT_MAX) + (negative ? 1 : 0))
+            return 0;
+    }
+    return int(negative ? -v : v);
+}
+
+// Reads a plain ASCII line from its position on, one element of a pattern
+// at a time; each call moves on past what it read, and false means the
+// pattern does not match here.
+class Cursor
+{
+public:
+    Cursor(const char *from, const char *end)
+        : p(from)
+        , end(end)
+    {
+    }
+
+    bool text(const char *literal, int size)
+    {
+        if (end - p < size || std::memcmp(p, literal, size_t(size)) != 0)
+            return false;
+        p += size;
+        return true;
+    }
+    template<int N>
+    bool text(const char (&literal)[N])
+    {
+        return text(literal, N - 1);
+    }
+    // One or more characters of a class (as many as there are); they lie in
+    // [*from, position()).
+    template<typename Class>
+    bool run(Class inClass, const char **from)
+    {
+        *from = p;
+        while (p < end && inClass(*p))
+            ++p;
+        return p > *from;
+    }
+    // Exactly `count` characters of a class.
+    template<typename Class>
+    bool exactly(Class inClass, int count, const char **from)
+    {
+        if (end - p < count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (!inClass(p[i]))
+                return false;
+        }
+        *from = p;
+        p += count;
+        return true;
+    }
+    bool digit(int *value)
+    {
+        if (p >= end || !isDigit(*p))
+            return false;
+        *value = *p++ - '0';
+        return true;
+    }
+    bool spaces()
+    {
+        const char *from = nullptr;
+        return run(isSpace, &from);
+    }
+    const char *position() const { return p; }
+
+private:
+    const char *p;
+    const char *end;
+};
+
+// A plain ASCII line read from its bytes, exactly as the patterns read it:
+// each pattern is tried at every place its literal begins, from the text's
+// start on, and the first place where the rest follows counts.
+class ByteReading
+{
+public:
+    ByteReading(const char *data, int size)
+        : data(data)
+        , size(size)
+    {
+    }
+
+    bool session(qint64 *id) const
+    {
+        return at("Created Matchinfo for sessionID ", [&](Cursor &c) {
+            const char *digits = nullptr;
+            if (!c.run(isDigit, &digits))
+                return false;
+            unsignedValue(digits, c.position(), 10, id);
+            return true;
+        });
+    }
+
+    bool mission(MissionFields *fields) const
+    {
+        return at("GAME -- *** Beginning mission ", [&](Cursor &c) {
+            const char *map = nullptr;
+            int humans = 0;
+            int computers = 0;
+            if (!c.run([](char ch) { return !isSpace(ch); }, &map))
+                return false;
+            const char *mapEnd = c.position();
+            if (!c.text(" (") || !c.digit(&humans) || !c.text(" Humans, ")
+                || !c.digit(&computers) || !c.text(" Computers)"))
+                return false;
+            fields->map = QString::fromLatin1(map, int(mapEnd - map));
+            fields->humans = humans;
+            fields->computers = computers;
+            return true;
+        });
+    }
+
+    bool participant(Player *player, QString *steamId) const
+    {
+        return at("Match Started - [", [&](Cursor &c) {
+            const char *ignored = nullptr;
+            const char *profile = nullptr;
+            const char *steam = nullptr;
+            const char *ranking = nullptr;
+            int slot = 0;
+            if (!c.exactly(isHexDigit, 8, &ignored) || !c.text(":")
+                || !c.exactly(isHexDigit, 8, &profile) || !c.text(" /steam/")
+                || !c.run(isDigit, &steam))
+                return false;
+            const char *steamEnd = c.position();
+            if (!c.text("], slot =") || !c.spaces() || !c.digit(&slot) || !c.text(", ranking =")
+                || !c.spaces())
+                return false;
+            // A minus sign counts only before a digit; at most four digits
+            // count.
+            const bool negative = c.text("-");
+            if (!c.run(isDigit, &ranking))
+                return false;
+            const char *rankingEnd = qMin(c.position(), ranking + 4);
+            *player = Player();
+            player->steamId = QByteArray(steam, int(steamEnd - steam));
+            unsignedValue(profile, profile + 8, 16, &player->relicId);
+            player->slot = slot;
+            player->ranking = intValue(ranking, rankingEnd, negative);
+            *steamId = QString::fromLatin1(steam, int(steamEnd - steam));
+            return true;
+        });
+    }
+
+    bool kill(int *frames) const
+    {
+        return at("has been killed (frame ", [&](Cursor &c) {
+            const char *digits = nullptr;
+            if (!c.run(isDigit, &digits))
+                return false;
+            *frames = intValue(digits, c.position());
+            return true;
+        });
+    }
+
+    bool playerResult(ResultFields *fields) const
+    {
+        return at("PlayerInfo - SimID:", [&](Cursor &c) {
+            ResultFields read;
+            const char *key = nullptr;
+            int ignored = 0;
+            if (!takeIds(c, &read) || !c.text(", uid:") || !c.digit(&ignored) || !c.text(":")
+                || !c.run(isDigit, &key))
+                return false;
+            const char *keyEnd = c.position();
+            if (!c.text(", result:") || !c.digit(&ignored) || !c.text(":PS_"))
+                return false;
+            read.won = c.text("WON");
+            read.aborted = !read.won && c.text("ABORTED");
+            if (!read.won && !read.aborted && !c.text("KILLED") && !c.text("CONCEDED")
+                && !c.text("PLAYING"))
+                return false;
+            read.keyRead = unsignedValue(key, keyEnd, 10, &read.key);
+            *fields = read;
+            return true;
+        });
+    }
+
+    bool aiResult(ResultFields *fields) const
+    {
+        return at("ReportMatchStatsForPVP - SimID:", [&](Cursor &c) {
+            ResultFields read;
+            const char *key = nullptr;
+            const char *ignored = nullptr;
+            if (!takeIds(c, &read) || !c.text(", uid:[") || !c.run(isHexDigit, &ignored)
+                || !c.text(":") || !c.run(isHexDigit, &key))
+                return false;
+            const char *keyEnd = c.position();
+            if (!c.text("], AI player, ignoring"))
+                return false;
+            read.keyRead = unsignedValue(key, keyEnd, 16, &read.key);
+            *fields = read;
+            return true;
+        });
+    }
+
+    bool result(MatchResultFields *fields) const
+    {
+        return at("ReportMatchStatsForPVP - reporting game results for match [", [&](Cursor &c) {
+            const char *ignored = nullptr;
+            const char *digits = nullptr;
+            if (!c.run(isHexDigit, &ignored) || !c.text(":") || !c.run(isHexDigit, &digits))
+                return false;
+            const char *digitsEnd = c.position();
+            if (!c.text("]"))
+                return false;
+            fields->digits = QString::fromLatin1(digits, int(digitsEnd - digits));
+            fields->idRead = unsignedValue(digits, digitsEnd, 16, &fields->id);
+            return true;
+        });
+    }
+
+    bool endsWith(QLatin1String text) const
+    {
+        return size >= text.size()
+               && std::memcmp(data + size - text.size(), text.data(), size_t(text.size())) == 0;
+    }
+
+    bool contains(Marker marker) const
+    {
+        switch (marker) {
+        case Marker::Quit:
+            return find(quitMarker, 0) != nullptr;
+        case Marker::MissionEnd:
+            return find(missionEnd, 0) != nullptr;
+        case Marker::RecordingEnd:
+            return find(recordingEnd, 0) != nullptr;
+        }
+        return false;
+    }
+
+    QString stamp() const { return QString::fromLatin1(data, qMin(size, 11)); }
+    QString text() const { return QString::fromLatin1(data, size); }
+
+private:
+    // Where `literal` next begins at or after index `from`; nullptr when
+    // nowhere.
+    const char *find(QLatin1String literal, int from) const
+    {
+        const int length = literal.size();
+        for (int i = from; i <= size - length;) {
+            const void *hit = std::memchr(data + i, literal.data()[0], size_t(size - length - i + 1));
+            if (!hit)
+                return nullptr;
+            i = int(static_cast<const char *>(hit) - data);
+            if (std::memcmp(data + i + 1, literal.data() + 1, size_t(length - 1)) == 0)
+                return data + i;
+            ++i;
+        }
+        return nullptr;
+    }
+
+    // Tries `rest` after each place the literal begins, from the text's
+    // start on, until it matches there.
+    template<int N, typename Rest>
+    bool at(const char (&literal)[N], Rest rest) const
+    {
+        const QLatin1String text(literal, N - 1);
+        for (const char *p = find(text, textStart); p; p = find(text, int(p - data) + 1)) {
+            Cursor cursor(p + text.size(), data + size);
+            if (rest(cursor))
+                return true;
+        }
+        return false;
+    }
+
+    // "<sim>, raceID:<digit>, teamID:<digit>", as both result lines have it.
+    static bool takeIds(Cursor &c, ResultFields *fields)
+    {
+        const char *sim = nullptr;
+        if (!c.run(isDigit, &sim))
+            return false;
+        fields->simId = intValue(sim, c.position());
+        return c.text(", raceID:") && c.digit(&fields->race) && c.text(", teamID:")
+               && c.digit(&fields->team);
+    }
+
+    const char *data;
+    int size;
+};
+
+template<typename Reading>
+bool applyMissionLine(const Reading &line, Match &match)
+{
+    MissionFields mission;
+    if (!line.mission(&mission))
+        return false;
+    match.map = mission.map;
+    match.humans = mission.humans;
+    match.computers = mission.computers;
     return true;
 }
 
-bool applyParticipantLine(const QString &line, Match &match, const QByteArray &reporterSteamId,
+template<typename Reading>
+bool applyParticipantLine(const Reading &line, Match &match, const QByteArray &reporterSteamId,
                           const LogLine::Actions &actions)
 {
-    const QRegularExpressionMatch m = patterns().participant.match(line);
-    if (!m.hasMatch())
+    Player player;
+    QString steamId;
+    if (!line.participant(&player, &steamId))
         return false;
-    Player player(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
     player.isReporter = player.hasSteamId(reporterSteamId);
     match.addPlayer(player);
     if (actions.requestSteamLookup)
-        actions.requestSteamLookup(m.captured(2));
+        actions.requestSteamLookup(steamId);
     return true;
 }
 
-void applyPlayerResult(const QRegularExpressionMatch &m, Match &match)
+void applyPlayerResult(const ResultFields &result, Match &match)
 {
-    bool ok = false;
-    const qint64 key = LogLine::number(m.captured(4), 10, &ok);
-    if (!ok)
+    if (!result.keyRead)
         return; // names nobody
-    const QString result = m.captured(5);
     for (Player &player : match.players) {
-        if (player.relicId != key)
+        if (player.relicId != result.key)
             continue;
         player.isObserver = false;
-        player.simId = decimal(m.captured(1));
-        player.race = decimal(m.captured(2));
-        player.team = decimal(m.captured(3));
-        if (result == QLatin1String("WON"))
+        player.simId = result.simId;
+        player.race = result.race;
+        player.team = result.team;
+        if (result.won)
             match.winner = player.team;
-        else if (result == QLatin1String("ABORTED"))
+        else if (result.aborted)
             match.aborted = true;
     }
 }
 
-void applyAiResult(const QRegularExpressionMatch &m, Match &match)
+void applyAiResult(const ResultFields &result, Match &match)
 {
-    bool ok = false;
-    const qint64 key = LogLine::number(m.captured(4), 16, &ok);
     for (Player &player : match.players) {
-        if (!ok || player.relicId != key)
+        if (!result.keyRead || player.relicId != result.key)
             continue;
-        qCDebug(lcScanner) << "id: " << key << " team: " << m.captured(3);
+        qCDebug(lcScanner) << "id: " << result.key << " team: " << result.team;
         player.isObserver = false;
-        player.simId = decimal(m.captured(1));
-        player.race = decimal(m.captured(2));
-        player.team = decimal(m.captured(3));
+        player.simId = result.simId;
+        player.race = result.race;
+        player.team = result.team;
         player.isAi = true;
     }
 }
 
-ScanStatus applyAwaiting(const QString &line, Match &match)
+template<typename Reading>
+ScanStatus applyAwaiting(const Reading &line, Match &match)
 {
-    const QRegularExpressionMatch session = patterns().session.match(line);
-    if (session.hasMatch())
-        match.id = LogLine::number(session.captured(1), 10);
+    qint64 session = 0;
+    if (line.session(&session))
+        match.id = session;
     if (applyMissionLine(line, match))
         return ScanStatus::AwaitingMatchStart;
     if (line.endsWith(automatchStart)) {
@@ -284,8 +809,9 @@ ScanStatus applyAwaiting(const QString &line, Match &match)
     return ScanStatus::AwaitingMatchStart;
 }
 
-ScanStatus applyLoading(const QString &line, Match &match, const QByteArray &reporterSteamId,
-                 const LogLine::Actions &actions)
+template<typename Reading>
+ScanStatus applyLoading(const Reading &line, Match &match, const QByteArray &reporterSteamId,
+                        const LogLine::Actions &actions)
 {
     if (applyMissionLine(line, match)
         || applyParticipantLine(line, match, reporterSteamId, actions))
@@ -295,64 +821,140 @@ ScanStatus applyLoading(const QString &line, Match &match, const QByteArray &rep
     return ScanStatus::GameLoading;
 }
 
-ScanStatus applyInProgress(const QString &line, Match &match, const QByteArray &reporterSteamId,
-                    const LogLine::Actions &actions)
+template<typename Reading>
+ScanStatus applyInProgress(const Reading &line, Match &match, const QByteArray &reporterSteamId,
+                           const LogLine::Actions &actions)
 {
     if (applyParticipantLine(line, match, reporterSteamId, actions))
         return ScanStatus::GameInProgress;
-    const QRegularExpressionMatch kill = patterns().kill.match(line);
-    if (kill.hasMatch()) {
-        match.frames = decimal(kill.captured(1));
+    int frames = 0;
+    if (line.kill(&frames)) {
+        match.frames = frames;
         return ScanStatus::ReportingResult;
     }
     return ScanStatus::GameInProgress;
 }
 
-QDateTime dateOf(const QString &line, const LogLine::Actions &actions)
+template<typename Reading>
+QDateTime dateOf(const Reading &line, const LogLine::Actions &actions)
 {
-    return actions.dateOfLine ? actions.dateOfLine(LogLine::timeStamp(line)) : QDateTime();
+    return actions.dateOfLine ? actions.dateOfLine(line.stamp()) : QDateTime();
 }
 
-ScanStatus applyReporting(const QString &line, Match &match, const LogLine::Actions &actions)
+template<typename Reading>
+ScanStatus applyReporting(const Reading &line, Match &match, const LogLine::Actions &actions)
 {
-    const QRegularExpressionMatch player = patterns().playerResult.match(line);
-    if (player.hasMatch()) {
+    ResultFields player;
+    if (line.playerResult(&player)) {
         applyPlayerResult(player, match);
         return ScanStatus::ReportingResult;
     }
-    const QRegularExpressionMatch ai = patterns().aiResult.match(line);
-    if (ai.hasMatch())
+    ResultFields ai;
+    if (line.aiResult(&ai))
         applyAiResult(ai, match);
 
-    const QRegularExpressionMatch result = patterns().result.match(line);
-    if (result.hasMatch()) {
-        match.endedAt = LogLine::timeStamp(line);
+    MatchResultFields result;
+    if (line.result(&result)) {
+        match.endedAt = line.stamp();
         match.endDateTime = dateOf(line, actions);
-        bool ok = false;
-        match.id = LogLine::number(result.captured(1), 16, &ok);
-        if (!ok)
-            qCDebug(lcScanner) << "error: conversion failed for value: " << result.captured(1);
+        match.id = result.id;
+        if (!result.idRead)
+            qCDebug(lcScanner) << "error: conversion failed for value: " << result.digits;
         return ScanStatus::ReportingResult;
     }
     if (line.endsWith(notNetwork) || line.endsWith(noStats)) {
-        qCDebug(lcScanner) << line;
+        qCDebug(lcScanner) << line.text();
         return ScanStatus::ReportingResult;
     }
-    if (line.contains(missionEnd)) {
+    if (line.contains(Marker::MissionEnd)) {
         match.finished = true;
         if (line.endsWith(abortSuffix))
             match.aborted = true;
         return ScanStatus::AwaitingMatchStart;
     }
-    if (line.contains(recordingEnd) && actions.archiveReplay)
+    if (line.contains(Marker::RecordingEnd) && actions.archiveReplay)
         actions.archiveReplay(GameFolders::replayFileName(match.matchKey(), match.map),
                               dateOf(line, actions));
     return ScanStatus::ReportingResult;
 }
 
+template<typename Reading>
+ScanStatus applyReading(ScanStatus state, const Reading &line, Match &match,
+                        const QByteArray &reporterSteamId, const LogLine::Actions &actions)
+{
+    switch (state) {
+    case ScanStatus::AwaitingMatchStart:
+        return applyAwaiting(line, match);
+    case ScanStatus::GameLoading:
+        return applyLoading(line, match, reporterSteamId, actions);
+    case ScanStatus::GameInProgress:
+        return applyInProgress(line, match, reporterSteamId, actions);
+    case ScanStatus::ReportingResult:
+        return applyReporting(line, match, actions);
+    default:
+        return state;
+    }
+}
+
+bool isPlainAscii(const char *data, int size)
+{
+    // Eight bytes at a time.
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return (any & 0x8080808080808080u) == 0;
+}
+
+bool isPlainAscii(const QString &line)
+{
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace LogLine {
+
+Text::Text(const char *data, int size)
+    : bytes(data)
+    , length(size)
+    , plain(isPlainAscii(data, size))
+{
+    if (!plain)
+        text = QString::fromLocal8Bit(data, size);
+}
+
+Text::Text(const QString &line)
+    : text(line)
+    , plain(isPlainAscii(line))
+{
+    if (plain) {
+        held = line.toLatin1();
+        bytes = held.constData();
+        length = held.size();
+    }
+}
+
+Text Text::patternsOnly(const QString &line)
+{
+    Text reading;
+    reading.text = line;
+    return reading;
+}
+
+QString Text::toString() const
+{
+    return plain ? QString::fromLatin1(bytes, length) : text;
+}
 
 QString timeStamp(const QString &line)
 {
@@ -375,26 +977,21 @@ bool matchProfileLine(const QString &line, QByteArray *steamId)
     return m.hasMatch();
 }
 
-bool isQuitLine(const QString &line)
+bool isQuitLine(const Text &line)
 {
-    return line.contains(quitMarker);
+    if (line.isPlain())
+        return ByteReading(line.data(), line.size()).contains(Marker::Quit);
+    return PatternReading(line.decoded()).contains(Marker::Quit);
 }
 
-ScanStatus apply(ScanStatus state, const QString &line, Match &match,
+ScanStatus apply(ScanStatus state, const Text &line, Match &match,
                  const QByteArray &reporterSteamId, const Actions &actions)
 {
-    switch (state) {
-    case ScanStatus::AwaitingMatchStart:
-        return applyAwaiting(line, match);
-    case ScanStatus::GameLoading:
-        return applyLoading(line, match, reporterSteamId, actions);
-    case ScanStatus::GameInProgress:
-        return applyInProgress(line, match, reporterSteamId, actions);
-    case ScanStatus::ReportingResult:
-        return applyReporting(line, match, actions);
-    default:
-        return state;
+    if (line.isPlain()) {
+        return applyReading(state, ByteReading(line.data(), line.size()), match, reporterSteamId,
+                            actions);
     }
+    return applyReading(state, PatternReading(line.decoded()), match, reporterSteamId, actions);
 }
 
 bool mayMatter(ScanStatus state, const char *data, int size)
@@ -421,13 +1018,20 @@ const char *findCandidate(ScanStatus state, const char *data, qint64 size)
     }
 }
 
-bool beginsNextMatch(ScanStatus state, const QString &line)
+bool beginsNextMatch(ScanStatus state, const Text &line)
 {
     // While a match loads, a mission line only overwrites its map and
     // counts, and a session line means nothing.
     if (state != ScanStatus::GameInProgress && state != ScanStatus::ReportingResult)
         return false;
-    return patterns().session.match(line).hasMatch() || patterns().mission.match(line).hasMatch();
+    qint64 session = 0;
+    MissionFields mission;
+    if (line.isPlain()) {
+        const ByteReading reading(line.data(), line.size());
+        return reading.session(&session) || reading.mission(&mission);
+    }
+    const PatternReading reading(line.decoded());
+    return reading.session(&session) || reading.mission(&mission);
 }
 
 QByteArray recordingEndMarker()

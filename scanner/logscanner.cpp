@@ -54,6 +54,8 @@ private:
     void sleep(int ms) const;
     void see(LogSight kind, const QString &path = QString(), const QString &mod = QString());
     void announce(ScanStatus state);
+    // Asks for the Steam lookups of a match still being played.
+    void askForLookups();
     // Whether the game's replay fits the recording the log ended at `ended`
     // and no later recording in the log fits it too.
     bool fitsNewest(const QDateTime &ended);
@@ -90,13 +92,18 @@ private:
     bool logReplaced = false;  // the path names another file now
     bool logRewritten = false; // the open file was written anew from its start
     bool triedToOpen = false;
-    ScanStatus lastReported = ScanStatus::Idle;
+    bool announced = false;
+    ScanStatus lastAnnounced = ScanStatus::Idle;
     bool sightKnown = false;
     LogSight sight = LogSight::NoGame;
     QString sightPath;
     QString sightMod;
     QElapsedTimer sinceStart;
     QHash<QString, qint64> lookedUp; // Steam id -> when last asked for (sinceStart)
+    QStringList pendingLookups;      // of the match in hand, not asked for yet
+    // The game's replay as last looked at, and the clock then (UTC ms).
+    QDateTime replayTime;
+    qint64 replayLookedAt = 0;
 };
 
 MatchTracker::Hooks LogScanner::Run::hooks()
@@ -113,7 +120,10 @@ MatchTracker::Hooks LogScanner::Run::hooks()
         if (asked != lookedUp.end() && now - *asked < lookupRepeatMs)
             return;
         lookedUp.insert(steamId, now);
-        emit scanner.requestSteamLookup(steamId);
+        // Asked for once the scanner has caught up with the log: a match
+        // handed on before then brings its players to the history, which
+        // asks for them itself.
+        pendingLookups.append(steamId);
     };
     h.actions.dateOfLine = [this](const QString &timeStamp) {
         return dates.dateTime(reader.lineOffset(), timeStamp);
@@ -131,6 +141,7 @@ MatchTracker::Hooks LogScanner::Run::hooks()
             qCDebug(lcScanner) << "match dropped at stop, players: " << match->players.size();
             return;
         }
+        pendingLookups.clear();
         emit scanner.matchFinished(*match);
     };
     return h;
@@ -185,7 +196,20 @@ void LogScanner::Run::see(LogSight kind, const QString &path, const QString &mod
 
 void LogScanner::Run::announce(ScanStatus state)
 {
+    // Each match of a log read after the fact begins with the same state:
+    // the window hears of a state once, not once a match.
+    if (announced && state == lastAnnounced)
+        return;
+    announced = true;
+    lastAnnounced = state;
     emit scanner.status(int(state));
+}
+
+void LogScanner::Run::askForLookups()
+{
+    for (const QString &steamId : qAsConst(pendingLookups))
+        emit scanner.requestSteamLookup(steamId);
+    pendingLookups.clear();
 }
 
 bool LogScanner::Run::fitsNewest(const QDateTime &ended)
@@ -194,7 +218,17 @@ bool LogScanner::Run::fitsNewest(const QDateTime &ended)
         return true; // the archive decides alone
     // A replay that does not fit is not asked for again: of a long log read
     // after the fact, most matches lost theirs long ago.
-    const QDateTime replay = env.replayModified(logPath);
+    //
+    // The replay is looked at once for all the matches that ended well before
+    // that look: whatever the game writes later is too new for them, so the
+    // replay as it was then answers for them exactly.
+    const qint64 margin = 3 * 60 * 1000; // beyond the fit's 2 minutes
+    if (!ended.isValid() || replayLookedAt == 0
+        || ended.toMSecsSinceEpoch() >= replayLookedAt - margin) {
+        replayLookedAt = QDateTime::currentMSecsSinceEpoch();
+        replayTime = env.replayModified(logPath);
+    }
+    const QDateTime &replay = replayTime;
     if (!GameFolders::replayFits(replay, ended))
         return false;
     const QList<QDateTime> later =
@@ -314,6 +348,7 @@ void LogScanner::Run::initialize()
         return;
     }
     opened = lastLook = Platform::fileStamp(logPath);
+    replayLookedAt = 0; // the replay of this log's game is looked at anew
     dates.open(logPath, QFileInfo(logPath).lastModified());
     head = file.peek(headLength);
     logReplaced = logRewritten = false;
@@ -376,11 +411,7 @@ void LogScanner::Run::runMatch()
             tracker.setState(ScanStatus::Stopped);
             return;
         }
-        const ScanStatus state = tracker.state();
-        if (state != lastReported) {
-            announce(state);
-            lastReported = state;
-        }
+        announce(tracker.state());
         bool ended = false;
         while (!ended && nextLine(&line))
             ended = tracker.feed(line.data, line.size);
@@ -390,6 +421,7 @@ void LogScanner::Run::runMatch()
             return;
         }
         // Only here, at the end of the log: no pause while lines wait.
+        askForLookups();
         sleep(env.pollMs);
     }
 }

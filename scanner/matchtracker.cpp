@@ -36,9 +36,9 @@ bool MatchTracker::feed(const char *data, int size)
 {
     if (!LogLine::mayMatter(current, data, size))
         return false;
-    const QString line = QString::fromLocal8Bit(data, size);
 
     if (current == ScanStatus::Initializing) {
+        const QString line = QString::fromLocal8Bit(data, size);
         QString mod;
         if (LogLine::matchModLine(line, &mod) && mod.toLower() != QLatin1String("vantor")) {
             otherModName = mod;
@@ -49,10 +49,11 @@ bool MatchTracker::feed(const char *data, int size)
         return false;
     }
 
+    const LogLine::Text line(data, size);
     if (!match)
         beginMatch();
     if (LogLine::isQuitLine(line)) {
-        qCDebug(lcScanner).noquote() << line;
+        qCDebug(lcScanner).noquote() << line.toString();
         // A match whose result was logged was decided before the game quit.
         if (!resultRead())
             match->aborted = true;
@@ -69,7 +70,7 @@ bool MatchTracker::feed(const char *data, int size)
         match->finished = true;
         if (!resultRead())
             match->aborted = true;
-        carried = line;
+        carried = line.toString();
         current = ScanStatus::AwaitingMatchStart;
         end(true);
         return true;

@@ -11,6 +11,7 @@ public:
     // Steam id, slot and ranking. A text that does not convert gives 0.
     Player(const QString &relicText, const QString &steamText, const QString &slotText,
            const QString &rankingText);
+    Player() = default;
 
     bool hasSteamId(const QByteArray &id) const { return steamId == id; }
     bool operator==(const Player &other) const

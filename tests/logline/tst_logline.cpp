@@ -64,6 +64,10 @@ private slots:
     void matchLeftWithoutItsEnd();
     void cutOffMatch_data();
     void cutOffMatch();
+    void bothReadingsAgree_data();
+    void bothReadingsAgree();
+    void candidateInAnySlice_data();
+    void candidateInAnySlice();
 };
 
 void TestLogLine::completeOneVersusOne()
@@ -552,6 +556,152 @@ void TestLogLine::cutOffMatch()
     QCOMPARE(handed.size(), 1);
     QTEST(handed.at(0), "handed");
     QCOMPARE(recorder.archived.size(), played.join(QLatin1Char('\n')).count(QLatin1String("EndRecording")));
+}
+
+// A plain line is read from its bytes; the full patterns are the reference.
+// Each row is one line, read in every match state both ways.
+void TestLogLine::bothReadingsAgree_data()
+{
+    QTest::addColumn<QString>("line");
+
+    const char *const rows[][2] = {
+        {"two participants, the first damaged",
+         "Match Started - [0000000:0000000a /steam/7], slot =  0, ranking =   15 Match Started - "
+         "[00000000:0000000c /steam/12], slot =\t2, ranking =\t-12345"},
+        {"minus sign without digits", "Match Started - [00000000:0000000a /steam/7], slot =  0, ranking = -x"},
+        {"five-digit ranking", "Match Started - [00000000:0000000a /steam/7], slot =  0, ranking = 12345"},
+        {"space before the slot missing", "Match Started - [00000000:0000000a /steam/7], slot =0, ranking = 5"},
+        {"upper-case profile", "Match Started - [00000000:0000000A /steam/7], slot =  0, ranking = 5"},
+        {"Steam id past 64 bits",
+         "Match Started - [00000000:0000000a /steam/99999999999999999999], slot =  0, ranking = 5"},
+        {"vertical tab and form feed as spaces",
+         "Match Started - [00000000:0000000a /steam/7], slot =\v0, ranking =\f5"},
+        {"mission without a map, then one",
+         "GAME -- *** Beginning mission  (2 Humans, 0 Computers) GAME -- *** Beginning mission "
+         "a(b)c (6 Humans, 1 Computers)"},
+        {"tab in the map", "GAME -- *** Beginning mission 2p\tmirage (2 Humans, 0 Computers)"},
+        {"carriage return in the map", "GAME -- *** Beginning mission 2p\rmirage (2 Humans, 0 Computers)"},
+        {"two-digit humans", "GAME -- *** Beginning mission 2p_mirage (12 Humans, 0 Computers)"},
+        {"numbers past their range",
+         "PlayerInfo - SimID:99999999999, raceID:3, teamID:0, uid:1:4294967296, result:0:PS_WONDER"},
+        {"biggest profile number", "PlayerInfo - SimID:1, raceID:3, teamID:1, uid:1:4294967295, result:0:PS_ABORTED"},
+        {"known profile wins", "PlayerInfo - SimID:1, raceID:3, teamID:1, uid:1:0011, result:0:PS_WON"},
+        {"unknown result", "PlayerInfo - SimID:1, raceID:3, teamID:0, uid:1:10, result:0:PS_SURRENDERED"},
+        {"kill without a number, then one",
+         "has been killed (frame ) has been killed (frame 4294967295"},
+        {"match number past 32 bits", "ReportMatchStatsForPVP - reporting game results for match [1a2b:1ffffffff]"},
+        {"result damaged, then whole",
+         "ReportMatchStatsForPVP - reporting game results for match [:ff] ReportMatchStatsForPVP - "
+         "reporting game results for match [0:0]"},
+        {"AI result", "ReportMatchStatsForPVP - SimID:4, raceID:5, teamID:1, uid:[0:0000000b], AI player, ignoring"},
+        {"AI result cut short", "ReportMatchStatsForPVP - SimID:4, raceID:5, teamID:1, uid:[0:0000000b], AI pla"},
+        {"session number of leading zeros", "Created Matchinfo for sessionID 00000000000000000000042"},
+        {"session and quit", "Created Matchinfo for sessionID 77 GameApp::Quit(0)"},
+        {"recording end and mission end",
+         "PerformanceRecorder::EndRecording GAME -- Ending mission 'Abort'"},
+        {"not a network game", "ReportMatchStats - not a network game, nothing to do"},
+        {"automatch start", "WorldwideAutomatchService::OnStartComplete - detected successful game start"},
+    };
+    for (const auto &row : rows) {
+        QTest::newRow(row[0]) << logLine(QString::fromLatin1(row[1]));
+    }
+    QTest::newRow("literal before index 15") << QStringLiteral("Created Matchinfo for sessionID 77");
+    QTest::newRow("literal across index 15") << QStringLiteral("21:05 Created Matchinfo for sessionID 77");
+    QTest::newRow("short line") << QStringLiteral("GameApp::Quit(0)");
+    QTest::newRow("empty line") << QString();
+    QTest::newRow("line with a zero byte")
+        << logLine(QStringLiteral("Created Matchinfo for sessionID 7") + QChar(0) + QStringLiteral("7"));
+}
+
+void TestLogLine::bothReadingsAgree()
+{
+    QFETCH(QString, line);
+    const LogLine::Text fromBytes(line);
+    QVERIFY(fromBytes.isPlain());
+    const LogLine::Text byPatterns = LogLine::Text::patternsOnly(line);
+    QVERIFY(!byPatterns.isPlain());
+    QCOMPARE(LogLine::isQuitLine(fromBytes), LogLine::isQuitLine(byPatterns));
+    for (ScanStatus state : {ScanStatus::AwaitingMatchStart, ScanStatus::GameLoading,
+                             ScanStatus::GameInProgress, ScanStatus::ReportingResult}) {
+        QCOMPARE(LogLine::beginsNextMatch(state, fromBytes),
+                 LogLine::beginsNextMatch(state, byPatterns));
+        QStringList read[2];
+        const LogLine::Text *readings[2] = {&fromBytes, &byPatterns};
+        for (int i = 0; i < 2; ++i) {
+            Match match;
+            match.id = 42;
+            match.map = QStringLiteral("2p_mirage");
+            match.addPlayer(participant("0000000a", "7"));
+            match.addPlayer(participant("0000000b", "9"));
+            Recorder recorder;
+            const ScanStatus next =
+                LogLine::apply(state, *readings[i], match, "7", recorder.actions());
+            read[i] << QString::number(int(next)) << describe(match) << recorder.lookups
+                    << recorder.archived;
+            for (const Player &p : match.players) {
+                read[i] << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                               .arg(QString::fromLatin1(p.steamId))
+                               .arg(p.relicId)
+                               .arg(p.slot)
+                               .arg(p.ranking)
+                               .arg(p.simId)
+                               .arg(p.race)
+                               .arg(p.team)
+                               .arg(int(p.isAi))
+                               .arg(int(p.isObserver));
+            }
+        }
+        QCOMPARE(read[0], read[1]);
+    }
+}
+
+// The search for what can matter goes through long stretches in slices side
+// by side: wherever a literal lies, it is found, and the first line that
+// holds one is the one found.
+void TestLogLine::candidateInAnySlice_data()
+{
+    QTest::addColumn<QList<int>>("at"); // where literals are put, in noise of 40,000 bytes
+    QTest::addColumn<int>("found");     // which of them is found first; -1 none
+
+    QTest::newRow("none") << QList<int>{} << -1;
+    QTest::newRow("at the start") << QList<int>{0} << 0;
+    QTest::newRow("in the first slice") << QList<int>{1000} << 0;
+    QTest::newRow("across a slice's end") << QList<int>{4090} << 0;
+    QTest::newRow("in the fourth slice") << QList<int>{13000} << 0;
+    QTest::newRow("in the second round of slices") << QList<int>{20000} << 0;
+    QTest::newRow("at the very end") << QList<int>{39950} << 0;
+    QTest::newRow("later slice found first, earlier wins") << QList<int>{7000, 13000} << 0;
+    QTest::newRow("earlier slice, then a later one") << QList<int>{3000, 12100} << 0;
+    QTest::newRow("same slice") << QList<int>{5000, 6000} << 0;
+}
+
+void TestLogLine::candidateInAnySlice()
+{
+    QFETCH(QList<int>, at);
+    QFETCH(int, found);
+    // Lines of noise 50 bytes long; each literal gets a line of its own,
+    // which begins at the next line start at or after its place.
+    const QByteArray noise = "12:00:00.00    SIM -- Squad 12 moved to 4, 9 ok\n";
+    QByteArray log;
+    while (log.size() < 40000)
+        log += noise;
+    QList<int> lineStarts;
+    const QByteArray literals[] = {"SIM -- Squad 3 has been killed (frame 12)",
+                                   "GAME -- GameApp::Quit(0)"};
+    for (int i = 0; i < at.size(); ++i) {
+        const int start = (at.at(i) / noise.size()) * noise.size();
+        const QByteArray line = "12:00:00.00    " + literals[i % 2];
+        log.replace(start, noise.size(), line.leftJustified(noise.size() - 1, ' ') + '\n');
+        lineStarts << start;
+    }
+    const char *hit = LogLine::findCandidate(ScanStatus::GameInProgress, log.constData(), log.size());
+    if (found < 0) {
+        QCOMPARE(hit, nullptr);
+        return;
+    }
+    QVERIFY(hit);
+    const int line = int(hit - log.constData()) / noise.size() * noise.size();
+    QCOMPARE(line, lineStarts.at(found));
 }
 
 QTEST_APPLESS_MAIN(TestLogLine)

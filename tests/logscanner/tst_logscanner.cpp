@@ -37,7 +37,6 @@ public:
     QStringList lookups;
     std::vector<std::unique_ptr<Match>> matches;
     bool finished = false;
-    int lookupMs = 0; // how long a lookup keeps the scanner waiting
 
 public slots:
     void onStatus(int code) { statuses << code; }
@@ -49,7 +48,6 @@ public slots:
     void onLookup(QString steamId)
     {
         lookups << steamId;
-        QThread::msleep(unsigned(lookupMs));
     }
     void onEntry(const Match &match) { matches.emplace_back(new Match(match)); }
     void onFinished() { finished = true; }
@@ -234,6 +232,7 @@ private slots:
     void quitLineEndsTheMatch();
     void vanishedGameEndsTheMatch();
     void readsOnAfterTheGameQuits();
+    void asksForEachPlayerOnceWhileLive();
     void otherModIsLeftAlone();
     void reopensAfterTheGameRestarts();
     void followsALogWrittenAnew();
@@ -257,11 +256,14 @@ void TestLogScanner::completeMatch_data()
 {
     QTest::addColumn<int>("pace");
     QTest::addColumn<QList<int>>("announced"); // the folded status sequence after opening
+    QTest::addColumn<bool>("asksForNames"); // the scanner asks for the players' lookups
 
-    // Written line by line, each state is announced as it is reached; written
-    // at once, the whole match is read in one pass.
-    QTest::newRow("line by line") << 60 << QList<int>{Initializing, AwaitingMatchStart, GameLoading, GameInProgress, ReportingResult, AwaitingMatchStart};
-    QTest::newRow("all at once") << 0 << QList<int>{Initializing, AwaitingMatchStart};
+    // Written line by line, each state is announced as it is reached and the
+    // players are asked for while the match is played; written at once, the
+    // whole match is read in one pass and handed on with its players, whom
+    // the history asks for.
+    QTest::newRow("line by line") << 60 << QList<int>{Initializing, AwaitingMatchStart, GameLoading, GameInProgress, ReportingResult, AwaitingMatchStart} << true;
+    QTest::newRow("all at once") << 0 << QList<int>{Initializing, AwaitingMatchStart} << false;
 }
 
 void TestLogScanner::completeMatch()
@@ -298,7 +300,8 @@ void TestLogScanner::completeMatch()
         steamIds << QString::fromLatin1(player.steamId);
     }
     QVERIFY(match.players.at(0).isReporter != match.players.at(1).isReporter);
-    QCOMPARE(run.receiver.lookups, steamIds);
+    QFETCH(bool, asksForNames);
+    QCOMPARE(run.receiver.lookups, asksForNames ? steamIds : QStringList());
 
     // The replay of the match lies in the archive under its name.
     const QString archived = home.archiveFolder() + QLatin1Char('/')
@@ -395,9 +398,15 @@ void TestLogScanner::readsOnAfterTheGameQuits()
     QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("1000"),
                                      QStringLiteral("1v1"), QStringLiteral("1v1"),
                                      QStringLiteral("1v1")}));
-    ScannerRun run(fastEnvironment(home.logFile()));
-    // Slow lookups hold the scanner back until long after the game has gone.
-    run.receiver.lookupMs = 400;
+    // Slow looks at the replay hold the scanner back until long after the
+    // game has gone.
+    ScanEnvironment environment = fastEnvironment(home.logFile());
+    const auto lookAtReplay = environment.replayModified;
+    environment.replayModified = [lookAtReplay](const QString &log) {
+        QThread::msleep(400);
+        return lookAtReplay(log);
+    };
+    ScannerRun run(environment);
     QTRY_VERIFY_WITH_TIMEOUT(!game.isRunning(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(Stopped), 20000);
     // (a wait for a next match that the game's end cuts short hands on an
@@ -415,7 +424,30 @@ void TestLogScanner::readsOnAfterTheGameQuits()
         }
     }
     QCOMPARE(finished, 3);
-    // Each player is asked for once, not again in the next match moments later.
+    // Matches read after the fact bring their players to the history, which
+    // asks for them: the scanner does not.
+    QVERIFY(run.receiver.lookups.isEmpty());
+}
+
+// While matches are played, the scanner asks for each player as the match
+// loads, and for a player met again minutes later not again.
+void TestLogScanner::asksForEachPlayerOnceWhileLive()
+{
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--pace"), QStringLiteral("5"),
+                                     QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1"), QStringLiteral("2v2")}));
+    ScannerRun run(fastEnvironment(home.logFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 60000);
+    QStringList players;
+    for (const auto &match : run.receiver.matches) {
+        for (const Player &player : match->players) {
+            if (!players.contains(QString::fromLatin1(player.steamId)))
+                players << QString::fromLatin1(player.steamId);
+        }
+    }
+    QCOMPARE(players.size(), 5); // the reporter plays both
     QCOMPARE(run.receiver.lookups, players);
 }
 
