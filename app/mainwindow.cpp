@@ -184,7 +184,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     connect(scanner, &LogScanner::finished, scanner, &QObject::deleteLater);
     connect(this, &MainWindow::stopScan, scanner, &LogScanner::stop, Qt::DirectConnection);
     // Handed over by value: the scanner goes on reading at once.
-    connect(scanner, &LogScanner::matchFinished, history, &MatchHistory::take,
+    connect(scanner, &LogScanner::matchesFinished, history, &MatchHistory::takeAll,
             Qt::QueuedConnection);
     connect(scanner, &LogScanner::requestSteamLookup, profiles, &SteamProfiles::lookUp,
             Qt::QueuedConnection);

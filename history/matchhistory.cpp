@@ -221,7 +221,12 @@ void MatchHistory::load()
 
 void MatchHistory::take(const Match &match)
 {
-    pending.push_back(match);
+    takeAll({match});
+}
+
+void MatchHistory::takeAll(const QVector<Match> &matches)
+{
+    pending.insert(pending.end(), matches.begin(), matches.end());
     if (flushQueued)
         return;
     // Every match already queued behind this one comes before the flush.

@@ -101,6 +101,7 @@ public slots:
     // A finished match handed over; those arriving together are registered
     // together, once the event loop comes back.
     void take(const Match &match);
+    void takeAll(const QVector<Match> &matches);
     // Asks Steam for the unnamed players of the newest matches.
     void lookUpRecentNames();
 

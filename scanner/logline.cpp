@@ -161,7 +161,21 @@ public:
     {
         constexpr qint64 slice = 4096;
         constexpr int cursors = 4;
-        for (qint64 from = window - 1; from < size; from += cursors * slice) {
+        // What can matter often follows closely on what did: the first slice
+        // is gone through by one cursor alone, so that a near find does not
+        // cost three slices more.
+        qint64 from = window - 1;
+        for (const qint64 limit = qMin(size, from + slice); from < limit;) {
+            const int h = hash(data + from - 2);
+            if (const int s = shift[h]) {
+                from += s;
+                continue;
+            }
+            if (const char *found = literalEndingAt(data, size, from, h))
+                return found;
+            ++from;
+        }
+        for (; from < size; from += cursors * slice) {
             std::array<qint64, cursors> end{};
             std::array<qint64, cursors> limit{};
             std::array<const char *, cursors> found{};

@@ -30,6 +30,8 @@ constexpr int headLength = 512;
 // A participant's Steam lookup is asked for again only after this long (a
 // match later, in a live evening).
 constexpr qint64 lookupRepeatMs = 5 * 60 * 1000;
+// Matches of a log read after the fact go over this many at a time.
+constexpr int handOverBatch = 32;
 
 } // namespace
 
@@ -56,6 +58,8 @@ private:
     void announce(ScanStatus state);
     // Asks for the Steam lookups of a match still being played.
     void askForLookups();
+    // Hands the finished matches over.
+    void handOver();
     // Whether the game's replay fits the recording the log ended at `ended`
     // and no later recording in the log fits it too.
     bool fitsNewest(const QDateTime &ended);
@@ -101,6 +105,8 @@ private:
     QElapsedTimer sinceStart;
     QHash<QString, qint64> lookedUp; // Steam id -> when last asked for (sinceStart)
     QStringList pendingLookups;      // of the match in hand, not asked for yet
+    QVector<Match> finishedMatches;  // not handed over yet
+    bool handedOverFromLog = false;  // a match of the open log went over
     // The game's replay as last looked at, and the clock then (UTC ms).
     QDateTime replayTime;
     qint64 replayLookedAt = 0;
@@ -110,16 +116,6 @@ MatchTracker::Hooks LogScanner::Run::hooks()
 {
     MatchTracker::Hooks h;
     h.actions.requestSteamLookup = [this](const QString &steamId) {
-        if (stopped())
-            return;
-        // A log read after the fact names the same few players thousands of
-        // times within moments: each is asked for once in a while, not at
-        // every line.
-        const qint64 now = sinceStart.elapsed();
-        const auto asked = lookedUp.find(steamId);
-        if (asked != lookedUp.end() && now - *asked < lookupRepeatMs)
-            return;
-        lookedUp.insert(steamId, now);
         // Asked for once the scanner has caught up with the log: a match
         // handed on before then brings its players to the history, which
         // asks for them itself.
@@ -142,7 +138,11 @@ MatchTracker::Hooks LogScanner::Run::hooks()
             return;
         }
         pendingLookups.clear();
-        emit scanner.matchFinished(*match);
+        finishedMatches.push_back(std::move(*match));
+        // The first match of a log goes over at once; the rest of a log read
+        // after the fact a few dozen at a time.
+        if (!handedOverFromLog || finishedMatches.size() >= handOverBatch)
+            handOver();
     };
     return h;
 }
@@ -173,6 +173,9 @@ void LogScanner::Run::exec()
         }
     }
     tracker.drop();
+    // What was read before the stop still goes over: the window registers
+    // it before it closes.
+    handOver();
     file.close();
     qCDebug(lcScanner) << "End";
 }
@@ -205,10 +208,29 @@ void LogScanner::Run::announce(ScanStatus state)
     emit scanner.status(int(state));
 }
 
+void LogScanner::Run::handOver()
+{
+    if (finishedMatches.isEmpty())
+        return;
+    handedOverFromLog = true;
+    emit scanner.matchesFinished(finishedMatches);
+    finishedMatches.clear();
+}
+
 void LogScanner::Run::askForLookups()
 {
-    for (const QString &steamId : qAsConst(pendingLookups))
+    // A live evening names the same few players match after match: each is
+    // asked for once in a while, not at every match.
+    const qint64 now = sinceStart.elapsed();
+    for (const QString &steamId : qAsConst(pendingLookups)) {
+        if (stopped())
+            break;
+        const auto asked = lookedUp.find(steamId);
+        if (asked != lookedUp.end() && now - *asked < lookupRepeatMs)
+            continue;
+        lookedUp.insert(steamId, now);
         emit scanner.requestSteamLookup(steamId);
+    }
     pendingLookups.clear();
 }
 
@@ -379,6 +401,8 @@ void LogScanner::Run::initialize()
 void LogScanner::Run::leaveLog()
 {
     qCDebug(lcScanner) << "State: Stop";
+    handOver();
+    handedOverFromLog = false;
     file.close();
     dates.close();
     reader.clear();
@@ -421,6 +445,7 @@ void LogScanner::Run::runMatch()
             return;
         }
         // Only here, at the end of the log: no pause while lines wait.
+        handOver();
         askForLookups();
         sleep(env.pollMs);
     }
@@ -430,6 +455,7 @@ LogScanner::LogScanner(const ScanEnvironment &environment)
     : environment(environment)
 {
     qRegisterMetaType<Match>();
+    qRegisterMetaType<QVector<Match>>();
 }
 
 LogScanner::~LogScanner() = default;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSemaphore>
+#include <QVector>
 #include <QString>
 
 #include <atomic>
@@ -34,6 +35,9 @@ struct ScanEnvironment
 
 // Follows the game's log in its own thread and hands each finished
 // player-versus-player match over by value, without waiting for its taker.
+// A match of a live game goes over as soon as it is read; matches of a log
+// read after the fact go over a few dozen at a time (each hand-over wakes the
+// taker's thread, which costs more than reading a match).
 class LogScanner : public QObject
 {
     Q_OBJECT
@@ -43,8 +47,9 @@ public:
     ~LogScanner() override;
 
 signals:
-    // A finished match; the scanner keeps no part of it.
-    void matchFinished(const Match &match);
+    // Finished matches, in the order they were played; the scanner keeps no
+    // part of them.
+    void matchesFinished(const QVector<Match> &matches);
     void requestSteamLookup(QString steamId);
     void error(QString text);
     void status(int code);

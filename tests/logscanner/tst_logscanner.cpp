@@ -36,6 +36,7 @@ public:
     QStringList errors;
     QStringList lookups;
     std::vector<std::unique_ptr<Match>> matches;
+    QList<int> handOvers; // how many matches each hand-over brought
     bool finished = false;
 
 public slots:
@@ -49,7 +50,12 @@ public slots:
     {
         lookups << steamId;
     }
-    void onEntry(const Match &match) { matches.emplace_back(new Match(match)); }
+    void onEntries(const QVector<Match> &handed)
+    {
+        handOvers << int(handed.size());
+        for (const Match &match : handed)
+            matches.emplace_back(new Match(match));
+    }
     void onFinished() { finished = true; }
 };
 
@@ -66,7 +72,7 @@ public:
         QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::onLookup,
                          Qt::BlockingQueuedConnection);
         // Handed over by value: the scanner does not wait for the taker.
-        QObject::connect(scanner, &LogScanner::matchFinished, &receiver, &Receiver::onEntry,
+        QObject::connect(scanner, &LogScanner::matchesFinished, &receiver, &Receiver::onEntries,
                          Qt::QueuedConnection);
         QObject::connect(scanner, &LogScanner::finished, &receiver, &Receiver::onFinished);
         QObject::connect(scanner, &LogScanner::finished, &thread, &QThread::quit);
@@ -340,6 +346,9 @@ void TestLogScanner::sessionHandsOnEveryFinishedMatch()
         keys << match->matchKey();
     QCOMPARE(keys, expectedKeys);
     QCOMPARE(int(run.receiver.matches.size()), 5);
+    // Read after the fact: the first match goes over at once, the others
+    // together once the log is read to its end.
+    QCOMPARE(run.receiver.handOvers, (QList<int>{1, 4}));
 
     const Match &observed = *run.receiver.matches.at(3);
     QCOMPARE(observed.players.size(), 3);

@@ -67,10 +67,11 @@ public:
     QElapsedTimer clock;
 
 public slots:
-    void take(const Match &)
+    void take(const QVector<Match> &handed)
     {
-        if (++matches == 1)
+        if (matches == 0)
             firstAt = clock.nsecsElapsed();
+        matches += handed.size();
         if (matches == wanted) {
             lastAt = clock.nsecsElapsed();
             timespec used{};
@@ -97,7 +98,7 @@ double catchUpMs(const QString &log, int wanted, double *scannerCpuMs, double *h
     QThread thread;
     Receiver receiver;
     receiver.wanted = wanted;
-    QObject::connect(scanner, &LogScanner::matchFinished, &receiver, &Receiver::take,
+    QObject::connect(scanner, &LogScanner::matchesFinished, &receiver, &Receiver::take,
                      Qt::QueuedConnection);
     QObject::connect(scanner, &LogScanner::requestSteamLookup, &receiver, &Receiver::lookup,
                      Qt::QueuedConnection);

@@ -42,7 +42,7 @@ double scannerPercent(const QString &log, int seconds)
     ScanEnvironment environment; // the real pauses and process check
     environment.logFilePath = [log] { return log; };
     LogScanner scanner(environment);
-    QObject::connect(&scanner, &LogScanner::matchFinished, [](const Match &) {});
+    QObject::connect(&scanner, &LogScanner::matchesFinished, [](const QVector<Match> &) {});
     clockid_t scannerClock{};
     pthread_getcpuclockid(pthread_self(), &scannerClock);
     double percent = -1;
