@@ -326,6 +326,9 @@ void MainWindow::watchLog(const QString &logPath)
     if (logWatcher && !logPath.isEmpty() && !logWatcher->files().contains(logPath)
         && QFileInfo::exists(logPath))
         logWatcher->addPath(logPath);
+    // The scanner rests longer at the end of a log whose changes wake it.
+    if (scanner && logWatcher)
+        scanner->setWatchedLog(logWatcher->files().contains(logPath) ? logPath : QString());
 }
 
 void MainWindow::sendReports()

@@ -60,6 +60,8 @@ private:
     void askForLookups();
     // Hands the finished matches over.
     void handOver();
+    // How long to rest at the end of the log.
+    int endOfLogPause() const;
     // Whether the game's replay fits the recording the log ended at `ended`
     // and no later recording in the log fits it too.
     bool fitsNewest(const QDateTime &ended);
@@ -206,6 +208,16 @@ void LogScanner::Run::announce(ScanStatus state)
     announced = true;
     lastAnnounced = state;
     emit scanner.status(int(state));
+}
+
+int LogScanner::Run::endOfLogPause() const
+{
+    // Woken by every change of the log, the scanner looks at it on its own
+    // only as a safety net.
+    if (Platform::changeNoticesAreReliable() && !logPath.isEmpty()
+        && scanner.watchedLog() == logPath)
+        return qMax(env.pollMs, env.watchedPollMs);
+    return env.pollMs;
 }
 
 void LogScanner::Run::handOver()
@@ -390,7 +402,7 @@ void LogScanner::Run::initialize()
         if (lineWaits())
             continue;
         qCDebug(lcScanner) << " *** AT END *** ";
-        sleep(env.pollMs);
+        sleep(endOfLogPause());
         if (stopped())
             return;
     }
@@ -447,7 +459,7 @@ void LogScanner::Run::runMatch()
         // Only here, at the end of the log: no pause while lines wait.
         handOver();
         askForLookups();
-        sleep(env.pollMs);
+        sleep(endOfLogPause());
     }
 }
 
@@ -474,6 +486,18 @@ void LogScanner::wake()
     // One wake-up is enough for any number of notices.
     if (wakeUp.available() == 0)
         wakeUp.release();
+}
+
+void LogScanner::setWatchedLog(const QString &path)
+{
+    const QMutexLocker lock(&watchedMutex);
+    watchedLogPath = path;
+}
+
+QString LogScanner::watchedLog() const
+{
+    const QMutexLocker lock(&watchedMutex);
+    return watchedLogPath;
 }
 
 void LogScanner::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMutex>
 #include <QObject>
 #include <QSemaphore>
 #include <QVector>
@@ -31,6 +32,10 @@ struct ScanEnvironment
     std::function<QDateTime(const QString &log)> replayModified;
     int idleSleepMs = 5000; // between idle passes and after leaving the log
     int pollMs = 200;       // between looks at the end of the log
+    // Between looks at the end of a log whose change notices wake the
+    // scanner (see LogScanner::setWatchedLog): the looks are then only a
+    // safety net.
+    int watchedPollMs = 1000;
 };
 
 // Follows the game's log in its own thread and hands each finished
@@ -66,12 +71,19 @@ public:
     // New lines may wait in the log: a pause at its end ends now. Safe from
     // any thread.
     void wake();
+    // The log whose changes wake() is called for (empty: none). Where such
+    // notices come for every write, the scanner looks at that log's end
+    // less often. Safe from any thread.
+    void setWatchedLog(const QString &path);
+    QString watchedLog() const;
 
 private:
     class Run;
 
     ScanEnvironment environment;
     std::atomic<bool> stopRequested{false};
+    mutable QMutex watchedMutex;
+    QString watchedLogPath;
     // Released by stop(), so that every wait of the scanner ends at once, and
     // by wake(), which ends one.
     QSemaphore wakeUp;

@@ -21,6 +21,11 @@ QString nativeSuffix(const QString &windowsSuffix);
 // case) is running.
 bool isProcessRunning(const QString &exeName);
 
+// Whether a watched file's change notice comes for every write of another
+// program to it (inotify on Linux). Windows tells of a file that another
+// program holds open for writing only now and then.
+bool changeNoticesAreReliable();
+
 // What tells a file apart from another one of the same name, and whether it
 // changed: its identity (device and inode, or volume and file index), its
 // size and its last-modified time in the platform's own ticks.

@@ -161,6 +161,15 @@ QString nativeSuffix(const QString &windowsSuffix)
     return suffix.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+bool changeNoticesAreReliable()
+{
+#ifdef Q_OS_LINUX
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool isProcessRunning(const QString &exeName)
 {
     const std::string exe = exeName.toStdString();

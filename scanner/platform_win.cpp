@@ -34,6 +34,11 @@ bool isProcessRunning(const QString &exeName)
     return Win32Services::processRunning(exeName.toStdWString().c_str());
 }
 
+bool changeNoticesAreReliable()
+{
+    return false;
+}
+
 FileStamp fileStamp(const QString &path)
 {
     FileStamp stamp;

@@ -2,6 +2,7 @@
 #include "scanner/gamefolders.h"
 #include "scanner/logscanner.h"
 #include "scanner/match.h"
+#include "scanner/platform.h"
 #include "scanner/scanstatus.h"
 #include "temphome.h"
 
@@ -86,6 +87,7 @@ public:
 
     // As the window does when the file system tells that the log changed.
     void wake() { scanner->wake(); }
+    void setWatchedLog(const QString &path) { scanner->setWatchedLog(path); }
 
     // Asks the scanner to stop and waits for its thread; returns how long
     // that took.
@@ -256,6 +258,8 @@ private slots:
     void cutOffKeepsADecidedResult_data();
     void cutOffKeepsADecidedResult();
     void wakeEndsThePauseAtTheEnd();
+    void watchedLogIsLookedAtLessOften_data();
+    void watchedLogIsLookedAtLessOften();
 };
 
 void TestLogScanner::completeMatch_data()
@@ -854,6 +858,49 @@ void TestLogScanner::wakeEndsThePauseAtTheEnd()
     QCOMPARE(run.receiver.matches.back()->id, qint64(0x2000));
     // Stopping still ends every wait at once.
     QVERIFY(run.stop() < 5000);
+}
+
+// A log whose changes wake the scanner is looked at on the scanner's own
+// only now and then; any other log at every short pause.
+void TestLogScanner::watchedLogIsLookedAtLessOften_data()
+{
+    QTest::addColumn<bool>("watched"); // the log read is the one watched
+
+    QTest::newRow("this log watched") << true;
+    QTest::newRow("another log watched") << false;
+}
+
+void TestLogScanner::watchedLogIsLookedAtLessOften()
+{
+    if (!Platform::changeNoticesAreReliable())
+        QSKIP("change notices do not come for every write here: the short pause stays");
+    QFETCH(bool, watched);
+    TempHome home;
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
+    ScanEnvironment environment = fastEnvironment(home.logFile());
+    environment.pollMs = 20;
+    environment.watchedPollMs = 120000;
+    ScannerRun run(environment);
+    run.setWatchedLog(watched ? home.logFile() : home.path() + QStringLiteral("/other.txt"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
+    QTest::qWait(100); // at rest at the log's end
+
+    GameProcess next;
+    QVERIFY(next.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
+                                     QStringLiteral("0x2000"), QStringLiteral("1v1")}));
+    QVERIFY(next.waitForFinished());
+    if (watched) {
+        // Without the notice, the scanner still rests; the notice wakes it.
+        QTest::qWait(500);
+        QCOMPARE(int(run.receiver.matches.size()), 1);
+        run.wake();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
+    QCOMPARE(run.receiver.matches.back()->id, qint64(0x2000));
 }
 
 QTEST_GUILESS_MAIN(TestLogScanner)
