@@ -125,6 +125,9 @@ void HttpPost::send()
     socket->write(body);
     // The socket holds the bytes now.
     body.clear();
+    // As much as the connection takes leaves now, not at the next turn of
+    // the event loop.
+    socket->flush();
 }
 
 void HttpPost::readAnswer()
