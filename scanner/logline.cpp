@@ -152,67 +152,17 @@ public:
     // Where the first of the literals begins, or nullptr. More exactly: the
     // literal whose looked-for window ends first, which lies in the first
     // line that holds any of them (a literal holds no line end).
-    //
-    // Each step waits for the table look of the step before it, so one
-    // cursor leaves the processor mostly idle: four cursors go through four
-    // neighbouring slices side by side, and the first slice with a find
-    // gives the answer.
     const char *find(const char *data, qint64 size) const
     {
-        constexpr qint64 slice = 4096;
-        constexpr int cursors = 4;
-        // What can matter often follows closely on what did: the first slice
-        // is gone through by one cursor alone, so that a near find does not
-        // cost three slices more.
-        qint64 from = window - 1;
-        for (const qint64 limit = qMin(size, from + slice); from < limit;) {
-            const int h = hash(data + from - 2);
-            if (const int s = shift[h]) {
-                from += s;
+        for (qint64 end = window - 1; end < size;) {
+            const int h = hash(data + end - 2);
+            if (const int s = shift[size_t(h)]) {
+                end += s;
                 continue;
             }
-            if (const char *found = literalEndingAt(data, size, from, h))
+            if (const char *found = literalEndingAt(data, size, end, h))
                 return found;
-            ++from;
-        }
-        for (; from < size; from += cursors * slice) {
-            std::array<qint64, cursors> end{};
-            std::array<qint64, cursors> limit{};
-            std::array<const char *, cursors> found{};
-            for (int c = 0; c < cursors; ++c) {
-                end[size_t(c)] = qMin(size, from + c * slice);
-                limit[size_t(c)] = qMin(size, end[size_t(c)] + slice);
-            }
-            // One step of a cursor; false when it found a literal.
-            const auto step = [&](int c) {
-                qint64 &at = end[size_t(c)];
-                const int h = hash(data + at - 2);
-                if (const int s = shift[h]) {
-                    at += s;
-                    return true;
-                }
-                found[size_t(c)] = literalEndingAt(data, size, at, h);
-                ++at;
-                return found[size_t(c)] == nullptr;
-            };
-            while (end[0] < limit[0] && end[1] < limit[1] && end[2] < limit[2]
-                   && end[3] < limit[3]) {
-                const bool go0 = step(0);
-                const bool go1 = step(1);
-                const bool go2 = step(2);
-                const bool go3 = step(3);
-                if (!(go0 && go1 && go2 && go3))
-                    break;
-            }
-            // The slices in order, each finished alone where it stopped.
-            for (int c = 0; c < cursors; ++c) {
-                if (found[size_t(c)])
-                    return found[size_t(c)];
-                while (end[size_t(c)] < limit[size_t(c)]) {
-                    if (!step(c))
-                        return found[size_t(c)];
-                }
-            }
+            ++end;
         }
         return nullptr;
     }

@@ -66,8 +66,8 @@ private slots:
     void cutOffMatch();
     void bothReadingsAgree_data();
     void bothReadingsAgree();
-    void candidateInAnySlice_data();
-    void candidateInAnySlice();
+    void firstLineWithACandidate_data();
+    void firstLineWithACandidate();
 };
 
 void TestLogLine::completeOneVersusOne()
@@ -655,27 +655,23 @@ void TestLogLine::bothReadingsAgree()
     }
 }
 
-// The search for what can matter goes through long stretches in slices side
-// by side: wherever a literal lies, it is found, and the first line that
-// holds one is the one found.
-void TestLogLine::candidateInAnySlice_data()
+// The search for what can matter skips through long stretches of noise:
+// wherever a literal lies, it is found, and the first line that holds one is
+// the one found.
+void TestLogLine::firstLineWithACandidate_data()
 {
     QTest::addColumn<QList<int>>("at"); // where literals are put, in noise of 40,000 bytes
     QTest::addColumn<int>("found");     // which of them is found first; -1 none
 
     QTest::newRow("none") << QList<int>{} << -1;
     QTest::newRow("at the start") << QList<int>{0} << 0;
-    QTest::newRow("in the first slice") << QList<int>{1000} << 0;
-    QTest::newRow("across a slice's end") << QList<int>{4090} << 0;
-    QTest::newRow("in the fourth slice") << QList<int>{13000} << 0;
-    QTest::newRow("in the second round of slices") << QList<int>{20000} << 0;
+    QTest::newRow("after a stretch of noise") << QList<int>{13000} << 0;
     QTest::newRow("at the very end") << QList<int>{39950} << 0;
-    QTest::newRow("later slice found first, earlier wins") << QList<int>{7000, 13000} << 0;
-    QTest::newRow("earlier slice, then a later one") << QList<int>{3000, 12100} << 0;
-    QTest::newRow("same slice") << QList<int>{5000, 6000} << 0;
+    QTest::newRow("two far apart") << QList<int>{3000, 12100} << 0;
+    QTest::newRow("two close together") << QList<int>{5000, 5050} << 0;
 }
 
-void TestLogLine::candidateInAnySlice()
+void TestLogLine::firstLineWithACandidate()
 {
     QFETCH(QList<int>, at);
     QFETCH(int, found);
