@@ -668,16 +668,17 @@ void TestLogLine::firstLineWithACandidate_data()
     QTest::newRow("after a stretch of noise") << QList<int>{13000} << 0;
     QTest::newRow("at the very end") << QList<int>{39950} << 0;
     QTest::newRow("two far apart") << QList<int>{3000, 12100} << 0;
-    QTest::newRow("two close together") << QList<int>{5000, 5050} << 0;
+    QTest::newRow("two in neighbouring lines") << QList<int>{5000, 5080} << 0;
 }
 
 void TestLogLine::firstLineWithACandidate()
 {
     QFETCH(QList<int>, at);
     QFETCH(int, found);
-    // Lines of noise 50 bytes long; each literal gets a line of its own,
-    // which begins at the next line start at or after its place.
-    const QByteArray noise = "12:00:00.00    SIM -- Squad 12 moved to 4, 9 ok\n";
+    // Lines of noise 80 bytes long, longer than a line with a literal; each
+    // literal gets a line of its own, the one its place lies in.
+    const QByteArray noise =
+        QByteArray("12:00:00.00    SIM -- Squad 12 moved to 4, 9 ok").leftJustified(79, ' ') + '\n';
     QByteArray log;
     while (log.size() < 40000)
         log += noise;
