@@ -18,14 +18,25 @@ namespace {
 // follows it are never searched.
 constexpr int textStart = 15;
 
-// A pattern together with the literal text that every match of it begins
-// with, so that the many lines that match nothing are rejected by a plain
-// search.
+// The literal text each kind of line begins with.
+const char modLiteral[] = "MOD -- Initializing mod '";
+const char profileLiteral[] = "Found profile: /steam/";
+const char sessionLiteral[] = "Created Matchinfo for sessionID ";
+const char missionLiteral[] = "GAME -- *** Beginning mission ";
+const char participantLiteral[] = "Match Started - [";
+const char killLiteral[] = "has been killed (frame ";
+const char playerResultLiteral[] = "PlayerInfo - SimID:";
+const char resultLiteral[] = "ReportMatchStatsForPVP - reporting game results for match [";
+const char aiResultLiteral[] = "ReportMatchStatsForPVP - SimID:";
+
+// A pattern: the literal text that every match of it begins with, so that
+// the many lines that match nothing are rejected by a plain search, and the
+// expression that follows the literal.
 struct Pattern
 {
-    Pattern(const char *literal, const char *regex)
+    Pattern(const char *literal, const char *rest)
         : literal(QString::fromLatin1(literal))
-        , expression(QString::fromLatin1(regex))
+        , expression(QRegularExpression::escape(QLatin1String(literal)) + QLatin1String(rest))
     {
         expression.optimize();
     }
@@ -44,23 +55,20 @@ struct Pattern
 
 struct Patterns
 {
-    Pattern mod{"MOD -- Initializing mod '", "MOD -- Initializing mod '(\\w+)'"};
-    Pattern profile{"Found profile: /steam/", "Found profile: /steam/(\\d+)"};
-    Pattern session{"Created Matchinfo for sessionID ", "Created Matchinfo for sessionID (\\d+)"};
-    Pattern mission{"GAME -- *** Beginning mission ",
-                    "GAME -- \\*\\*\\* Beginning mission (\\S+) \\((\\d) Humans, (\\d) Computers\\)"};
-    Pattern participant{"Match Started - [",
-                        "Match Started - \\[[0-9a-f]{8}:([0-9a-f]{8}) /steam/(\\d+)\\], slot =\\s+(\\d), "
+    Pattern mod{modLiteral, "(\\w+)'"};
+    Pattern profile{profileLiteral, "(\\d+)"};
+    Pattern session{sessionLiteral, "(\\d+)"};
+    Pattern mission{missionLiteral, "(\\S+) \\((\\d) Humans, (\\d) Computers\\)"};
+    Pattern participant{participantLiteral,
+                        "[0-9a-f]{8}:([0-9a-f]{8}) /steam/(\\d+)\\], slot =\\s+(\\d), "
                         "ranking =\\s+(-?\\d{1,4})"};
-    Pattern kill{"has been killed (frame ", "has been killed \\(frame (\\d+)"};
-    Pattern playerResult{"PlayerInfo - SimID:",
-                         "PlayerInfo - SimID:(\\d+), raceID:(\\d), teamID:(\\d), uid:\\d:(\\d+), "
+    Pattern kill{killLiteral, "(\\d+)"};
+    Pattern playerResult{playerResultLiteral,
+                         "(\\d+), raceID:(\\d), teamID:(\\d), uid:\\d:(\\d+), "
                          "result:\\d:PS_(WON|KILLED|CONCEDED|PLAYING|ABORTED)"};
-    Pattern result{"ReportMatchStatsForPVP - reporting game results for match [",
-                   "ReportMatchStatsForPVP - reporting game results for match "
-                   "\\[[0-9a-f]+:([0-9a-f]+)\\]"};
-    Pattern aiResult{"ReportMatchStatsForPVP - SimID:",
-                     "ReportMatchStatsForPVP - SimID:(\\d+), raceID:(\\d), teamID:(\\d), "
+    Pattern result{resultLiteral, "[0-9a-f]+:([0-9a-f]+)\\]"};
+    Pattern aiResult{aiResultLiteral,
+                     "(\\d+), raceID:(\\d), teamID:(\\d), "
                      "uid:\\[[0-9a-f]+:([0-9a-f]+)\\], AI player, ignoring"};
 };
 
@@ -73,7 +81,8 @@ const Patterns &patterns()
 // Compiles the patterns when the program starts rather than at the first line.
 const bool patternsReady = (patterns(), true);
 
-const QLatin1String quitMarker("GameApp::Quit(0)");
+const char quitLiteral[] = "GameApp::Quit(0)";
+const QLatin1String quitMarker(quitLiteral);
 const QLatin1String automatchStart(
     "WorldwideAutomatchService::OnStartComplete - detected successful game start");
 const QLatin1String missionStart("GAME -- Starting mission...");
@@ -211,21 +220,15 @@ private:
 
 // What can matter in each state: the literal that every line of a test
 // contains (the quit line counts in every match state).
-const char sessionLiteral[] = "Created Matchinfo for sessionID ";
-const char missionLiteral[] = "GAME -- *** Beginning mission ";
-const char quitLiteral[] = "GameApp::Quit(0)";
 struct Prechecks
 {
-    LiteralSet initializing{"MOD -- Initializing mod '", "Found profile: /steam/"};
-    LiteralSet awaiting{sessionLiteral, missionLiteral, quitLiteral,
-                        "WorldwideAutomatchService::OnStartComplete - detected successful game start"};
-    LiteralSet loading{missionLiteral, quitLiteral, "Match Started - [",
-                       "GAME -- Starting mission..."};
-    LiteralSet inProgress{sessionLiteral, missionLiteral, quitLiteral, "Match Started - [",
-                          "has been killed (frame "};
-    LiteralSet reporting{sessionLiteral, missionLiteral, quitLiteral, "PlayerInfo - SimID:",
-                         "ReportMatchStats", "GAME -- Ending mission",
-                         "PerformanceRecorder::EndRecording"};
+    LiteralSet initializing{modLiteral, profileLiteral};
+    LiteralSet awaiting{sessionLiteral, missionLiteral, quitLiteral, automatchStart.data()};
+    LiteralSet loading{missionLiteral, quitLiteral, participantLiteral, missionStart.data()};
+    LiteralSet inProgress{sessionLiteral, missionLiteral, quitLiteral, participantLiteral,
+                          killLiteral};
+    LiteralSet reporting{sessionLiteral, missionLiteral, quitLiteral, playerResultLiteral,
+                         "ReportMatchStats", missionEnd.data(), recordingEnd.data()};
 };
 
 const Prechecks &prechecks()
@@ -499,7 +502,7 @@ public:
 
     bool session(qint64 *id) const
     {
-        return at("Created Matchinfo for sessionID ", [&](Cursor &c) {
+        return at(sessionLiteral, [&](Cursor &c) {
             const char *digits = nullptr;
             if (!c.run(isDigit, &digits))
                 return false;
@@ -510,7 +513,7 @@ public:
 
     bool mission(MissionFields *fields) const
     {
-        return at("GAME -- *** Beginning mission ", [&](Cursor &c) {
+        return at(missionLiteral, [&](Cursor &c) {
             const char *map = nullptr;
             int humans = 0;
             int computers = 0;
@@ -529,7 +532,7 @@ public:
 
     bool participant(Player *player, QString *steamId) const
     {
-        return at("Match Started - [", [&](Cursor &c) {
+        return at(participantLiteral, [&](Cursor &c) {
             const char *ignored = nullptr;
             const char *profile = nullptr;
             const char *steam = nullptr;
@@ -561,7 +564,7 @@ public:
 
     bool kill(int *frames) const
     {
-        return at("has been killed (frame ", [&](Cursor &c) {
+        return at(killLiteral, [&](Cursor &c) {
             const char *digits = nullptr;
             if (!c.run(isDigit, &digits))
                 return false;
@@ -572,7 +575,7 @@ public:
 
     bool playerResult(ResultFields *fields) const
     {
-        return at("PlayerInfo - SimID:", [&](Cursor &c) {
+        return at(playerResultLiteral, [&](Cursor &c) {
             ResultFields read;
             const char *key = nullptr;
             int ignored = 0;
@@ -595,7 +598,7 @@ public:
 
     bool aiResult(ResultFields *fields) const
     {
-        return at("ReportMatchStatsForPVP - SimID:", [&](Cursor &c) {
+        return at(aiResultLiteral, [&](Cursor &c) {
             ResultFields read;
             const char *key = nullptr;
             const char *ignored = nullptr;
@@ -613,7 +616,7 @@ public:
 
     bool result(MatchResultFields *fields) const
     {
-        return at("ReportMatchStatsForPVP - reporting game results for match [", [&](Cursor &c) {
+        return at(resultLiteral, [&](Cursor &c) {
             const char *ignored = nullptr;
             const char *digits = nullptr;
             if (!c.run(isHexDigit, &ignored) || !c.text(":") || !c.run(isHexDigit, &digits))

@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 ScanEnvironment::ScanEnvironment()
     : isGameRunning(GameFolders::isGameRunning)
@@ -98,8 +99,7 @@ private:
     bool logReplaced = false;  // the path names another file now
     bool logRewritten = false; // the open file was written anew from its start
     bool triedToOpen = false;
-    bool announced = false;
-    ScanStatus lastAnnounced = ScanStatus::Idle;
+    std::optional<ScanStatus> lastAnnounced;
     bool sightKnown = false;
     LogSight sight = LogSight::NoGame;
     QString sightPath;
@@ -203,9 +203,8 @@ void LogScanner::Run::announce(ScanStatus state)
 {
     // Each match of a log read after the fact begins with the same state:
     // the window hears of a state once, not once a match.
-    if (announced && state == lastAnnounced)
+    if (lastAnnounced == state)
         return;
-    announced = true;
     lastAnnounced = state;
     emit scanner.status(int(state));
 }
@@ -262,13 +261,12 @@ bool LogScanner::Run::fitsNewest(const QDateTime &ended)
         replayLookedAt = QDateTime::currentMSecsSinceEpoch();
         replayTime = env.replayModified(logPath);
     }
-    const QDateTime &replay = replayTime;
-    if (!GameFolders::replayFits(replay, ended))
+    if (!GameFolders::replayFits(replayTime, ended))
         return false;
     const QList<QDateTime> later =
         dates.linesWith(LogLine::recordingEndMarker(), reader.lineOffset());
     for (const QDateTime &other : later) {
-        if (GameFolders::replayFits(replay, other))
+        if (GameFolders::replayFits(replayTime, other))
             return false;
     }
     return true;

@@ -257,9 +257,8 @@ private slots:
     void replayGoesToTheNewestMatchThatFits();
     void cutOffKeepsADecidedResult_data();
     void cutOffKeepsADecidedResult();
+    void wakeEndsThePauseAtTheEnd_data();
     void wakeEndsThePauseAtTheEnd();
-    void watchedLogIsLookedAtLessOften_data();
-    void watchedLogIsLookedAtLessOften();
 };
 
 void TestLogScanner::completeMatch_data()
@@ -832,59 +831,39 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     QTEST(match.winner, "winner");
 }
 
+// At rest at the log's end, the scanner looks again only after its pause,
+// unless woken. A log whose changes wake it is looked at on the scanner's own
+// only now and then; any other log at every short pause.
+void TestLogScanner::wakeEndsThePauseAtTheEnd_data()
+{
+    QTest::addColumn<int>("pollMs");
+    QTest::addColumn<QString>("watched"); // the log watched: "" none, "this" or "other"
+    QTest::addColumn<bool>("rests");      // the new match waits for the wake
+
+    QTest::newRow("long pause") << 120000 << "" << true;
+    QTest::newRow("this log watched") << 20 << "this" << true;
+    QTest::newRow("another log watched") << 20 << "other" << false;
+}
+
 void TestLogScanner::wakeEndsThePauseAtTheEnd()
 {
-    TempHome home;
-    GameProcess game;
-    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
-                                     QStringLiteral("1v1")}));
-    QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
-    // A pause at the log's end far longer than the test.
-    ScanEnvironment environment = fastEnvironment(home.logFile());
-    environment.pollMs = 120000;
-    ScannerRun run(environment);
-    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
-
-    GameProcess next;
-    QVERIFY(next.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
-                                     QStringLiteral("0x2000"), QStringLiteral("1v1")}));
-    QVERIFY(next.waitForFinished());
-    // Unwoken, the scanner still rests.
-    QTest::qWait(500);
-    QCOMPARE(int(run.receiver.matches.size()), 1);
-    run.wake();
-    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
-    QCOMPARE(run.receiver.matches.back()->id, qint64(0x2000));
-    // Stopping still ends every wait at once.
-    QVERIFY(run.stop() < 5000);
-}
-
-// A log whose changes wake the scanner is looked at on the scanner's own
-// only now and then; any other log at every short pause.
-void TestLogScanner::watchedLogIsLookedAtLessOften_data()
-{
-    QTest::addColumn<bool>("watched"); // the log read is the one watched
-
-    QTest::newRow("this log watched") << true;
-    QTest::newRow("another log watched") << false;
-}
-
-void TestLogScanner::watchedLogIsLookedAtLessOften()
-{
-    if (!Platform::changeNoticesAreReliable())
+    QFETCH(int, pollMs);
+    QFETCH(QString, watched);
+    QFETCH(bool, rests);
+    if (!watched.isEmpty() && !Platform::changeNoticesAreReliable())
         QSKIP("change notices do not come for every write here: the short pause stays");
-    QFETCH(bool, watched);
     TempHome home;
     GameProcess game;
     QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
                                      QStringLiteral("1v1")}));
     QTRY_COMPARE_WITH_TIMEOUT(game.summary().size(), 1, 10000);
     ScanEnvironment environment = fastEnvironment(home.logFile());
-    environment.pollMs = 20;
-    environment.watchedPollMs = 120000;
+    environment.pollMs = pollMs;
+    environment.watchedPollMs = 120000; // far longer than the test
     ScannerRun run(environment);
-    run.setWatchedLog(watched ? home.logFile() : home.path() + QStringLiteral("/other.txt"));
+    if (!watched.isEmpty())
+        run.setWatchedLog(watched == QLatin1String("this") ? home.logFile()
+                                                           : home.path() + QStringLiteral("/other.txt"));
     QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
     QTest::qWait(100); // at rest at the log's end
@@ -893,14 +872,16 @@ void TestLogScanner::watchedLogIsLookedAtLessOften()
     QVERIFY(next.start(home.path(), {QStringLiteral("--append"), QStringLiteral("--first-id"),
                                      QStringLiteral("0x2000"), QStringLiteral("1v1")}));
     QVERIFY(next.waitForFinished());
-    if (watched) {
-        // Without the notice, the scanner still rests; the notice wakes it.
+    if (rests) {
+        // Unwoken, the scanner still rests.
         QTest::qWait(500);
         QCOMPARE(int(run.receiver.matches.size()), 1);
         run.wake();
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 10000);
     QCOMPARE(run.receiver.matches.back()->id, qint64(0x2000));
+    // Stopping still ends every wait at once.
+    QVERIFY(run.stop() < 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLogScanner)
