@@ -100,22 +100,34 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
         Account &account = work.account;
         ++account.matches;
 
-        const Player *own = playingReporter(*match);
-        if (!own) {
+        const Result outcome = result(*match);
+        if (outcome == Result::Watched) {
             ++account.watched;
             continue;
         }
-        account.playedFrames += std::max(0, match->frames);
-        if (!isAgainstHumans(*match)) {
+        if (outcome == Result::LobbyQuit) {
+            ++account.leftInLobby;
+            continue;
+        }
+        account.playedFrames += playedFrames(*match);
+        if (outcome == Result::AgainstComputer) {
             ++account.againstComputer;
             continue;
         }
+        if (isAborted(outcome))
+            ++account.aborted;
+        // A cut-off match may list the user without a seat: no race, no side.
+        const Player *own = playingReporter(*match);
+        const Player cutOff;
+        if (!own)
+            own = &cutOff;
 
-        const Mode matchMode = mode(*match);
-        const bool decided = !match->aborted && matchMode != Mode::None;
-        const bool won = match->reporterWon;
+        const Mode matchMode = match->mode();
+        const bool decided = ratioOf(matchMode, outcome) >= 0;
+        const bool won = outcome == Result::Won;
         add(account.total, decided, won);
-        if (matchMode != Mode::None)
+        if (matchMode == Mode::OneVsOne || matchMode == Mode::TwoVsTwo
+            || matchMode == Mode::ThreeVsThree)
             add(account.perMode[size_t(matchMode)], decided, won);
         add(account.perMap[match->map], decided, won);
         const bool raceKnown = own->race >= 0 && own->race < raceCount;

@@ -17,18 +17,19 @@ class Match;
 // account that played them: "you" is the reporter of each match, and two
 // accounts' matches are never mixed.
 //
-// What counts where:
+// What counts where (the result of each match is MatchFacts::result):
 // - A match counts for the account of its reporter; a match without one
 //   counts for the empty account, as watched.
-// - Watched: the reporter only watched. Counted in `watched`, nowhere else.
-// - Against the computer (a computer seat or an AI participant): counted in
-//   `againstComputer` and the play time, in no tally.
+// - Watched and left in the lobby: counted in `watched` or `leftInLobby`,
+//   nowhere else.
+// - Against the computer: counted in `againstComputer` and the play time, in
+//   no tally.
 // - Every other match the reporter played is a game of each tally it falls
 //   in (mode, map, own race, matrix, opponent, week, day); it is a win or a
-//   loss there only when it is finished (not aborted) and has a mode (two
-//   humans or more), as in the status bar's ratios. So games minus wins
-//   minus losses are the aborted ones and those without a mode.
-// - Play time: every match the reporter played, aborted ones too.
+//   loss there only when it counts in a win ratio (MatchFacts::ratioOf), as
+//   in the status bar. So games minus wins minus losses are the aborted
+//   ones, the last stands and those without a mode.
+// - Play time: MatchFacts::playedFrames, aborted matches included.
 class HistoryStatistics
 {
 public:
@@ -64,10 +65,12 @@ public:
         QByteArray steamId;
         int matches = 0; // every match of the account in the list
         int watched = 0;
+        int leftInLobby = 0;
         int againstComputer = 0;
+        int aborted = 0; // among the games of the tallies
         qint64 playedFrames = 0; // ten a second
         Tally total;
-        std::array<Tally, 3> perMode; // 1v1, 2v2, 3v3
+        std::array<Tally, 3> perMode; // 1v1, 2v2, 3v3 (Match::Mode's first three)
         QHash<QString, Tally> perMap; // by the map's recorded name
         std::array<Tally, MatchFacts::raceCount> perRace;
         // [own race][opposing race]: a game counts once per opposing race in it.

@@ -1,7 +1,6 @@
 #include "matchfacts.h"
 
 #include "scanner/mapnames.h"
-#include "scanner/match.h"
 
 namespace MatchFacts {
 
@@ -78,36 +77,129 @@ bool isAgainstHumans(const Match &match)
     return true;
 }
 
+Side ownSide(const Match &match)
+{
+    // A later flagged participant wins, should the log list the user twice.
+    Side side = Side::None;
+    for (const Player &player : match.players) {
+        if (player.team == -1 || !player.isReporter)
+            continue;
+        side = player.team == match.winner ? Side::Won : Side::Lost;
+    }
+    return side;
+}
+
+namespace {
+
+// Whether any participant got a result line: without one the match never
+// reached its end.
+bool anyResult(const Match &match)
+{
+    for (const Player &player : match.players) {
+        if (!player.isObserver)
+            return true;
+    }
+    return false;
+}
+
+bool reporterListed(const Match &match)
+{
+    return reporterOf(match) != nullptr;
+}
+
+} // namespace
+
 Result result(const Match &match)
 {
-    if (!reporterPlayed(match))
+    if (!reporterListed(match))
         return Result::Watched;
-    if (match.reporterWon)
-        return Result::Won;
-    return match.aborted ? Result::Aborted : Result::Lost;
-}
-
-Mode mode(const Match &match)
-{
-    if (match.humans < 2)
-        return Mode::None;
-    switch ((match.humans / 2 - 1) % 3) {
-    case 0:
-        return Mode::OneVsOne;
-    case 1:
-        return Mode::TwoVsTwo;
-    default:
-        return Mode::ThreeVsThree;
+    if (!reporterPlayed(match)) {
+        // Others got a result and the user did not: the user watched. Nobody
+        // did: the match was cut off or left before its end.
+        if (anyResult(match))
+            return Result::Watched;
+        if (match.aborted && match.frames <= 0)
+            return Result::LobbyQuit;
+        return Result::Aborted;
     }
+    if (!isAgainstHumans(match))
+        return Result::AgainstComputer;
+    const Side side = ownSide(match);
+    if (match.aborted) {
+        if (match.winner == -1)
+            return Result::Aborted;
+        return side == Side::Won ? Result::AbortedWon : Result::AbortedLost;
+    }
+    return side == Side::Won ? Result::Won : Result::Lost;
 }
 
-ReportState reportState(const Match &match)
+bool isAborted(Result result)
+{
+    return result == Result::AbortedWon || result == Result::AbortedLost
+           || result == Result::Aborted;
+}
+
+bool isDecided(Result result)
+{
+    return result == Result::Won || result == Result::Lost;
+}
+
+bool userPlayed(Result result)
+{
+    return result != Result::Watched && result != Result::LobbyQuit;
+}
+
+int ratioOf(Mode mode, Result result)
+{
+    if (!isDecided(result))
+        return -1;
+    switch (mode) {
+    case Mode::OneVsOne:
+        return 0;
+    case Mode::TwoVsTwo:
+        return 1;
+    case Mode::ThreeVsThree:
+        return 2;
+    case Mode::LastStand:
+    case Mode::None:
+        break;
+    }
+    return -1;
+}
+
+int ratioOf(const Match &match)
+{
+    return ratioOf(match.mode(), result(match));
+}
+
+int playedFrames(const Match &match)
+{
+    return userPlayed(result(match)) ? qMax(0, match.frames) : 0;
+}
+
+ReportState reportState(const Match &match, bool saved)
 {
     if (match.reported)
-        return ReportState::Accepted;
+        return ReportState::Sent;
+    if (!saved)
+        return ReportState::Unsaved;
     if (match.sending)
         return ReportState::Sending;
-    return match.reportError.isEmpty() ? ReportState::Waiting : ReportState::Refused;
+    switch (match.lastTry) {
+    case Match::LastTry::Refused:
+        return ReportState::Refused;
+    case Match::LastTry::NoAddress:
+        return ReportState::NoAddress;
+    case Match::LastTry::None:
+    case Match::LastTry::Failed:
+        break;
+    }
+    return ReportState::Queued;
+}
+
+bool isWaiting(ReportState state)
+{
+    return state != ReportState::Sent && state != ReportState::Refused;
 }
 
 QString raceName(int race)
@@ -152,8 +244,14 @@ QString resultText(Result result)
         return QStringLiteral("Won");
     case Result::Lost:
         return QStringLiteral("Lost");
+    case Result::AbortedWon:
+    case Result::AbortedLost:
     case Result::Aborted:
         return QStringLiteral("Aborted");
+    case Result::AgainstComputer:
+        return QStringLiteral("Against the computer");
+    case Result::LobbyQuit:
+        return QStringLiteral("Left in the lobby");
     case Result::Watched:
         break;
     }
@@ -162,30 +260,24 @@ QString resultText(Result result)
 
 QString modeText(Mode mode)
 {
-    switch (mode) {
-    case Mode::OneVsOne:
-        return QStringLiteral("1v1");
-    case Mode::TwoVsTwo:
-        return QStringLiteral("2v2");
-    case Mode::ThreeVsThree:
-        return QStringLiteral("3v3");
-    case Mode::None:
-        break;
-    }
-    return QString();
+    return Match::modeText(mode);
 }
 
 QString reportStateText(ReportState state)
 {
     switch (state) {
-    case ReportState::Accepted:
-        return QStringLiteral("accepted");
+    case ReportState::Unsaved:
+        return QStringLiteral("unsaved");
+    case ReportState::Queued:
+        break;
     case ReportState::Sending:
         return QStringLiteral("sending");
+    case ReportState::Sent:
+        return QStringLiteral("accepted");
     case ReportState::Refused:
         return QStringLiteral("refused");
-    case ReportState::Waiting:
-        break;
+    case ReportState::NoAddress:
+        return QStringLiteral("no address");
     }
     return QStringLiteral("waiting");
 }

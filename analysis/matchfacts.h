@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scanner/match.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -7,20 +9,45 @@
 
 #include <functional>
 
-class Match;
-class Player;
-
 // A player's name by Steam id. Names are kept once per Steam id, apart from
 // the matches; an empty answer falls back to the name the record carries.
 using NameLookup = std::function<QString(const QByteArray &steamId)>;
 
-// The facts about a match that the filter, the statistics and the export
-// share, so that the three never disagree about a match.
+// The facts about a match, decided here once and read by every view, the
+// export and the store: the list, the filter, the statistics, the status
+// bar, the tray, the CSV and the detail window never decide them again.
 namespace MatchFacts {
 
-enum class Result { Won, Lost, Aborted, Watched };
-enum class Mode { OneVsOne, TwoVsTwo, ThreeVsThree, None };
-enum class ReportState { Accepted, Sending, Refused, Waiting };
+// What the match was for the user (the reporter, whose log it is).
+enum class Result : quint8 {
+    Won,             // the user's side was named the winner
+    Lost,            // another side was, or the match ended without a winner
+    AbortedWon,      // abandoned, the user's side named the winner all the same
+    AbortedLost,     // abandoned, another side named the winner
+    Aborted,         // abandoned or cut off before any result: nobody won
+    Watched,         // the user only watched, or is not in the match
+    AgainstComputer, // an AI player took part: won or lost, it counts in no ratio
+    LobbyQuit,       // the game was left before the match got going
+};
+constexpr int resultCount = 8;
+
+// Whose side the game named the winner, from the user's seat; the row's
+// colour follows it: a user who played on the winning team won, one who
+// played on another team (or with no winner named) lost.
+enum class Side : quint8 { None, Won, Lost };
+
+// Where the report of a match stands.
+enum class ReportState : quint8 {
+    Unsaved,   // listed, not stored yet: handed to the uploader once stored
+    Queued,    // waiting for its (next) try; a failed one has a reason and a time
+    Sending,   // on its way
+    Sent,      // the league has it
+    Refused,   // the league refused it for good; goes again only when asked
+    NoAddress, // kept until the program is given a league address
+};
+constexpr int reportStateCount = 6;
+
+using Mode = Match::Mode;
 
 constexpr int raceCount = 6;
 
@@ -51,12 +78,29 @@ bool reporterPlayed(const Match &match);
 // A match against no computer player: no computer seat and no AI participant.
 bool isAgainstHumans(const Match &match);
 
+Side ownSide(const Match &match);
 Result result(const Match &match);
-// The win-ratio bucket of the status bar: two or three humans are a 1v1
-// (a last stand included), four or five a 2v2, six or seven a 3v3, eight or
-// nine again the first bucket; fewer than two humans no mode.
-Mode mode(const Match &match);
-ReportState reportState(const Match &match);
+// Abandoned, with or without a winner.
+bool isAborted(Result result);
+// Won or lost in a match that was played to its end against humans.
+bool isDecided(Result result);
+// The user played (not only watched, not left in the lobby): the match's
+// time counts in the play time.
+bool userPlayed(Result result);
+
+// Which win ratio the match counts in: 0, 1 or 2 for 1v1, 2v2 and 3v3; -1
+// for none. Only decided matches of those three modes count; aborted ones,
+// last stands, matches against the computer and odd counts of humans do not.
+int ratioOf(const Match &match);
+int ratioOf(Mode mode, Result result);
+// The frames of the match that count in the user's play time.
+int playedFrames(const Match &match);
+
+// `saved`: the match has been written to the store (MatchHistory::isSaved).
+ReportState reportState(const Match &match, bool saved = true);
+// Not yet with the league and still to be sent by itself: what "reports
+// waiting" counts. A report refused for good is not waiting.
+bool isWaiting(ReportState state);
 
 // "Chaos", "Eldar", "Imperial Guard", "Orks", "Space Marines", "Tyranids";
 // empty for a race number outside 0 to 5.
@@ -65,8 +109,11 @@ QString raceName(int race);
 QString mapName(const QString &map);
 QString playerName(const Player &player, const NameLookup &names);
 
+// "Won", "Lost", "Aborted", "Watched", "Against the computer", "Left in the lobby".
 QString resultText(Result result);
 QString modeText(Mode mode);
+// The report state in a word, as the CSV writes it: "unsaved", "waiting",
+// "sending", "accepted", "refused", "no address".
 QString reportStateText(ReportState state);
 
 } // namespace MatchFacts

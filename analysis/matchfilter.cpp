@@ -113,41 +113,58 @@ bool MatchFilter::acceptsSettings(const Match &match) const
     case Mode::All:
         break;
     case Mode::OneVsOne:
-        if (MatchFacts::mode(match) != MatchFacts::Mode::OneVsOne)
+        if (match.mode() != Match::Mode::OneVsOne)
             return false;
         break;
     case Mode::TwoVsTwo:
-        if (MatchFacts::mode(match) != MatchFacts::Mode::TwoVsTwo)
+        if (match.mode() != Match::Mode::TwoVsTwo)
             return false;
         break;
     case Mode::ThreeVsThree:
-        if (MatchFacts::mode(match) != MatchFacts::Mode::ThreeVsThree)
+        if (match.mode() != Match::Mode::ThreeVsThree)
             return false;
         break;
     }
 
     if (resultSetting != Result::All) {
         const MatchFacts::Result outcome = MatchFacts::result(match);
-        if (resultSetting == Result::Won ? outcome != MatchFacts::Result::Won
-                                         : outcome != MatchFacts::Result::Lost)
-            return false;
+        switch (resultSetting) {
+        case Result::All:
+            break;
+        case Result::Won:
+            if (outcome != MatchFacts::Result::Won)
+                return false;
+            break;
+        case Result::Lost:
+            if (outcome != MatchFacts::Result::Lost)
+                return false;
+            break;
+        case Result::Aborted:
+            // As the list marks them: abandoned, or left before the start.
+            if (!MatchFacts::isAborted(outcome) && outcome != MatchFacts::Result::LobbyQuit)
+                return false;
+            break;
+        }
     }
 
-    switch (reportSetting) {
-    case ReportState::All:
-        break;
-    case ReportState::Waiting:
-        if (match.reported)
-            return false;
-        break;
-    case ReportState::Refused:
-        if (MatchFacts::reportState(match) != MatchFacts::ReportState::Refused)
-            return false;
-        break;
-    case ReportState::Accepted:
-        if (!match.reported)
-            return false;
-        break;
+    if (reportSetting != ReportState::All) {
+        const MatchFacts::ReportState state = MatchFacts::reportState(match);
+        switch (reportSetting) {
+        case ReportState::All:
+            break;
+        case ReportState::Waiting:
+            if (!MatchFacts::isWaiting(state))
+                return false;
+            break;
+        case ReportState::Refused:
+            if (state != MatchFacts::ReportState::Refused)
+                return false;
+            break;
+        case ReportState::Accepted:
+            if (state != MatchFacts::ReportState::Sent)
+                return false;
+            break;
+        }
     }
 
     if (!accountSetting.isEmpty()) {

@@ -19,13 +19,15 @@ class MatchFilter
 {
 public:
     enum class Mode { All, OneVsOne, TwoVsTwo, ThreeVsThree };
-    enum class Result { All, Won, Lost };
+    // Won and Lost: decided matches (MatchFacts::Result); Aborted: every match
+    // the list marks as abandoned, those left in the lobby included.
+    enum class Result { All, Won, Lost, Aborted };
     // Today and the last days count whole local days up to "now"'s day,
     // today included; Between takes the from-to dates, both included, either
     // of them open when null.
     enum class Period { All, Today, Last7Days, Last30Days, Between };
-    // Waiting: not yet accepted by the league (refused ones included);
-    // Refused: the last try was refused; Accepted: the league has it.
+    // Waiting: not yet with the league and sent by itself (MatchFacts::isWaiting);
+    // Refused: refused for good by the league; Accepted: the league has it.
     enum class ReportState { All, Waiting, Refused, Accepted };
 
     // Words, separated by blanks, each found in a player's name or the map's

@@ -338,7 +338,8 @@ void MainWindow::sendReports()
     f5Accepted = 0;
     f5Refused = 0;
     f5Reason.clear();
-    const QStringList keys = history->waitingKeys();
+    // F5 sends those refused for good too.
+    const QStringList keys = uploader ? uploader->waitingKeys() : QStringList();
     for (const QString &key : keys)
         f5Waiting.insert(key);
     reportsLabel->setText(count == 0 ? QStringLiteral("Every report has been sent.")
@@ -551,9 +552,7 @@ InfoWindow *MainWindow::showInfo(const QString &matchKey)
         sent.lastRefusal = match->reportError;
         if (match->reported)
             sent.acceptedAt = match->reportedAt;
-        if (GameFolders::isPlainFileName(match->map))
-            sent.replayPath = GameFolders::archiveFolderPath(gameDocuments()) + QLatin1Char('/')
-                              + GameFolders::replayFileName(matchKey, match->map);
+        sent.replayPath = MatchHistory::replayPath(*match, gameDocuments());
         if (services.chooseReplayTarget)
             window->setReplayTarget(services.chooseReplayTarget);
         window->showSent(sent);
@@ -562,7 +561,7 @@ InfoWindow *MainWindow::showInfo(const QString &matchKey)
 
 int MainWindow::waitingReports() const
 {
-    return history ? int(history->waitingKeys().size()) : 0;
+    return history ? history->waitingCount() : 0;
 }
 
 QString MainWindow::waitingText(int count)
@@ -780,13 +779,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
         qCDebug(lcApp) << "send again:" << key;
         history->sendNow(key);
     } else if (chosen == showReplayAction) {
-        const QString fileName = GameFolders::replayFileName(key, map);
-        qCDebug(lcApp) << "filename: " << fileName;
-        if (!GameFolders::isPlainFileName(map))
+        const QString path = GameFolders::archivedReplayPath(key, map, gameDocuments());
+        qCDebug(lcApp) << "filename: " << QFileInfo(path).fileName();
+        if (path.isEmpty())
             return;
-        services.revealFile(
-            QDir::toNativeSeparators(GameFolders::archiveFolderPath(gameDocuments()) + QLatin1Char('/')
-                                     + fileName));
+        services.revealFile(QDir::toNativeSeparators(path));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "matchhistory.h"
 #include "matchlistmodel.h"
-#include "reporting/statistics.h"
+#include "analysis/statistics.h"
 #include "scanner/mapnames.h"
 #include "steamprofiles.h"
 
@@ -224,11 +224,20 @@ bool MatchFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &righ
         return ranks[std::size_t(index.mapOf(a))] < ranks[std::size_t(index.mapOf(b))];
     }
     case MatchListModel::StatusColumn: {
-        // "OK" < "not sent" < "sending...", the texts of the states.
-        const auto rank = [](const Match &match) {
-            return match.reported ? 0 : match.sending ? 2 : 1;
+        // "OK" < "Refused" < "not sent" < "sending...", the texts of the states.
+        const auto rank = [history](int row) {
+            switch (history->reportState(row)) {
+            case MatchFacts::ReportState::Sent:
+                return 0;
+            case MatchFacts::ReportState::Refused:
+                return 1;
+            case MatchFacts::ReportState::Sending:
+                return 3;
+            default:
+                return 2;
+            }
         };
-        return rank(history->at(a)) < rank(history->at(b));
+        return rank(a) < rank(b);
     }
     case MatchListModel::PlayersColumn: {
         // Ranks agree with the texts they were made from.

@@ -2,7 +2,6 @@
 
 #include "logging.h"
 #include "reporting/matchreport.h"
-#include "reporting/replayreader.h"
 #include "reporting/reportuploader.h"
 #include "scanner/gamefolders.h"
 #include "steamprofiles.h"
@@ -60,15 +59,25 @@ const Match *MatchHistory::find(const QString &matchKey) const
     return row < 0 ? nullptr : &matches.at(std::size_t(row));
 }
 
-MatchHistory::Result MatchHistory::resultOf(const Match &match)
+int MatchHistory::waitingCount() const
 {
-    Result result = NoResult;
-    for (const Player &player : match.players) {
-        if (player.team == -1 || !player.isReporter)
-            continue;
-        result = player.team == match.winner ? Won : Lost;
+    int count = 0;
+    for (int state = 0; state < MatchFacts::reportStateCount; ++state) {
+        if (MatchFacts::isWaiting(MatchFacts::ReportState(state)))
+            count += stateCounts[state];
     }
-    return result;
+    return count;
+}
+
+void MatchHistory::updateReportState(int row)
+{
+    const auto state = quint8(MatchFacts::reportState(at(row), isSaved(row)));
+    quint8 &kept = reportStates[std::size_t(row)];
+    if (kept == state)
+        return;
+    --stateCounts[kept];
+    ++stateCounts[state];
+    kept = state;
 }
 
 QString MatchHistory::nameOf(const Player &player, bool *known) const
@@ -119,9 +128,9 @@ Match MatchHistory::named(int row) const
     return match;
 }
 
-QString MatchHistory::replayPath(const Match &match, const QString &documents) const
+QString MatchHistory::replayPath(const Match &match, const QString &documents)
 {
-    return archivedReplayPath(GameFolders::replayFileName(match.matchKey(), match.map), documents);
+    return GameFolders::archivedReplayPath(match.matchKey(), match.map, documents);
 }
 
 void MatchHistory::append(std::vector<Match> &batch)
@@ -138,6 +147,8 @@ void MatchHistory::append(std::vector<Match> &batch)
         const std::size_t room = std::max(wanted, matches.capacity() + matches.capacity() / 2);
         matches.reserve(room);
         results.reserve(room);
+        sides.reserve(room);
+        reportStates.reserve(room);
         tallies.reserve(room);
         ends.reserve(room);
     }
@@ -152,7 +163,11 @@ void MatchHistory::append(std::vector<Match> &batch)
             }
         }
         rows.insert(match.matchKey(), row);
-        results.push_back(quint8(resultOf(match)));
+        results.push_back(quint8(MatchFacts::result(match)));
+        sides.push_back(quint8(MatchFacts::ownSide(match)));
+        const auto state = MatchFacts::reportState(match, isSaved(row));
+        reportStates.push_back(quint8(state));
+        ++stateCounts[int(state)];
         ends.push_back(match.endTime().toMSecsSinceEpoch());
         tallies.push_back(Statistics::entryOf(match));
         stats.add(tallies.back());
@@ -196,12 +211,10 @@ void MatchHistory::load()
         if (!match.reported) {
             if (entry.document.isEmpty())
                 entry.document = matchReportDocument(match);
-            // Refused by the league with no next try: it waits to be asked for.
-            // One kept only for want of an address goes out once there is one.
-            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid()
-                && match.reportError != QLatin1String(ReportUploader::noAddressReason);
+            // Refused for good: it waits to be asked for. One kept only for
+            // want of an address goes out once there is one.
             waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
-                               entry.failingSince, refusedForGood});
+                               entry.failingSince, match.lastTry == Match::LastTry::Refused});
         }
         batch.push_back(std::move(match));
     }
@@ -259,7 +272,7 @@ void MatchHistory::flush()
     for (Match &match : batch) {
         if (!match.registeredAt.isValid())
             match.registeredAt = now;
-        match.reporterWon = resultOf(match) == Won;
+        match.reporterWon = MatchFacts::ownSide(match) == MatchFacts::Side::Won;
         documents.append(matchReportDocument(match));
     }
     qCDebug(lcHistory) << "registered" << batch.size() << "matches";
@@ -315,8 +328,10 @@ bool MatchHistory::writePending()
         // reports go all the same.
         const QMap<int, Unsaved> written = unsaved;
         unsaved.clear();
-        for (int row : waitingRows)
+        for (int row : waitingRows) {
+            updateReportState(row);
             emit reportStateChanged(row);
+        }
         // At close the reports wait in the store for the next start.
         if (uploader && !closed) {
             for (auto it = written.cbegin(); it != written.cend(); ++it)
@@ -397,11 +412,17 @@ bool MatchHistory::sendNow(const QString &matchKey)
 
 QStringList MatchHistory::waitingKeys() const
 {
-    return uploader ? uploader->waitingKeys() : QStringList();
+    QStringList keys;
+    for (int row = 0; row < count(); ++row) {
+        if (MatchFacts::isWaiting(reportState(row)))
+            keys.append(at(row).matchKey());
+    }
+    return keys;
 }
 
 void MatchHistory::saveReportState(int row)
 {
+    updateReportState(row);
     unsavedStates.insert(row);
     // Behind a failed write, it waits for the next try.
     if (!storeRetryTimer.isActive())
@@ -415,6 +436,7 @@ void MatchHistory::sending(const QString &matchKey)
     if (row < 0)
         return;
     matches[std::size_t(row)].sending = true;
+    updateReportState(row);
     emit reportStateChanged(row);
 }
 
@@ -428,6 +450,7 @@ void MatchHistory::accepted(const QString &matchKey, const QDateTime &at, bool a
         match.reportedAt = at;
         match.reportError.clear();
         match.nextTry = QDateTime();
+        match.lastTry = Match::LastTry::None;
         saveReportState(row);
     }
     emit reportAccepted(matchKey, at, afterFailure);
@@ -442,8 +465,11 @@ void MatchHistory::refused(const QString &matchKey, const QString &reason,
         Match &match = matches[std::size_t(row)];
         match.sending = false;
         match.reportError = reason;
-        // Invalid: not tried again on its own.
         match.nextTry = nextTry;
+        match.lastTry = !uploader || !uploader->isRefusedForGood(matchKey)
+                            ? Match::LastTry::Failed
+                            : uploader->hasAddress() ? Match::LastTry::Refused
+                                                     : Match::LastTry::NoAddress;
         saveReportState(row);
     }
     emit reportRefused(matchKey, reason, nextTry);

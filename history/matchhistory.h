@@ -1,7 +1,8 @@
 #pragma once
 
+#include "analysis/matchfacts.h"
 #include "analysis/matchindex.h"
-#include "reporting/statistics.h"
+#include "analysis/statistics.h"
 #include "scanner/match.h"
 
 #include <QDateTime>
@@ -30,8 +31,6 @@ class MatchHistory : public QObject
     Q_OBJECT
 
 public:
-    enum Result { NoResult, Won, Lost };
-
     // The store, uploader and profiles outlive the history.
     MatchHistory(MatchStore *store, ReportUploader *uploader, SteamProfiles *profiles,
                  QObject *parent = nullptr);
@@ -54,7 +53,20 @@ public:
     // The row of the match, or -1.
     int rowOf(const QString &matchKey) const { return rows.value(matchKey, -1); }
     const Match *find(const QString &matchKey) const;
-    Result result(int row) const { return Result(results.at(std::size_t(row))); }
+    // The facts of the match in the row, decided once as it is registered.
+    MatchFacts::Result result(int row) const
+    {
+        return MatchFacts::Result(results.at(std::size_t(row)));
+    }
+    MatchFacts::Side side(int row) const { return MatchFacts::Side(sides.at(std::size_t(row))); }
+    MatchFacts::ReportState reportState(int row) const
+    {
+        return MatchFacts::ReportState(reportStates.at(std::size_t(row)));
+    }
+    // How many reports are in the state (all rows).
+    int reportCount(MatchFacts::ReportState state) const { return stateCounts[int(state)]; }
+    // Reports not yet with the league that go by themselves (MatchFacts::isWaiting).
+    int waitingCount() const;
     // What the match in the row adds to the win ratios and the play time.
     const Statistics::Entry &tally(int row) const { return tallies.at(std::size_t(row)); }
     // When the match in the row ended (Match::endTime()), in ms since the epoch.
@@ -91,11 +103,10 @@ public:
     // Sends the match's report once more, also one refused for good; false
     // when it has no report waiting (sent already, or not yet saved).
     bool sendNow(const QString &matchKey);
+    // The keys of the reports that wait (MatchFacts::isWaiting), oldest first.
     QStringList waitingKeys() const;
-
-    // Who won, from the user's side: the team of the player marked as the
-    // reporter against the winning team.
-    static Result resultOf(const Match &match);
+    // Where the match's replay is archived, under the game's Documents folder.
+    static QString replayPath(const Match &match, const QString &documents);
 
 public slots:
     // A finished match handed over; those arriving together are registered
@@ -135,14 +146,18 @@ private:
     void storeWriteFailed();
     void retryStore();
     void profileChanged(const QByteArray &steamId);
-    QString replayPath(const Match &match, const QString &documents) const;
+    // Decides the row's report state again and keeps the counts.
+    void updateReportState(int row);
 
     MatchStore *store;
     ReportUploader *uploader;
     SteamProfiles *steam;
     std::function<QString()> documentsFolder;
     std::vector<Match> matches;
-    std::vector<quint8> results;
+    std::vector<quint8> results;      // MatchFacts::Result
+    std::vector<quint8> sides;        // MatchFacts::Side
+    std::vector<quint8> reportStates; // MatchFacts::ReportState
+    int stateCounts[MatchFacts::reportStateCount] = {};
     std::vector<Statistics::Entry> tallies;
     std::vector<qint64> ends; // Match::endTime() of each row, in ms since the epoch
     QHash<QString, int> rows;

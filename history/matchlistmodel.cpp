@@ -1,24 +1,10 @@
 #include "matchlistmodel.h"
 
 #include "matchhistory.h"
-#include "reporting/reportuploader.h"
 #include "scanner/mapnames.h"
 #include "scanner/match.h"
 
 namespace {
-
-QString resultWord(MatchHistory::Result result)
-{
-    switch (result) {
-    case MatchHistory::Won:
-        return QStringLiteral("Won");
-    case MatchHistory::Lost:
-        return QStringLiteral("Lost");
-    case MatchHistory::NoResult:
-        break;
-    }
-    return QString();
-}
 
 // "21:14" today, "2026-03-13 23:59" on another day.
 QString clockTime(const QDateTime &when, const QDateTime &now)
@@ -121,6 +107,10 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
         return match.matchKey();
     if (role == ResultRole)
         return int(matches->result(row));
+    if (role == SideRole)
+        return int(matches->side(row));
+    if (role == ReportStateRole)
+        return int(matches->reportState(row));
     if (role == SavedRole)
         return matches->isSaved(row);
     const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
@@ -130,14 +120,14 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
             return match.matchKey();
         if (role == SortRole)
             return qint64(quint32(match.id));
-        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
-            const QString word = resultWord(matches->result(row));
-            return word.isEmpty() ? QVariant() : word;
-        }
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+            return resultDescription(int(matches->result(row)));
         break;
     case ModeColumn:
         if (text || role == SortRole)
             return match.modeText();
+        if (role == Qt::ToolTipRole && match.mode() == Match::Mode::None)
+            return QStringLiteral("%1 humans: no mode").arg(match.humans);
         break;
     case PlayersColumn:
         if (text || role == SortRole) {
@@ -185,16 +175,11 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
         break;
     case StatusColumn:
         if (text || role == SortRole)
-            return reportStateText(match, QDateTime::currentDateTime()).first;
-        if (role == Qt::ToolTipRole) {
-            const QString tip = reportStateText(match, QDateTime::currentDateTime()).second;
-            if (matches->isSaved(row))
-                return tip;
-            const QString notSaved = QStringLiteral(
-                "Not yet saved: the match is kept in memory and its report is sent once it "
-                "is saved.");
-            return tip.isEmpty() ? notSaved : notSaved + QLatin1Char('\n') + tip;
-        }
+            return reportStateText(match, int(matches->reportState(row)), QDateTime::currentDateTime())
+                .first;
+        if (role == Qt::ToolTipRole)
+            return reportStateText(match, int(matches->reportState(row)), QDateTime::currentDateTime())
+                .second;
         break;
     case TimeColumn:
         if (text)
@@ -245,37 +230,63 @@ QString MatchListModel::playersText(const QStringList &firstSide, const QStringL
     return text;
 }
 
-QPair<QString, QString> MatchListModel::reportStateText(const Match &match, const QDateTime &now)
+QPair<QString, QString> MatchListModel::reportStateText(const Match &match, int state,
+                                                        const QDateTime &now)
 {
+    using MatchFacts::ReportState;
     // The cell keeps its short word; the tooltip says who failed and what
     // happens next.
-    if (match.reported) {
+    switch (ReportState(state)) {
+    case ReportState::Sent:
         if (!match.reportedAt.isValid())
             return {QStringLiteral("OK"), QStringLiteral("Reported to the league")};
         return {QStringLiteral("OK"),
                 QStringLiteral("Reported at ") + clockTime(match.reportedAt.toLocalTime(), now)};
-    }
-    if (match.sending)
+    case ReportState::Sending:
         return {QStringLiteral("sending..."), QStringLiteral("Sending the report to the league")};
-    return {QStringLiteral("not sent"), waitingText(match.reportError, match.nextTry, now)};
+    case ReportState::Refused:
+        return {QStringLiteral("Refused"),
+                (match.reportError.isEmpty() ? QStringLiteral("Refused by the league")
+                                             : match.reportError)
+                    + QStringLiteral("\nNot sent again by itself: Send again (F5) tries once more.")};
+    case ReportState::NoAddress:
+        return {QStringLiteral("not sent"), QStringLiteral("Waiting for a league address")};
+    case ReportState::Unsaved:
+        return {QStringLiteral("not sent"),
+                QStringLiteral("Not yet saved: the match is kept in memory and its report is "
+                               "sent once it is saved.")};
+    case ReportState::Queued:
+        break;
+    }
+    if (match.lastTry != Match::LastTry::Failed || match.reportError.isEmpty())
+        return {QStringLiteral("not sent"),
+                match.nextTry.isValid()
+                    ? QStringLiteral("Not sent yet, next try ") + clockTime(match.nextTry.toLocalTime(), now)
+                    : QStringLiteral("Not sent yet")};
+    if (match.nextTry.isValid())
+        return {QStringLiteral("not sent"),
+                QStringLiteral("League not reachable, next try ")
+                    + clockTime(match.nextTry.toLocalTime(), now) + QStringLiteral("\n(")
+                    + match.reportError + QLatin1Char(')')};
+    return {QStringLiteral("not sent"), QStringLiteral("Not sent: ") + match.reportError};
 }
 
-QString MatchListModel::waitingText(const QString &reason, const QDateTime &nextTry,
-                                    const QDateTime &now)
+QString MatchListModel::resultDescription(int result)
 {
-    if (reason.isEmpty())
-        return nextTry.isValid()
-                   ? QStringLiteral("Not sent yet, next try ") + clockTime(nextTry.toLocalTime(), now)
-                   : QStringLiteral("Not sent yet");
-    // A refusal names the league itself; it is not tried again by itself.
-    if (reason.startsWith(QLatin1String("Refused by the league")))
-        return reason;
-    if (reason == QLatin1String(ReportUploader::noAddressReason))
-        return QStringLiteral("Waiting for a league address");
-    if (nextTry.isValid())
-        return QStringLiteral("League not reachable, next try ") + clockTime(nextTry.toLocalTime(), now)
-               + QStringLiteral("\n(") + reason + QLatin1Char(')');
-    return QStringLiteral("Not sent: ") + reason;
+    using MatchFacts::Result;
+    switch (Result(result)) {
+    case Result::AbortedWon:
+        return QStringLiteral("Aborted (your side was named the winner; counts in no ratio)");
+    case Result::AbortedLost:
+        return QStringLiteral("Aborted (the other side was named the winner; counts in no ratio)");
+    case Result::Aborted:
+        return QStringLiteral("Aborted (no winner; counts in no ratio)");
+    case Result::AgainstComputer:
+        return QStringLiteral("Against the computer (counts in no ratio)");
+    default:
+        break;
+    }
+    return MatchFacts::resultText(Result(result));
 }
 
 QString MatchListModel::matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now)

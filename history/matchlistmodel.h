@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include "analysis/matchfacts.h"
+
 class Match;
 class MatchHistory;
 
@@ -21,7 +23,9 @@ public:
     enum Role {
         SortRole = Qt::UserRole + 1,  // what a column sorts by
         MapRole,                      // the map as the log recorded it
-        ResultRole,                   // MatchHistory::Result of the row
+        ResultRole,                   // MatchFacts::Result of the row, as an int
+        SideRole,                     // MatchFacts::Side of the row: its colour
+        ReportStateRole,              // MatchFacts::ReportState of the row
         KeyRole,                      // the match key
         HeaderWidthRole,              // the designed width of a column, 0 for none
         SavedRole,                    // false while the match waits for the store
@@ -48,10 +52,11 @@ public:
                                int marked, QPair<int, int> *place);
     static QString isolated(const QString &name);
     // Status cell text and tooltip for a match's report state, at `now`.
-    static QPair<QString, QString> reportStateText(const Match &match, const QDateTime &now);
-    // What a report that is not sent waits for, in the player's words: "League
-    // not reachable, next try 08:49", "Refused by the league: <reason>".
-    static QString waitingText(const QString &reason, const QDateTime &nextTry, const QDateTime &now);
+    static QPair<QString, QString> reportStateText(const Match &match, int state,
+                                                   const QDateTime &now);
+    // The word for the user's result as the list and the detail window say it
+    // ("Won", "Lost", "Aborted", ...), with how an aborted match ended.
+    static QString resultDescription(int result);
     // A match as the player names it: "2v2 on Hive City, 21:14".
     static QString matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now);
     QString matchTitle(int row) const;

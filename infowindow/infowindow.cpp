@@ -125,13 +125,19 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
         QStringList parts;
         if (!match->modeText().isEmpty())
             parts << match->modeText();
+        const MatchFacts::Result result = MatchFacts::result(*match);
+        if (result != MatchFacts::Result::Watched)
+            parts << MatchFacts::resultText(result);
         if (ended.isValid())
             parts << ended.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        parts << MatchListModel::reportStateText(*match, QDateTime::currentDateTime())
+        parts << MatchListModel::reportStateText(*match, int(MatchFacts::reportState(*match)),
+                                                 QDateTime::currentDateTime())
                      .second.section(QLatin1Char('\n'), 0, 0);
         header = new QLabel(parts.join(QStringLiteral(" \u2013 ")), this);
         header->setObjectName(QStringLiteral("headerLabel"));
         header->setTextFormat(Qt::PlainText);
+        // A long state wraps rather than widening the window past a small screen.
+        header->setWordWrap(true);
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
@@ -189,7 +195,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     QList<QPair<QString, QString>> wantedAvatars;
     QSet<QString> wantedNames;
     for (int team : qAsConst(teams)) {
-        auto *heading = new QListWidgetItem(headingText(team, match->winner));
+        auto *heading = new QListWidgetItem(headingText(team, match->winner, match->aborted));
         heading->setFlags(Qt::NoItemFlags);
         heading->setData(HeadingRole, true);
         heading->setData(TeamRole, team);
@@ -312,14 +318,16 @@ void InfoWindow::saveReplayAs()
                            + QDir::toNativeSeparators(target) + QLatin1Char('.'));
 }
 
-QString InfoWindow::headingText(int team, int winner)
+QString InfoWindow::headingText(int team, int winner, bool aborted)
 {
     if (team == -1)
         return QStringLiteral("Observers");
     const QString title = QStringLiteral("Team %1").arg(team + 1);
     if (winner == -1)
-        return title;
-    return title + (team == winner ? QStringLiteral(" - won") : QStringLiteral(" - lost"));
+        return aborted ? title + QStringLiteral(" - aborted") : title;
+    const QString side = team == winner ? QStringLiteral(" - won") : QStringLiteral(" - lost");
+    // The game may name a winner of an abandoned match; it decides nothing.
+    return aborted ? title + side + QStringLiteral(" (aborted)") : title + side;
 }
 
 void InfoWindow::fitToPlayers()

@@ -79,7 +79,7 @@ public:
     void updatePlayers(const Match &match);
 
     // "Team 1 - won", "Team 2 - lost", "Observers".
-    static QString headingText(int team, int winner);
+    static QString headingText(int team, int winner, bool aborted = false);
 
 public slots:
     void updateAvatar(QNetworkReply *reply);

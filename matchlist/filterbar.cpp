@@ -49,9 +49,10 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
                     {QStringLiteral("3v3"), int(M::ThreeVsThree)}});
     using R = MatchFilter::Result;
     result = choices(this, QStringLiteral("filterResult"),
-                     {{QStringLiteral("Won and lost"), int(R::All)},
+                     {{QStringLiteral("Any result"), int(R::All)},
                       {QStringLiteral("Won"), int(R::Won)},
-                      {QStringLiteral("Lost"), int(R::Lost)}});
+                      {QStringLiteral("Lost"), int(R::Lost)},
+                      {QStringLiteral("Aborted"), int(R::Aborted)}});
     using P = MatchFilter::Period;
     period = choices(this, QStringLiteral("filterPeriod"),
                      {{QStringLiteral("All time"), int(P::All)},
@@ -72,6 +73,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     using S = MatchFilter::ReportState;
     report = choices(this, QStringLiteral("filterReport"),
                      {{QStringLiteral("Any report state"), int(S::All)},
+                      {QStringLiteral("Sent"), int(S::Accepted)},
                       {QStringLiteral("Waiting"), int(S::Waiting)},
                       {QStringLiteral("Refused"), int(S::Refused)}});
     account = new QComboBox(this);

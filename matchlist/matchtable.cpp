@@ -28,29 +28,59 @@ const QColor lostColor(240, 150, 150, 90);
 // A selected row keeps its result in a darker shade of its colour.
 const QColor selectedWonColor(40, 115, 40);
 const QColor selectedLostColor(150, 40, 40);
+// The mark of an abandoned match: neither green nor red.
+const QColor abortedMarkColor(170, 120, 20);
 // A 3v3 with long names may not push the map and the time out of sight; the
 // whole text is in the cell's tooltip.
 const int maxPlayersWidth = 600;
 // The rows in view at first decide the widths; later rows only widen.
 const int fittedRows = 200;
 
-QIcon drawResultIcon(MatchHistory::Result result)
+// The mark of a result, told apart by shape as well as colour: a tick for
+// won, a cross for lost, a bar for a match abandoned or left before its end.
+enum class Mark { None, Won, Lost, Aborted };
+
+Mark markOf(int result, int side)
+{
+    using MatchFacts::Result;
+    switch (Result(result)) {
+    case Result::Won:
+        return Mark::Won;
+    case Result::Lost:
+        return Mark::Lost;
+    case Result::AbortedWon:
+    case Result::AbortedLost:
+    case Result::Aborted:
+    case Result::LobbyQuit:
+        return Mark::Aborted;
+    case Result::AgainstComputer:
+        return MatchFacts::Side(side) == MatchFacts::Side::Won ? Mark::Won : Mark::Lost;
+    case Result::Watched:
+        break;
+    }
+    return Mark::None;
+}
+
+QIcon drawMark(Mark mark)
 {
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(MatchTable::rowColour(result, true));
+    painter.setBrush(mark == Mark::Won    ? selectedWonColor
+                     : mark == Mark::Lost ? selectedLostColor
+                                          : abortedMarkColor);
     painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
     painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    // A tick and a cross differ in shape, so no colour is needed to tell them apart.
-    if (result == MatchHistory::Won) {
+    if (mark == Mark::Won) {
         const QPointF tick[] = {{4.2, 8.3}, {7.0, 11.0}, {11.8, 5.2}};
         painter.drawPolyline(tick, 3);
-    } else {
+    } else if (mark == Mark::Lost) {
         painter.drawLine(QPointF(5, 5), QPointF(11, 11));
         painter.drawLine(QPointF(11, 5), QPointF(5, 11));
+    } else {
+        painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
     }
     // The same picture on a selected row: a tinted one would blur the mark.
     QIcon icon(picture);
@@ -65,8 +95,9 @@ class MatchRowDelegate : public QStyledItemDelegate
 public:
     explicit MatchRowDelegate(QObject *parent)
         : QStyledItemDelegate(parent)
-        , wonIcon(drawResultIcon(MatchHistory::Won))
-        , lostIcon(drawResultIcon(MatchHistory::Lost))
+        , wonIcon(drawMark(Mark::Won))
+        , lostIcon(drawMark(Mark::Lost))
+        , abortedIcon(drawMark(Mark::Aborted))
     {
     }
 
@@ -74,18 +105,19 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int result = index.data(MatchListModel::ResultRole).toInt();
-        if (result == MatchHistory::NoResult)
-            return;
-        option->backgroundBrush = MatchTable::rowColour(result, false);
-        if (index.column() == MatchListModel::IdColumn) {
+        const int side = index.data(MatchListModel::SideRole).toInt();
+        const Mark mark = markOf(index.data(MatchListModel::ResultRole).toInt(), side);
+        if (index.column() == MatchListModel::IdColumn && mark != Mark::None) {
             option->features |= QStyleOptionViewItem::HasDecoration;
-            option->icon = result == MatchHistory::Won ? wonIcon : lostIcon;
+            option->icon = mark == Mark::Won ? wonIcon : mark == Mark::Lost ? lostIcon : abortedIcon;
             option->decorationSize = QSize(16, 16);
         }
+        if (MatchFacts::Side(side) == MatchFacts::Side::None)
+            return;
+        option->backgroundBrush = MatchTable::rowColour(side, false);
         if (!(option->state & QStyle::State_Selected))
             return;
-        const QColor shade = MatchTable::rowColour(result, true);
+        const QColor shade = MatchTable::rowColour(side, true);
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             option->palette.setColor(group, QPalette::Highlight, shade);
             option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
@@ -117,12 +149,13 @@ protected:
             return;
         }
         QStyledItemDelegate::paint(painter, option, index);
-        const int result = index.data(MatchListModel::ResultRole).toInt();
-        if (index.column() != MatchListModel::IdColumn || result == MatchHistory::NoResult)
+        const int side = index.data(MatchListModel::SideRole).toInt();
+        if (index.column() != MatchListModel::IdColumn
+            || MatchFacts::Side(side) == MatchFacts::Side::None)
             return;
         painter->save();
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
-                          MatchTable::rowColour(result, true));
+                          MatchTable::rowColour(side, true));
         painter->restore();
     }
 
@@ -235,6 +268,7 @@ private:
 
     QIcon wonIcon;
     QIcon lostIcon;
+    QIcon abortedIcon;
 };
 
 } // namespace
@@ -248,11 +282,11 @@ MatchTable::MatchTable(QWidget *parent)
 
 MatchTable::~MatchTable() = default;
 
-QColor MatchTable::rowColour(int result, bool selected)
+QColor MatchTable::rowColour(int side, bool selected)
 {
-    if (result == MatchHistory::Won)
+    if (MatchFacts::Side(side) == MatchFacts::Side::Won)
         return selected ? selectedWonColor : wonColor;
-    if (result == MatchHistory::Lost)
+    if (MatchFacts::Side(side) == MatchFacts::Side::Lost)
         return selected ? selectedLostColor : lostColor;
     return QColor();
 }

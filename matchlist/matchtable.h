@@ -36,7 +36,7 @@ public:
 
     // The background of a won and of a lost row, and their darker shades
     // when selected.
-    static QColor rowColour(int result, bool selected);
+    static QColor rowColour(int side, bool selected);
     // What the empty list says will happen.
     static QString emptyText();
 

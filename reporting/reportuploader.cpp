@@ -97,6 +97,11 @@ QStringList ReportUploader::waitingKeys() const
     return keys;
 }
 
+bool ReportUploader::hasAddress() const
+{
+    return settings.leagueUrl.isValid() && !settings.leagueUrl.host().isEmpty();
+}
+
 int ReportUploader::tries(const QString &matchKey) const
 {
     const auto it = jobs.find(matchKey);
@@ -202,7 +207,7 @@ void ReportUploader::build(const QString &matchKey, Job &job)
 {
     job.state = State::Building;
     emit sending(matchKey);
-    if (!settings.leagueUrl.isValid() || settings.leagueUrl.host().isEmpty()) {
+    if (!hasAddress()) {
         // Nothing to try again until the program is given an address: the
         // report waits in the store for a start that has one.
         fail(matchKey, QString::fromLatin1(noAddressReason), Outcome::Final);

@@ -142,6 +142,14 @@ QString replayFileName(const QString &matchKey, const QString &map)
     return QStringLiteral("%1_%2.rec").arg(matchKey, map);
 }
 
+QString archivedReplayPath(const QString &matchKey, const QString &map, const QString &documents)
+{
+    const QString name = replayFileName(matchKey, map);
+    if (!isPlainFileName(name))
+        return QString();
+    return archiveFolderPath(documents) + QDir::separator() + name;
+}
+
 bool isPlainFileName(const QString &name)
 {
     // Besides the separators, what Windows refuses in a file name: a colon

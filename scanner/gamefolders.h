@@ -23,6 +23,9 @@ bool isGameRunning();
 
 // "%1_%2.rec": the match key, then the map.
 QString replayFileName(const QString &matchKey, const QString &map);
+// Where the match's replay is archived under the given Documents folder;
+// empty when its name is no plain file name (such a replay is never archived).
+QString archivedReplayPath(const QString &matchKey, const QString &map, const QString &documents);
 // A name taken from the log may only name a file directly in the archive,
 // and only one that Windows can hold (none of : * ? " < > | or control
 // characters, which would otherwise never reach a file name).

@@ -767,7 +767,7 @@ ScanStatus applyAwaiting(const Reading &line, Match &match)
     if (applyMissionLine(line, match))
         return ScanStatus::AwaitingMatchStart;
     if (line.endsWith(automatchStart)) {
-        if (match.modeText() == QLatin1String("laststand")) {
+        if (match.mode() == Match::Mode::LastStand) {
             match.reset();
             return ScanStatus::AwaitingMatchStart;
         }

@@ -14,18 +14,35 @@ void Match::reset()
     players.clear();
 }
 
-QString Match::modeText() const
+Match::Mode Match::mode() const
 {
     switch (humans) {
     case 2:
-        return QStringLiteral("1v1");
+        return Mode::OneVsOne;
     case 4:
-        return QStringLiteral("2v2");
+        return Mode::TwoVsTwo;
     case 6:
-        return QStringLiteral("3v3");
+        return Mode::ThreeVsThree;
     default:
-        return map.startsWith(QLatin1String("survive")) ? QStringLiteral("laststand") : QString();
+        return map.startsWith(QLatin1String("survive")) ? Mode::LastStand : Mode::None;
     }
+}
+
+QString Match::modeText(Mode mode)
+{
+    switch (mode) {
+    case Mode::OneVsOne:
+        return QStringLiteral("1v1");
+    case Mode::TwoVsTwo:
+        return QStringLiteral("2v2");
+    case Mode::ThreeVsThree:
+        return QStringLiteral("3v3");
+    case Mode::LastStand:
+        return QStringLiteral("laststand");
+    case Mode::None:
+        break;
+    }
+    return QString();
 }
 
 QString Match::durationText() const

@@ -12,9 +12,24 @@
 class Match
 {
 public:
+    // The kind of match by its humans: two, four and six make the three modes
+    // a ratio is kept for; three on a survival map a last stand; any other
+    // count (one the game does not make) no mode.
+    enum class Mode : quint8 { OneVsOne, TwoVsTwo, ThreeVsThree, LastStand, None };
+    // How the last try of a report not yet accepted ended.
+    enum class LastTry : quint8 {
+        None,      // not tried yet, or accepted
+        Failed,    // not delivered or not taken this time; tried again after a pause
+        Refused,   // refused for good by the league; goes again only when asked
+        NoAddress, // kept: the program has no league address
+    };
+
     void reset();
 
-    QString modeText() const;
+    Mode mode() const;
+    // "1v1", "2v2", "3v3", "laststand", or empty for no mode.
+    QString modeText() const { return modeText(mode()); }
+    static QString modeText(Mode mode);
     QString durationText() const;
     QString matchKey() const { return keyFor(id); }
     // When the match ended: the date and time the log gives, else its time
@@ -47,8 +62,9 @@ public:
     // Kept by the match history, not read from the log.
     QDateTime registeredAt;  // local time the match was registered
     QDateTime reportedAt;    // when the league accepted the report
-    QDateTime nextTry;       // when a refused report is tried again
+    QDateTime nextTry;       // when a failed report is tried again
     QString reportError;     // why the last upload failed; empty when none did
+    LastTry lastTry = LastTry::None;
     bool sending = false;    // an upload of the report is under way
     QString map;
     QList<Player> players;

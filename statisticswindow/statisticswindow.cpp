@@ -185,10 +185,12 @@ void StatisticsWindow::showAccount()
     QString text = listed == total
                        ? QStringLiteral("All %1 matches").arg(total)
                        : QStringLiteral("The %1 of %2 matches shown in the list").arg(listed).arg(total);
-    text += QStringLiteral(": %1 played, %2 watched, %3 against the computer; %4 won, %5 lost")
-                .arg(a.matches - a.watched)
+    text += QStringLiteral(": %1 played, %2 watched, %3 against the computer, %4 aborted; "
+                           "%5 won, %6 lost")
+                .arg(a.matches - a.watched - a.leftInLobby)
                 .arg(a.watched)
                 .arg(a.againstComputer)
+                .arg(a.aborted)
                 .arg(a.total.wins)
                 .arg(a.total.losses);
     if (a.total.ratio() >= 0)

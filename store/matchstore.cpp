@@ -62,6 +62,34 @@ QVariant msecs(const QDateTime &time)
     return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
 }
 
+// How the last try of a report ended is kept in two columns: the reason of a
+// failure with the time of its next try, or the reason alone for a refusal
+// for good. A report kept for want of a league address is kept as one not
+// yet tried: the next start sends it once it has an address.
+void bindLastTry(QSqlQuery &query, const Match &match)
+{
+    const bool keepsReason = match.lastTry == Match::LastTry::Failed
+                             || match.lastTry == Match::LastTry::Refused;
+    query.addBindValue(keepsReason && !match.reportError.isEmpty() ? QVariant(match.reportError)
+                                                                   : QVariant(QVariant::String));
+    query.addBindValue(match.lastTry == Match::LastTry::Failed ? msecs(match.nextTry)
+                                                               : QVariant(QVariant::LongLong));
+}
+
+// Earlier versions kept the want of an address as a reason of its own.
+const char olderNoAddressReason[] = "no league address set";
+
+void readLastTry(const QString &reason, const QDateTime &nextTry, Match &match)
+{
+    if (reason.isEmpty() || reason == QLatin1String(olderNoAddressReason)) {
+        match.lastTry = Match::LastTry::None;
+        return;
+    }
+    match.reportError = reason;
+    match.nextTry = nextTry;
+    match.lastTry = nextTry.isValid() ? Match::LastTry::Failed : Match::LastTry::Refused;
+}
+
 // In UTC: a local time costs a look-up of the zone's rules for each of a
 // long history's rows. Shown, it is turned into local time.
 QDateTime fromMsecs(const QVariant &value)
@@ -557,8 +585,7 @@ std::vector<MatchStore::Entry> MatchStore::load()
         match->registeredAt = storedDateTime(query.value(11).toString());
         match->reported = query.value(12).toBool();
         match->reportedAt = fromMsecs(query.value(13));
-        match->reportError = query.value(14).toString();
-        match->nextTry = fromMsecs(query.value(15));
+        readLastTry(query.value(14).toString(), fromMsecs(query.value(15)), *match);
         Entry entry;
         entry.tries = query.value(16).toInt();
         entry.failingSince = fromMsecs(query.value(17));
@@ -633,8 +660,7 @@ void bindInsert(QSqlQuery &query, const Match &match, const QByteArray &document
     query.addBindValue(document);
     query.addBindValue(match.reported);
     query.addBindValue(msecs(match.reportedAt));
-    query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
-    query.addBindValue(msecs(match.nextTry));
+    bindLastTry(query, match);
     query.addBindValue(dateTimeText(match.endDateTime));
     query.addBindValue(playersData(match.players));
 }
@@ -712,8 +738,7 @@ bool MatchStore::saveReportState(const Match &match, int tries, const QDateTime 
         " tries = ?, failing_since = ? WHERE match_key = ?"));
     query.addBindValue(match.reported);
     query.addBindValue(msecs(match.reportedAt));
-    query.addBindValue(match.reportError.isEmpty() ? QVariant(QVariant::String) : match.reportError);
-    query.addBindValue(msecs(match.nextTry));
+    bindLastTry(query, match);
     query.addBindValue(tries);
     query.addBindValue(msecs(failingSince));
     query.addBindValue(match.matchKey());

@@ -207,7 +207,9 @@ void TestCsvExport::layout()
     watched.humans = 2;
     watched.map = QStringLiteral("unknown_map");
     watched.reported = false;
-    watched.reportError = QStringLiteral("HTTP 503");
+    // A busy league: tried again by itself, so the report waits.
+    watched.reportError = QStringLiteral("League busy (503 Service Unavailable)");
+    watched.lastTry = Match::LastTry::Failed;
     watched.players = {participant("76561198000000020", 1, 0, 1, 10),
                        participant("76561198000000021", 0, 2, 0, 20)};
     Player you(QStringLiteral("9"), QStringLiteral("76561198000000001"), QStringLiteral("5"),
@@ -287,7 +289,7 @@ void TestCsvExport::layout()
                                 {"Player 2 race", "Chaos"},
                                 {"Player 3 name", ""},
                                 {"Observers", "Me"},
-                                {"Report", "refused"},
+                                {"Report", "waiting"},
                                 {"Accepted at", ""}});
 }
 

@@ -9,7 +9,7 @@
 #include "gameprocess.h"
 #include "httpserver.h"
 #include "matchlist/matchtable.h"
-#include "reporting/statistics.h"
+#include "analysis/statistics.h"
 #include "scanner/gamefolders.h"
 #include "scanner/match.h"
 #include "temphome.h"
@@ -153,7 +153,7 @@ void TestEndToEnd::playersEvening()
         if (quit) {
             QVERIFY(recorded->aborted);
             QCOMPARE(cell(row, MatchListModel::PlayersColumn).toString(), QString());
-            QCOMPARE(cell(row, 0, MatchListModel::ResultRole).toInt(), int(MatchHistory::NoResult));
+            QCOMPARE(cell(row, 0, MatchListModel::SideRole).toInt(), int(MatchFacts::Side::None));
             continue;
         }
         QCOMPARE(cell(row, MatchListModel::DurationColumn).toString(),
@@ -168,9 +168,9 @@ void TestEndToEnd::playersEvening()
         }
         QTRY_COMPARE(cell(row, MatchListModel::PlayersColumn).toString(),
                      MatchListModel::playersText(sides[0], sides[1]));
-        QCOMPARE(cell(row, MatchListModel::TimeColumn, MatchListModel::ResultRole).toInt(),
-                 int(match.value(QStringLiteral("reporter_won")).toBool() ? MatchHistory::Won
-                                                                          : MatchHistory::Lost));
+        QCOMPARE(cell(row, MatchListModel::TimeColumn, MatchListModel::SideRole).toInt(),
+                 int(match.value(QStringLiteral("reporter_won")).toBool() ? MatchFacts::Side::Won
+                                                                          : MatchFacts::Side::Lost));
         // The replay of every finished match lies in the archive.
         const QString replay = home.archiveFolder() + QLatin1Char('/')
                                + GameFolders::replayFileName(key, match.value(QStringLiteral("map")).toString());

@@ -188,15 +188,15 @@ void TestHistory::result_data()
     const QString user1 = QStringLiteral("1 a 1 R");
     const QString other0 = QStringLiteral("2 b 0 -");
     const QString other1 = QStringLiteral("2 b 1 -");
-    QTest::newRow("user's team won") << 0 << QStringList{user0, other1} << int(MatchHistory::Won);
-    QTest::newRow("other team won") << 1 << QStringList{user0, other1} << int(MatchHistory::Lost);
-    QTest::newRow("user on team 1 won") << 1 << QStringList{other0, user1} << int(MatchHistory::Won);
-    QTest::newRow("no winner") << -1 << QStringList{user0, other1} << int(MatchHistory::Lost);
+    QTest::newRow("user's team won") << 0 << QStringList{user0, other1} << int(MatchFacts::Result::Won);
+    QTest::newRow("other team won") << 1 << QStringList{user0, other1} << int(MatchFacts::Result::Lost);
+    QTest::newRow("user on team 1 won") << 1 << QStringList{other0, user1} << int(MatchFacts::Result::Won);
+    QTest::newRow("no winner") << -1 << QStringList{user0, other1} << int(MatchFacts::Result::Lost);
     QTest::newRow("user watched") << 0
                                   << QStringList{QStringLiteral("1 a -1 R"), other0, other1}
-                                  << int(MatchHistory::NoResult);
+                                  << int(MatchFacts::Result::Watched);
     QTest::newRow("user not there") << 0 << QStringList{other0, QStringLiteral("3 c 1 -")}
-                                    << int(MatchHistory::NoResult);
+                                    << int(MatchFacts::Result::Watched);
 }
 
 void TestHistory::result()
@@ -209,9 +209,9 @@ void TestHistory::result()
     history->take(MatchBuilder::match(1, 2, winner, participants));
     history->flush();
     QCOMPARE(int(history->result(0)), result);
-    QCOMPARE(history->at(0).reporterWon, result == MatchHistory::Won);
+    QCOMPARE(history->at(0).reporterWon, result == int(MatchFacts::Result::Won));
     // Who won is stored with the match.
-    QCOMPARE(stored().front().match->reporterWon, result == MatchHistory::Won);
+    QCOMPARE(stored().front().match->reporterWon, result == int(MatchFacts::Result::Won));
 }
 
 void TestHistory::batchStoredTogether()

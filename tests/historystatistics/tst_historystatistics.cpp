@@ -1,6 +1,6 @@
 #include "analysis/historystatistics.h"
 #include "analysis/matchfacts.h"
-#include "reporting/statistics.h"
+#include "analysis/statistics.h"
 #include "scanner/match.h"
 #include "zonescope.h"
 
@@ -55,11 +55,12 @@ public:
         m.aborted = true;
         return *this;
     }
+    // Seated players got their results; the user did not, and only watched.
     Game &watched()
     {
         m.players.first().isObserver = true;
         m.players.first().team = -1;
-        return *this;
+        return vs("seated", Orks, 0).vs("seated2", Orks);
     }
     Game &withoutReporter()
     {
@@ -283,8 +284,8 @@ void TestHistoryStatistics::figures_data()
     row("a match without a mode is a game without a ratio",
         {Game('A', 0, Orks).vs("bob", Eldar).won()},
         {"total=1/0/0", "1v1=0/0/0", "opponent:bob=1/0/0"});
-    row("last stand with three humans counts as 1v1", {Game('A', 3, Orks).vs("bob", Eldar).won()},
-        {"1v1=1/1/0"});
+    row("three humans count in no ratio, but as a game",
+        {Game('A', 3, Orks).vs("bob", Eldar).won()}, {"1v1=0/0/0", "total=1/0/0"});
     row("a 2v2: the ally is no opponent, each opposing race counts once",
         {Game('A', 4, Orks).with("ann", Marines).vs("bob", Eldar).vs("carl", Eldar)},
         {"2v2=1/0/1", "matrix:Orks:Eldar=1/0/1", "matrix:Orks:Space Marines=0/0/0",

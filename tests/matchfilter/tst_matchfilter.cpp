@@ -65,7 +65,8 @@ std::vector<Match> history()
 
     m = match(3, 6, "2p_fedrid_folly", accountA, at(12, 11, 0, 5));
     m.addPlayer(participant("76561198000000013", 1, 0, QStringLiteral("Dave")));
-    m.reportError = QStringLiteral("HTTP 400");
+    m.reportError = QStringLiteral("Refused by the league (400 Bad Request)");
+    m.lastTry = Match::LastTry::Refused;
     matches.push_back(m);
 
     m = match(4, 2, "2p_typhonswamp", accountB, at(12, 10, 23, 59));
@@ -183,6 +184,7 @@ void TestMatchFilter::accepts_data()
     };
     result("won", R::Won, {1, 4});
     result("lost: neither aborted nor watched ones", R::Lost, {2, 3, 7});
+    result("aborted", R::Aborted, {6});
 
     const auto period = [=](const char *name, P p, const QDate &from, const QDate &to,
                             const QList<int> &expected) {
@@ -201,8 +203,8 @@ void TestMatchFilter::accepts_data()
     const auto report = [=](const char *name, S s, const QList<int> &expected) {
         row(name, QString(), M::All, R::All, P::All, none, none, s, QByteArray(), expected);
     };
-    report("waiting: every one not accepted", S::Waiting, {2, 3, 5, 6, 7});
-    report("refused", S::Refused, {3});
+    report("waiting: not accepted and not refused for good", S::Waiting, {2, 5, 6, 7});
+    report("refused for good", S::Refused, {3});
     report("accepted", S::Accepted, {1, 4});
 
     row("first account, watched ones included", QString(), M::All, R::All, P::All, none, none,

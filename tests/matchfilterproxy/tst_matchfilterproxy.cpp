@@ -55,8 +55,10 @@ Match match(qint64 id, int humans, const char *map, const char *account, const Q
     m.endDateTime = end;
     m.registeredAt = end;
     m.reported = report == Report::Accepted;
-    if (report == Report::Refused)
-        m.reportError = QStringLiteral("HTTP 500");
+    if (report == Report::Refused) {
+        m.reportError = QStringLiteral("Refused by the league (400 Bad Request)");
+        m.lastTry = Match::LastTry::Refused;
+    }
     Player you = participant(account, 0, 3, QStringLiteral("Me"));
     you.isReporter = true;
     m.addPlayer(you);
@@ -188,9 +190,9 @@ void TestMatchFilterProxy::filtersRows_data()
     QTest::newRow("from-to, both days included")
         << make([](M &f) { f.setPeriod(M::Period::Between, QDate(2026, 11, 1), QDate(2026, 12, 1)); })
         << QList<qint64>{3, 5};
-    QTest::newRow("waiting, refused included")
+    QTest::newRow("waiting: a refusal for good is not waiting")
         << make([](M &f) { f.setReportState(M::ReportState::Waiting); })
-        << QList<qint64>{2, 3, 4, 5};
+        << QList<qint64>{2, 4, 5};
     QTest::newRow("refused") << make([](M &f) { f.setReportState(M::ReportState::Refused); })
                              << QList<qint64>{3};
     QTest::newRow("the second account")

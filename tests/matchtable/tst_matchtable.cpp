@@ -50,12 +50,12 @@ QStringList rowTexts(const QAbstractItemModel *model, int row)
     return texts;
 }
 
-QString resultName(const QModelIndex &index)
+QString colourName(const QModelIndex &index)
 {
-    switch (index.data(MatchListModel::ResultRole).toInt()) {
-    case MatchHistory::Won:
+    switch (MatchFacts::Side(index.data(MatchListModel::SideRole).toInt())) {
+    case MatchFacts::Side::Won:
         return QStringLiteral("won");
-    case MatchHistory::Lost:
+    case MatchFacts::Side::Lost:
         return QStringLiteral("lost");
     default:
         return QStringLiteral("none");
@@ -282,14 +282,14 @@ void TestMatchTable::addEntry()
              (QStringList{QStringLiteral("000000ff"), QStringLiteral("1v1"), ::shown(playersText),
                           QStringLiteral("2p_battle_marshes"), QStringLiteral("10:54"),
                           QStringLiteral("not sent"), QStringLiteral("2026-03-14 21:09")}));
-    // Every cell of the row carries the result its colour is painted from.
+    // Every cell of the row carries the side its colour is painted from.
     for (int column = 0; column < shown()->columnCount(); ++column)
-        QCOMPARE(resultName(shown()->index(0, column)), colour);
+        QCOMPARE(colourName(shown()->index(0, column)), colour);
     // The result also in a word that needs no colour vision.
     const QModelIndex id = shown()->index(0, MatchListModel::IdColumn);
     const QString word = colour == QLatin1String("won")    ? QStringLiteral("Won")
                          : colour == QLatin1String("lost") ? QStringLiteral("Lost")
-                                                           : QString();
+                                                           : QStringLiteral("Watched");
     QCOMPARE(id.data(Qt::ToolTipRole).toString(), word);
     QCOMPARE(id.data(Qt::AccessibleDescriptionRole).toString(), word);
     QCOMPARE(id.data(MatchListModel::KeyRole).toString(), QStringLiteral("000000ff"));
@@ -669,7 +669,7 @@ void TestMatchTable::newRowLandsInSortOrder()
     add(matchFrom(0x10, 2, 1, {QStringLiteral("1 a 0 -"), QStringLiteral("2 b 1 R")}));
     QCOMPARE(shown()->rowCount(), 4);
     QCOMPARE(key(0), QStringLiteral("00000010"));
-    QCOMPARE(resultName(shown()->index(0, 0)), QStringLiteral("won"));
+    QCOMPARE(colourName(shown()->index(0, 0)), QStringLiteral("won"));
     table->sortByColumn(MatchListModel::IdColumn, Qt::AscendingOrder);
     add(matchFrom(0xa, 2, 1, {}));
     QStringList keys;
@@ -819,8 +819,9 @@ void TestMatchTable::reportState_data()
                                         << QStringLiteral("League not reachable, next try 14:05\n(Connection refused)");
     QTest::newRow("refused by the league")
         << false << false << QStringLiteral("Refused by the league: 400 Bad Request: unknown map")
-        << QDateTime() << QStringLiteral("not sent")
-        << QStringLiteral("Refused by the league: 400 Bad Request: unknown map");
+        << QDateTime() << QStringLiteral("Refused")
+        << QStringLiteral("Refused by the league: 400 Bad Request: unknown map\nNot sent again by "
+                          "itself: Send again (F5) tries once more.");
     QTest::newRow("lost for another reason") << false << false << QStringLiteral("disk full")
                                              << QDateTime() << QStringLiteral("not sent")
                                              << QStringLiteral("Not sent: disk full");
@@ -858,6 +859,11 @@ void TestMatchTable::reportState()
     match.sending = sending;
     match.reportError = reason;
     (reported ? match.reportedAt : match.nextTry) = when;
+    // How the uploader told the last try to end, by the rows' reasons.
+    match.lastTry = reason.isEmpty()                               ? Match::LastTry::None
+                    : reason.startsWith(QLatin1String("Refused"))  ? Match::LastTry::Refused
+                    : reason == QLatin1String("no league address set") ? Match::LastTry::NoAddress
+                                                                   : Match::LastTry::Failed;
     add(other);
     add(match);
 
@@ -981,8 +987,8 @@ void TestMatchTable::rowColours()
     add(matchFrom(1, 2, winner, {QStringLiteral("1 a 0 ") + reporter, QStringLiteral("2 b 1 -")}));
     const QImage image = table->viewport()->grab().toImage();
     const QColor base = table->palette().color(QPalette::Base);
-    const QColor tint = colour == QLatin1String("won")    ? MatchTable::rowColour(MatchHistory::Won, false)
-                        : colour == QLatin1String("lost") ? MatchTable::rowColour(MatchHistory::Lost, false)
+    const QColor tint = colour == QLatin1String("won")    ? MatchTable::rowColour(int(MatchFacts::Side::Won), false)
+                        : colour == QLatin1String("lost") ? MatchTable::rowColour(int(MatchFacts::Side::Lost), false)
                                                           : QColor(Qt::transparent);
     // The tint laid over the view's base, in every cell of the row.
     const auto over = [&](int channel, int tinted) {

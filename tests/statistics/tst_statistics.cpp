@@ -1,4 +1,4 @@
-#include "reporting/statistics.h"
+#include "analysis/statistics.h"
 #include "scanner/match.h"
 
 #include <QtTest>
@@ -18,14 +18,21 @@ std::vector<Match> matchesFrom(const QString &description)
         const QChar what = word.at(1);
         Match match;
         match.humans = word.left(1).toInt();
-        match.reporterWon = what == QLatin1Char('w') || what == QLatin1Char('a');
+        // The user sits on team 0; the other team wins a lost match.
+        match.winner = what == QLatin1Char('l') ? 1 : 0;
         match.aborted = what == QLatin1Char('a');
         match.frames = word.mid(2).toInt();
         Player user(QStringLiteral("0000beef"), QStringLiteral("76561198000000001"),
                     QStringLiteral("0"), QStringLiteral("0"));
         user.isReporter = what != QLatin1Char('x');
         user.isObserver = what == QLatin1Char('o');
+        user.team = user.isObserver ? -1 : 0;
         match.addPlayer(user);
+        Player other(QStringLiteral("0000cafe"), QStringLiteral("76561198000000002"),
+                     QStringLiteral("1"), QStringLiteral("0"));
+        other.team = 1;
+        other.isObserver = false;
+        match.addPlayer(other);
         matches.push_back(match);
     }
     return matches;
@@ -60,10 +67,10 @@ void TestStatistics::text_data()
     row("three of five 3v3 won", "6w100 6l100 6w100 6l100 6w100", "-/-/0.60", "00:50");
     row("one of three 1v1 won", "2l10 2w10 2l10", "0.33/-/-", "00:03");
     row("two of three 2v2 won", "4w0 4w0 4l0", "-/0.67/-", "00:00");
-    row("last stand with three humans", "3w600", "1.00/-/-", "01:00");
-    row("five humans count as 2v2", "5w0", "-/1.00/-", "00:00");
-    row("seven humans count as 3v3", "7l0", "-/-/0.00", "00:00");
-    row("eight and nine humans in the first ratio", "8w0 9l0", "0.50/-/-", "00:00");
+    // Only two, four and six humans make a mode with a ratio; the time counts.
+    row("three humans in no ratio", "3w600", "-/-/-", "01:00");
+    row("five and seven humans in no ratio", "5w0 7l600", "-/-/-", "01:00");
+    row("eight and nine humans in no ratio", "8w0 9l0 2w600", "1.00/-/-", "01:00");
     row("no humans: only the time", "0w9000", "-/-/-", "15:00");
     row("one human: only the time", "1w9000 2l9000", "0.00/-/-", "30:00");
     row("just below an hour", "2w35999", "1.00/-/-", "59:59");

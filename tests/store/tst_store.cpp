@@ -241,6 +241,7 @@ void TestStore::roundTrip()
         QVERIFY(store.updatePlayers(*match));
         match->reportError = QStringLiteral("HTTP 503");
         match->nextTry = QDateTime::currentDateTime().addSecs(60);
+        match->lastTry = Match::LastTry::Failed;
         QVERIFY(store.saveReportState(*match, 2, match->registeredAt));
         // Numbers past the signed 32-bit range keep their value.
         std::unique_ptr<Match> big(newMatch(0x99));

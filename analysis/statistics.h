@@ -5,9 +5,10 @@
 
 class Match;
 
-// The win ratios of 1v1, 2v2 and 3v3 and the total play time. Only finished
-// matches in which the user played count in a ratio; the time counts every
-// match the user played, aborted ones too, and no match only watched.
+// The win ratios of 1v1, 2v2 and 3v3 and the total play time, as the match
+// facts decide them: only decided matches of those modes count in a ratio
+// (MatchFacts::ratioOf); the time counts every match the user played,
+// aborted ones too (MatchFacts::playedFrames).
 class Statistics
 {
 public:
@@ -17,7 +18,6 @@ public:
     {
         qint32 frames = 0;
         qint8 bucket = -1; // 0, 1, 2 for 1v1, 2v2, 3v3; -1: in no ratio
-        bool played = false;
         bool won = false;
     };
     static Entry entryOf(const Match &match);
@@ -32,9 +32,6 @@ public:
 
     int games(int bucket) const { return gameCount[bucket]; }
     int wins(int bucket) const { return winCount[bucket]; }
-
-    // Whether the user played in the match (not only watched it).
-    static bool userPlayed(const Match &match);
 
 private:
     int gameCount[3] = {0, 0, 0};

@@ -1,39 +1,23 @@
 #include "statistics.h"
 
-#include "scanner/match.h"
+#include "matchfacts.h"
 
 #include <QStringList>
 
 #include <limits>
 
-bool Statistics::userPlayed(const Match &match)
-{
-    for (const Player &player : match.players) {
-        if (player.isReporter && !player.isObserver)
-            return true;
-    }
-    return false;
-}
-
 Statistics::Entry Statistics::entryOf(const Match &match)
 {
+    const MatchFacts::Result result = MatchFacts::result(match);
     Entry entry;
-    entry.played = userPlayed(match);
-    if (!entry.played)
-        return entry;
-    entry.frames = qMax(0, match.frames);
-    // Two humans make a 1v1, four a 2v2, six a 3v3; one human or none no mode.
-    if (match.humans < 2 || match.aborted)
-        return entry;
-    entry.bucket = qint8((match.humans / 2 - 1) % 3);
-    entry.won = match.reporterWon;
+    entry.frames = MatchFacts::playedFrames(match);
+    entry.bucket = qint8(MatchFacts::ratioOf(match.mode(), result));
+    entry.won = result == MatchFacts::Result::Won;
     return entry;
 }
 
 void Statistics::add(const Entry &entry)
 {
-    if (!entry.played)
-        return;
     frames += entry.frames;
     if (entry.bucket < 0)
         return;
@@ -65,7 +49,7 @@ QString Statistics::details() const
                      .arg(winCount[bucket])
                      .arg(gameCount[bucket]);
     }
-    lines << QStringLiteral("Matches you only watched and aborted ones count in no ratio.");
+    lines << QStringLiteral("Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.");
     return lines.join(QLatin1Char('\n'));
 }
 
