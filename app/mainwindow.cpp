@@ -644,6 +644,9 @@ void MainWindow::chooseLogFile()
         return;
     qCDebug(lcApp) << "log file chosen: " << path;
     LogDiscovery::setChosenFile(path);
+    // Read now, also while no game runs: it may hold matches not seen yet.
+    if (scanner)
+        scanner->wake();
     updateLogActions();
     showLogFile(LogDiscovery::chosenFile(), false);
 }
@@ -652,6 +655,8 @@ void MainWindow::findLogAutomatically()
 {
     qCDebug(lcApp) << "log file found automatically";
     LogDiscovery::setChosenFile(QString());
+    if (scanner)
+        scanner->wake();
     updateLogActions();
     showLogFile(LogDiscovery(services.logFile).logFilePath(), false);
 }

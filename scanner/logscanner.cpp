@@ -99,6 +99,8 @@ private:
     bool logReplaced = false;  // the path names another file now
     bool logRewritten = false; // the open file was written anew from its start
     bool triedToOpen = false;
+    bool gameSeen = false;       // the game ran while the open log was read
+    bool readWithoutGame = false; // the log at logPath was read while no game ran
     std::optional<ScanStatus> lastAnnounced;
     bool sightKnown = false;
     LogSight sight = LogSight::NoGame;
@@ -332,6 +334,7 @@ bool LogScanner::Run::logDone()
         return false;
     if (!env.isGameRunning())
         return true;
+    gameSeen = true;
     return logReplaced || logRewritten;
 }
 
@@ -345,12 +348,24 @@ void LogScanner::Run::idle()
         logPath = path;
         file.setFileName(path);
         lastSeen = -1;
+        readWithoutGame = false;
     }
     if (!env.isGameRunning()) {
+        // Matches played while the program was not running live only in
+        // this log, until the game writes it anew at its next start: a log
+        // not read yet is read now, once. Its matches that went over before
+        // are dropped by the history.
+        if (lastSeen < 0 && !readWithoutGame && !path.isEmpty() && QFileInfo::exists(path)) {
+            readWithoutGame = true;
+            gameSeen = false;
+            tracker.setState(ScanStatus::Initializing);
+            return;
+        }
         see(LogSight::NoGame);
         sleep(env.idleSleepMs);
         return;
     }
+    gameSeen = true;
     const Platform::FileStamp stamp = Platform::fileStamp(logPath);
     if (path.isEmpty()) {
         see(LogSight::NoLog);
@@ -369,7 +384,10 @@ void LogScanner::Run::initialize()
     triedToOpen = true;
     if (!Platform::openForReading(file, logPath, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCDebug(lcScanner) << "Error: cannot open log file";
-        see(LogSight::NoLog, logPath);
+        if (gameSeen)
+            see(LogSight::NoLog, logPath);
+        else
+            see(LogSight::NoGame);
         // The first try comes at once, while the window may still be
         // starting: the error is told from the next try on, one idle pause
         // later, when the scanner used to make its first try.
@@ -413,6 +431,7 @@ void LogScanner::Run::leaveLog()
     qCDebug(lcScanner) << "State: Stop";
     handOver();
     handedOverFromLog = false;
+    pendingLookups.clear(); // of a match dropped with the log
     file.close();
     dates.close();
     reader.clear();
@@ -441,7 +460,7 @@ void LogScanner::Run::runMatch()
         if (stopped())
             return;
         if (logDone()) {
-            tracker.cutOff();
+            tracker.cutOff(gameSeen);
             tracker.setState(ScanStatus::Stopped);
             return;
         }
@@ -456,6 +475,10 @@ void LogScanner::Run::runMatch()
         }
         // Only here, at the end of the log: no pause while lines wait.
         handOver();
+        // Read while no game runs, the log ends here: nobody plays the match
+        // in hand now (unless the game has just started: the loop head asks).
+        if (!gameSeen)
+            continue;
         askForLookups();
         sleep(endOfLogPause());
     }

@@ -83,15 +83,16 @@ bool MatchTracker::feed(const char *data, int size)
     return false;
 }
 
-void MatchTracker::cutOff()
+void MatchTracker::cutOff(bool gameSeen)
 {
     if (!match)
         return;
     // A wait for a match that saw nothing of one is no match.
     const bool empty = match->id == -1 && match->map.isEmpty() && match->players.isEmpty();
-    if (!resultRead())
+    const bool decided = resultRead();
+    if (!decided)
         match->aborted = true;
-    end(!empty);
+    end(!empty && (decided || gameSeen));
 }
 
 bool MatchTracker::resultRead() const

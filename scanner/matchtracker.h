@@ -54,8 +54,10 @@ public:
 
     // The game is gone, or began a new log: the match in hand is handed on,
     // as aborted when its result line was not read (a wait that saw nothing
-    // of a match is dropped).
-    void cutOff();
+    // of a match is dropped). A log read while no game ran (`gameSeen`
+    // false) keeps no end for such a match that a report could rest on: only
+    // one whose result was logged is handed on.
+    void cutOff(bool gameSeen = true);
     // The program is closing: the match in hand is dropped.
     void drop();
 

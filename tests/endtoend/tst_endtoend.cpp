@@ -78,7 +78,8 @@ void TestEndToEnd::playersEvening()
 
     TestSeams seams;
     MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
-    services.scan = ScanEnvironment(); // the real game folders and process check
+    services.scan = ScanEnvironment(); // the real game folders
+    services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 1000;
     auto window = std::make_unique<MainWindow>(services);
     window->show();

@@ -1,4 +1,5 @@
 #include "scanner/gamefolders.h"
+#include "scanner/platform.h"
 #include "temphome.h"
 
 #include <QtTest>
@@ -69,8 +70,9 @@ private slots:
     void archiveReplay_data();
     void archiveReplay();
     void archiveNeverOverwrites();
-    void gameProcess_data();
-    void gameProcess();
+    void processCheck_data();
+    void processCheck();
+    void gameIsFoundByItsName();
 };
 
 void TestGameFolders::pathsLieUnderDocuments()
@@ -205,36 +207,59 @@ void TestGameFolders::archiveNeverOverwrites()
     QCOMPARE(readFile(home.archiveFolder() + QLatin1Char('/') + name), QByteArray("first match"));
 }
 
-void TestGameFolders::gameProcess_data()
+namespace {
+
+// A name no other program on the machine has: the check looks for this
+// test's own process alone. Short enough to be the process's whole name.
+QString uniqueExeName()
+{
+    return QStringLiteral("dw%1.exe").arg(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+void TestGameFolders::processCheck_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("shownName");
-    QTest::addColumn<bool>("isGame");
+    QTest::addColumn<bool>("found");
 
-    QTest::newRow("dow2.exe") << "dow2.exe" << "" << true;
-    QTest::newRow("upper case") << "DOW2.EXE" << "" << true;
-    QTest::newRow("under wine") << "unused" << "C:\\Games\\DOW2\\DOW2.exe" << true;
-    QTest::newRow("another program") << "dow2.exe.bak" << "" << false;
+    const QString name = uniqueExeName();
+    QTest::newRow("same name") << name << "" << true;
+    QTest::newRow("upper case") << name.toUpper() << "" << true;
+    QTest::newRow("under wine") << "unused" << QStringLiteral("C:\\Games\\DOW2\\") + name.toUpper() << true;
+    QTest::newRow("another program") << name + QStringLiteral(".bak") << "" << false;
 }
 
-void TestGameFolders::gameProcess()
+void TestGameFolders::processCheck()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, shownName);
 
+    const QString name = uniqueExeName();
     QTemporaryDir folder;
-    QVERIFY(!GameFolders::isGameRunning());
+    QVERIFY(!Platform::isProcessRunning(name));
     FakeGame game(folder.path(), fileName, shownName);
-    QFETCH(bool, isGame);
-    if (isGame) {
+    QFETCH(bool, found);
+    if (found) {
         // bash takes a moment to become the program it starts
-        QTRY_VERIFY_WITH_TIMEOUT(GameFolders::isGameRunning(), 15000);
-        QVERIFY(GameFolders::isGameRunning()); // this look starts at the process found last
+        QTRY_VERIFY_WITH_TIMEOUT(Platform::isProcessRunning(name), 15000);
+        QVERIFY(Platform::isProcessRunning(name)); // this look starts at the process found last
     } else {
-        QVERIFY(!GameFolders::isGameRunning());
+        QVERIFY(!Platform::isProcessRunning(name));
     }
     game.end();
-    QVERIFY(!GameFolders::isGameRunning());
+    QVERIFY(!Platform::isProcessRunning(name));
+}
+
+// The game's own name: found while a process of that name runs. (Whether it
+// is gone afterwards depends on the rest of the machine, which may run one
+// too.)
+void TestGameFolders::gameIsFoundByItsName()
+{
+    QTemporaryDir folder;
+    FakeGame game(folder.path(), QStringLiteral("dow2.exe"));
+    QTRY_VERIFY_WITH_TIMEOUT(GameFolders::isGameRunning(), 15000);
 }
 
 QTEST_GUILESS_MAIN(TestGameFolders)

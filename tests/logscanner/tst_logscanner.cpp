@@ -117,6 +117,8 @@ ScanEnvironment fastEnvironment(const QString &logFile)
 {
     ScanEnvironment environment;
     environment.logFilePath = [logFile] { return logFile; };
+    // The game is the test's own simulator, whatever else runs on the machine.
+    environment.isGameRunning = GameProcess::anyRunning;
     environment.idleSleepMs = 300;
     environment.pollMs = 20;
     return environment;
@@ -227,6 +229,38 @@ bool startIdleGame(GameProcess &game, const TempHome &home, const QDateTime &las
            && log.setFileTime(lastWrite, QFileDevice::FileModificationTime);
 }
 
+// The log to follow, as the user chooses it while the scanner asks for it.
+class ChosenLog
+{
+public:
+    explicit ChosenLog(const QString &path)
+        : path(path)
+    {
+    }
+    void choose(const QString &chosen)
+    {
+        const QMutexLocker lock(&mutex);
+        path = chosen;
+    }
+    QString current() const
+    {
+        const QMutexLocker lock(&mutex);
+        return path;
+    }
+
+private:
+    mutable QMutex mutex;
+    QString path;
+};
+
+QStringList keysOf(const std::vector<std::unique_ptr<Match>> &matches)
+{
+    QStringList keys;
+    for (const auto &match : matches)
+        keys << match->matchKey();
+    return keys;
+}
+
 } // namespace
 
 class TestLogScanner : public QObject
@@ -257,6 +291,10 @@ private slots:
     void replayGoesToTheNewestMatchThatFits();
     void cutOffKeepsADecidedResult_data();
     void cutOffKeepsADecidedResult();
+    void readsALogLeftWithoutTheGame_data();
+    void readsALogLeftWithoutTheGame();
+    void readsALogChosenWithoutTheGame_data();
+    void readsALogChosenWithoutTheGame();
     void wakeEndsThePauseAtTheEnd_data();
     void wakeEndsThePauseAtTheEnd();
 };
@@ -649,6 +687,7 @@ void TestLogScanner::stopEndsPromptly()
     home.createGameFolders();
     ScanEnvironment environment; // the real pauses of 5 s and 200 ms
     environment.logFilePath = [&home] { return home.logFile(); };
+    environment.isGameRunning = GameProcess::anyRunning;
 
     GameProcess game;
     if (where != QLatin1String("idle")) {
@@ -806,8 +845,7 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     GameProcess game;
     QVERIFY(startIdleGame(game, home, now));
 
-    // Whether the game runs is asked of this game alone: a game of another
-    // program on the machine must not hold the scanner in the log.
+    // The game ends when the test says so.
     auto running = std::make_shared<std::atomic<bool>>(true);
     ScanEnvironment environment = fastEnvironment(home.logFile());
     environment.isGameRunning = [running] { return running->load(); };
@@ -829,6 +867,129 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     QCOMPARE(match.matchKey(), Match::keyFor(lines >= 10 ? 0x7000 : 300));
     QTEST(match.aborted, "aborted");
     QTEST(match.winner, "winner");
+}
+
+// Matches played while the program was not running are read from the log the
+// game left, although no game runs: at its next start the game writes the log
+// anew and they are gone. Each goes over once; a match the log holds without
+// its result does not go over at all.
+void TestLogScanner::readsALogLeftWithoutTheGame_data()
+{
+    QTest::addColumn<int>("lastLines"); // of a third match at the log's end: 0 none
+    QTest::addColumn<QStringList>("keys"); // the matches handed over
+
+    const QStringList two{Match::keyFor(0x5100), Match::keyFor(0x5101)};
+    QTest::newRow("two finished matches") << 0 << two;
+    QTest::newRow("and one cut off in play") << 7 << two;
+    QTest::newRow("and one cut off after its result")
+        << 10 << (two + QStringList{Match::keyFor(0x5102)});
+}
+
+void TestLogScanner::readsALogLeftWithoutTheGame()
+{
+    QFETCH(int, lastLines);
+    QFETCH(QStringList, keys);
+    TempHome home;
+    home.createGameFolders();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime secondEnd = now.addSecs(-2 * 3600);
+    LogText log;
+    log.head(now.addSecs(-4 * 3600));
+    log.match(100, 0x5100, now.addSecs(-3 * 3600));
+    log.match(101, 0x5101, secondEnd);
+    QDateTime lastWrite = secondEnd.addSecs(2);
+    if (lastLines > 0) {
+        lastWrite = now.addSecs(-3600);
+        log.match(102, 0x5102, lastWrite, lastLines);
+    }
+    writeFile(home.logFile(), log.bytes, lastWrite);
+    // The game's replay is the second match's: the only one archived.
+    writeFile(home.playbackFolder() + QStringLiteral("/temp.rec"), "the second match's replay",
+              secondEnd.addSecs(1));
+
+    QVERIFY(!GameProcess::anyRunning());
+    ScannerRun run(fastEnvironment(home.logFile()));
+    const QString following = QStringLiteral("%1 %2").arg(int(LogSight::Following)).arg(home.logFile());
+    const QString noGame = QString::number(int(LogSight::NoGame));
+    QTRY_COMPARE_WITH_TIMEOUT(run.receiver.sights, (QStringList{following, noGame}), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), keys.size(), 5000);
+    // Idle passes go by without reading the log again.
+    QTest::qWait(1000);
+    QCOMPARE(keysOf(run.receiver.matches), keys);
+    for (const auto &match : run.receiver.matches) {
+        QVERIFY(!match->aborted);
+        QCOMPARE(match->winner, 0);
+    }
+    QCOMPARE(run.receiver.statuses.count(Initializing), 1);
+    QVERIFY(run.receiver.errors.isEmpty());
+    QVERIFY(run.receiver.lookups.isEmpty()); // the history asks for the players
+    QCOMPARE(QDir(home.archiveFolder()).entryList(QDir::Files),
+             QStringList{GameFolders::replayFileName(Match::keyFor(0x5101), QStringLiteral("2p_mirage"))});
+
+    // The game starts again and writes its log anew: only its own match comes.
+    GameProcess game;
+    QVERIFY(game.start(home.path(), {QStringLiteral("--hold"), QStringLiteral("-1"),
+                                     QStringLiteral("--first-id"), QStringLiteral("0x2000"),
+                                     QStringLiteral("1v1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), keys.size() + 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(AwaitingMatchStart), 5000);
+    QTest::qWait(500);
+    QCOMPARE(keysOf(run.receiver.matches), keys + QStringList{Match::keyFor(0x2000)});
+    QCOMPARE(run.receiver.statuses.count(Initializing), 2);
+}
+
+// A log chosen while no game runs is read at once, whether or not the log
+// followed before was there.
+void TestLogScanner::readsALogChosenWithoutTheGame_data()
+{
+    QTest::addColumn<bool>("firstExists");
+    QTest::newRow("after a log that is not there") << false;
+    QTest::newRow("after another log") << true;
+}
+
+void TestLogScanner::readsALogChosenWithoutTheGame()
+{
+    QFETCH(bool, firstExists);
+    TempHome home;
+    home.createGameFolders();
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList keys;
+    if (firstExists) {
+        LogText first;
+        first.head(now.addSecs(-7200));
+        first.match(100, 0x5200, now.addSecs(-3600));
+        writeFile(home.logFile(), first.bytes, now.addSecs(-3590));
+        keys << Match::keyFor(0x5200);
+    }
+    const QString chosen = home.path() + QStringLiteral("/proton/warnings.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+    LogText other;
+    other.head(now.addSecs(-3600));
+    other.match(200, 0x5300, now.addSecs(-1800));
+    other.match(201, 0x5301, now.addSecs(-600));
+    writeFile(chosen, other.bytes, now.addSecs(-590));
+
+    auto log = std::make_shared<ChosenLog>(home.logFile());
+    ScanEnvironment environment = fastEnvironment(QString());
+    environment.logFilePath = [log] { return log->current(); };
+    environment.idleSleepMs = 60000; // the choice wakes the scanner, as the window does
+    ScannerRun run(environment);
+    // At rest: idle, or in the pause after leaving the first log.
+    const auto resting = [&run] {
+        const QList<int> &statuses = run.receiver.statuses;
+        return !statuses.isEmpty() && (statuses.last() == Idle || statuses.last() == Stopped);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), keys.size(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(resting(), 5000);
+
+    log->choose(chosen);
+    run.wake();
+    keys << Match::keyFor(0x5300) << Match::keyFor(0x5301);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), keys.size(), 10000);
+    QTest::qWait(300);
+    QCOMPARE(keysOf(run.receiver.matches), keys);
+    QCOMPARE(run.receiver.statuses.count(Initializing), firstExists ? 2 : 1);
+    QVERIFY(run.receiver.errors.isEmpty());
 }
 
 // At rest at the log's end, the scanner looks again only after its pause,

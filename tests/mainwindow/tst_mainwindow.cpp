@@ -288,6 +288,7 @@ void TestMainWindow::statusFollowsTheGame()
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
     services.scan = ScanEnvironment();
     services.scan.logFilePath = [this] { return home->logFile(); };
+    services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
     MainWindow window(services);
     window.show();
@@ -320,6 +321,7 @@ void TestMainWindow::shutdownIsPrompt()
     MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
     services.scan = ScanEnvironment(); // the real pauses
     services.scan.logFilePath = [this] { return home->logFile(); };
+    services.scan.isGameRunning = GameProcess::anyRunning;
     services.lookupTimeoutMs = 10000;
     if (where != QLatin1String("idle"))
         services.scan.idleSleepMs = 300;
@@ -440,6 +442,7 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     services.steamUrl = steam.url();
     services.scan = ScanEnvironment();
     services.scan.logFilePath = [this] { return home->logFile(); };
+    services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
     MainWindow window(services);
     window.show();
@@ -670,9 +673,10 @@ void TestMainWindow::findsTheLogInAProtonPrefix()
                               QStringLiteral("-1"), QStringLiteral("1v1")}));
     QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
 
-    // The program's own discovery and game check, nothing set up.
+    // The program's own discovery, nothing set up; the game is the test's.
     MainWindow::Services services = testServices(server->url(), QString(), &seams);
     services.scan = ScanEnvironment();
+    services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
     MainWindow window(services);
     window.show();

@@ -133,6 +133,8 @@ int runAsReporter(int argc, char *argv[])
     const QUrl league(QString::fromUtf8(qgetenv(driverVariable)));
     MainWindow::Services services = testServices(league, QString(), &seams);
     services.scan = ScanEnvironment();
+    // The test's game runs for as long as this reporter does.
+    services.scan.isGameRunning = [] { return true; };
     services.scan.idleSleepMs = 200;
     services.uploadTimeoutMs = 60000;
     MainWindow window(services);
@@ -210,6 +212,7 @@ std::unique_ptr<MainWindow> TestStore::startWindow(const QString &storePath, boo
     services.storePath = storePath;
     if (realScanner) {
         services.scan = ScanEnvironment();
+        services.scan.isGameRunning = GameProcess::anyRunning;
         services.scan.idleSleepMs = 200;
     }
     return std::make_unique<MainWindow>(services);

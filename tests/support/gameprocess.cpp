@@ -4,14 +4,38 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> runningGames{0};
+
+} // namespace
+
 GameProcess::GameProcess()
 {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     [this] { forget(); });
 }
 
 GameProcess::~GameProcess()
 {
     kill();
+    forget();
+}
+
+bool GameProcess::anyRunning()
+{
+    return runningGames.load() > 0;
+}
+
+void GameProcess::forget()
+{
+    if (counted) {
+        counted = false;
+        runningGames.fetch_sub(1);
+    }
 }
 
 QString GameProcess::program()
@@ -29,7 +53,13 @@ bool GameProcess::start(const QString &home, const QStringList &arguments)
     QStringList all{QStringLiteral("--home"), home, QStringLiteral("--summary"), summaryPath};
     all += arguments;
     process.start(program(), all);
-    return process.waitForStarted(10000);
+    if (!process.waitForStarted(10000))
+        return false;
+    if (!counted) {
+        counted = true;
+        runningGames.fetch_add(1);
+    }
+    return true;
 }
 
 bool GameProcess::waitForFinished(int ms)

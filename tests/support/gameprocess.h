@@ -6,6 +6,10 @@
 
 // The game simulator, run as a real "dow2.exe" process that writes the
 // game's log into a home folder.
+//
+// A test asks whether the game runs through anyRunning(), never through the
+// machine's process list: another "dow2.exe" on the machine (a benchmark,
+// another checkout's simulator) is none of the test's business.
 class GameProcess
 {
 public:
@@ -13,6 +17,9 @@ public:
     ~GameProcess();
 
     static QString program();
+    // Whether a simulator started by this test program still runs, as its
+    // process object last saw it. Safe from any thread: the scanner asks it.
+    static bool anyRunning();
 
     // Starts the simulator for the given home with the given options and
     // match kinds; it writes its summary beside the home.
@@ -29,6 +36,9 @@ public:
     QJsonArray summary() const;
 
 private:
+    void forget();
+
     QProcess process;
     QString summaryPath;
+    bool counted = false; // among the running ones
 };
