@@ -6,6 +6,7 @@
 #include "ostrelconfig.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/plaintext.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
 #include "infowindow/infowindow.h"
@@ -150,7 +151,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
         if (!storeLabel)
             return;
         storeLabel->setText(QStringLiteral("Matches not saved yet"));
-        storeLabel->setToolTip(message);
+        storeLabel->setToolTip(PlainText::toolTip(message));
         storeLabel->show();
     });
     connect(history, &MatchHistory::storeWritable, this, [this] {
@@ -415,6 +416,7 @@ void MainWindow::createStatusBar()
     statsLabel->setIndent(2);
     reportsLabel = new QLabel(this);
     reportsLabel->setObjectName(QStringLiteral("reportsLabel"));
+    reportsLabel->setTextFormat(Qt::PlainText); // may hold the league's answer
     reportsLabel->setIndent(2);
     reportsLabelClear = new QTimer(this);
     reportsLabelClear->setSingleShot(true);

@@ -3,6 +3,7 @@
 #include "analysis/csvexport.h"
 #include "history/matchhistory.h"
 #include "logging.h"
+#include "plaintooltips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -244,6 +245,7 @@ MatchTable::MatchTable(QWidget *parent)
     , proxy(new MatchFilterProxy(this))
 {
     setItemDelegate(new MatchRowDelegate(this));
+    PlainToolTips::install(this);
 }
 
 MatchTable::~MatchTable() = default;
