@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "leagueaddress.h"
+#include "logchooser.h"
 #include "logging.h"
 #include "messagebar.h"
 #include "ostrelconfig.h"
@@ -76,12 +77,6 @@ protected:
     }
 };
 
-QString chooseWithDialog(QWidget *parent, const QString &current)
-{
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Choose the game's log file"), current,
-                                        QStringLiteral("Game log (warnings.txt);;All files (*)"));
-}
-
 // Where a log lies, in a few words.
 QString placeOf(const QString &logPath)
 {
@@ -107,7 +102,7 @@ QString countOfReports(int count)
 MainWindow::Services::Services()
     : leagueUrl(QString::fromUtf8(OSTREL_LEAGUE_URL))
     , steamUrl(QString::fromUtf8(OSTREL_STEAM_URL))
-    , chooseLogFile(chooseWithDialog)
+    , chooseLogFile(LogChooser::choose)
     , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , revealFile(FileManager::revealFile)
     , chooseExportFile(ShownExport::chooseWithDialog)
