@@ -855,6 +855,7 @@ void MainWindow::createTools()
     MatchFilterProxy *proxy = matchTable()->filterProxy();
     filters = new FilterBar(proxy, this);
     filters->addShortcutTo(this);
+    connect(matchTable(), &MatchTable::clearFilterRequested, filters, &FilterBar::clear);
     ui->verticalLayout->insertWidget(0, filters);
     connect(proxy, &MatchFilterProxy::shownChanged, this, &MainWindow::showStatistics);
 
