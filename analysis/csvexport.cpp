@@ -108,7 +108,7 @@ QStringList row(const Match &match, const NameLookup &names)
     QStringList fields;
     fields.reserve(12 + 5 * playerGroups);
     fields << isoText(matchDateTime(match)) << match.matchKey() << match.modeText()
-           << inertText(match.map) << inertText(mapName(match.map))
+           << nameCell(match.map) << nameCell(mapName(match.map))
            << QString::number(std::max(0, match.frames) / 10) << resultText(result(match));
     QString ownRace;
     if (played) {
@@ -125,16 +125,16 @@ QStringList row(const Match &match, const NameLookup &names)
     QStringList others;
     for (size_t i = 0; i < players.size() && i < size_t(playerGroups); ++i) {
         const Player &player = *players[i];
-        fields << inertText(playerName(player, names)) << QString::fromLatin1(player.steamId)
+        fields << nameCell(playerName(player, names)) << QString::fromLatin1(player.steamId)
                << teamText(player.team) << raceName(player.race) << QString::number(player.ranking);
     }
     for (size_t i = players.size(); i < size_t(playerGroups); ++i)
         fields << QString() << QString() << QString() << QString() << QString();
     for (size_t i = size_t(playerGroups); i < players.size(); ++i)
-        others << playerName(*players[i], names);
+        others << nameCell(playerName(*players[i], names));
     for (const Player &player : match.players) {
         if (player.isObserver)
-            others << playerName(player, names);
+            others << nameCell(playerName(player, names));
     }
     fields << inertText(others.join(QStringLiteral("; "))) << reportStateText(reportState(match))
            << (match.reported ? isoText(match.reportedAt) : QString());
@@ -143,10 +143,13 @@ QStringList row(const Match &match, const NameLookup &names)
 
 QString csvField(const QString &text)
 {
+    // Quoted whatever separator the reading spreadsheet takes (a comma, or a
+    // semicolon where the comma is the decimal sign) and whatever it takes
+    // for the end of a record.
     bool quote = false;
     for (const QChar c : text) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n')
-            || c == QLatin1Char('\r')) {
+        if (c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\t')
+            || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             quote = true;
             break;
         }
@@ -160,25 +163,66 @@ QString csvField(const QString &text)
 
 QString tabField(const QString &text)
 {
-    QString field = text;
+    // Pasted text is split at tabs and line breaks and, by some spreadsheets,
+    // at commas and semicolons too; quotes keep such a cell whole.
+    QString field = oneLine(text);
     for (QChar &c : field) {
-        // Tabs and line breaks of every kind would split the cell.
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0x85
-            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == QLatin1Char('\t'))
             c = QLatin1Char(' ');
     }
-    return field;
+    return csvField(field);
+}
+
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        // Line breaks of every kind, and the other control characters, would
+        // start a new record in some reader.
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f
+            || c.unicode() == 0x85 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return line;
 }
 
 QString inertText(const QString &text)
 {
-    if (text.isEmpty())
+    // A spreadsheet may drop leading blanks before it looks for a formula.
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i == text.size())
         return text;
-    const QChar first = text.at(0);
+    const QChar first = text.at(i);
     if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-        || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+        || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r')
+        || first == QLatin1Char('\n'))
         return QLatin1Char('\'') + text;
     return text;
+}
+
+QString nameCell(const QString &text)
+{
+    // A spreadsheet that splits at another separator than ours starts a cell
+    // after a comma, semicolon or tab inside the name: that cell must not be
+    // a formula either.
+    const QString line = oneLine(text);
+    QString cell;
+    cell.reserve(line.size() + 2);
+    bool cellStart = true;
+    for (const QChar c : line) {
+        if (cellStart && c != QLatin1Char(' ')) {
+            if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-')
+                || c == QLatin1Char('@'))
+                cell += QLatin1Char('\'');
+            cellStart = false;
+        }
+        cell += c;
+        if (c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\t'))
+            cellStart = true;
+    }
+    return inertText(cell);
 }
 
 QByteArray csv(const QVector<const Match *> &matches, const NameLookup &names)

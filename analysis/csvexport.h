@@ -29,14 +29,21 @@ QStringList header();
 QStringList row(const Match &match, const NameLookup &names);
 
 // One field of a CSV line: quoted, with inner quotes doubled, when it holds
-// a comma, a quote or a line break.
+// a comma, a semicolon, a tab, a quote or a line break.
 QString csvField(const QString &text);
-// A field of tab-separated text: tabs and line breaks become spaces.
+// A field of tab-separated text: tabs and line breaks become spaces, and the
+// field is quoted as in CSV when it holds a comma, a semicolon or a quote.
 QString tabField(const QString &text);
-// A cell text a spreadsheet would take for a formula (=, +, -, @ first) is
-// kept as text by a leading apostrophe. Applied to names, which strangers
-// choose, not to numbers.
+// Line breaks of every kind (and other control characters but the tab)
+// become spaces: a name stays on its record.
+QString oneLine(const QString &text);
+// A cell text a spreadsheet would take for a formula (=, +, -, @, tab or a
+// line break first, after any blanks) is kept as text by a leading
+// apostrophe. Applied to names, which strangers choose, not to numbers.
 QString inertText(const QString &text);
+// A name or map as a cell: on one line, and neither it nor a part after a
+// comma, semicolon or tab inside it is taken for a formula.
+QString nameCell(const QString &text);
 
 // The whole file: a byte order mark (spreadsheets on Windows read UTF-8 only
 // with it), the header and one line per match, lines ended by CR LF.

@@ -43,6 +43,22 @@ bool contains(const QString &text, const QString &word)
     return false;
 }
 
+// The match id a word names, as the list and the export show it (hex
+// digits, leading zeros or not); -1 when the word is none.
+qint64 matchIdIn(const QString &word)
+{
+    if (word.isEmpty() || word.size() > 15)
+        return -1;
+    for (const QChar c : word) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return -1;
+    }
+    bool ok = false;
+    const qint64 id = word.toLongLong(&ok, 16);
+    return ok ? id : -1;
+}
+
 } // namespace
 
 void MatchFilter::setText(const QString &text)
@@ -201,7 +217,8 @@ bool MatchFilter::acceptsText(const Match &match, const NameLookup &names) const
 {
     const QString display = MatchFacts::mapName(match.map);
     for (const QString &word : words) {
-        if (contains(match.map, word) || contains(display, word))
+        if (contains(match.map, word) || contains(display, word)
+            || (match.id >= 0 && matchIdIn(word) == match.id))
             continue;
         bool found = false;
         for (const Player &player : match.players) {
@@ -244,6 +261,11 @@ IndexedFilter::IndexedFilter(const MatchFilter &filter, const MatchIndex *index,
     lastDay = hasLastDay ? last.toJulianDay() : 0;
     const int wordCount = filter.words.size();
     allWords = wordCount == 64 ? ~quint64(0) : (quint64(1) << wordCount) - 1;
+    for (int word = 0; word < wordCount; ++word) {
+        const qint64 id = matchIdIn(filter.words.at(word));
+        if (id >= 0)
+            idWords.push_back({quint64(1) << word, id});
+    }
     learnPeople();
     learnMaps();
 }
@@ -305,6 +327,10 @@ bool IndexedFilter::accepts(int row, const Match &match) const
         if (std::size_t(*person) >= personWords.size())
             learnPeople();
         found |= personWords[std::size_t(*person)];
+    }
+    for (const auto &idWord : idWords) {
+        if (match.id == idWord.second)
+            found |= idWord.first;
     }
     return found == allWords;
 }

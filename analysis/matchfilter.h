@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 class Match;
@@ -31,7 +32,7 @@ public:
     enum class ReportState { All, Waiting, Refused, Accepted };
 
     // Words, separated by blanks, each found in a player's name or the map's
-    // recorded or display name, ignoring case.
+    // recorded or display name, ignoring case, or the Match ID.
     void setText(const QString &text);
     QString text() const { return textSetting; }
     void setMode(Mode mode) { modeSetting = mode; }
@@ -114,4 +115,5 @@ private:
     quint64 allWords = 0;
     mutable std::vector<quint64> personWords; // per entry of the index's people
     mutable std::vector<quint64> mapWords;    // per entry of the index's maps
+    std::vector<std::pair<quint64, qint64>> idWords; // a word's bit and the match id it names
 };

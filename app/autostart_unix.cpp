@@ -64,15 +64,20 @@ bool setEnabled(bool enabled, const QString &programPath)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
+    // TryExec: once the program is removed, the login starts nothing and
+    // the desktop passes over the entry.
+    QString tryExec = programPath;
+    tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=OSTREL reporter\n"
                                          "Comment=Reports your Vantor matches to the league\n"
+                                         "TryExec=%3\n"
                                          "Exec=%1 %2\n"
                                          "Icon=ostrel-reporter\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(execArgument(programPath), QLatin1String(startOption));
+                              .arg(execArgument(programPath), QLatin1String(startOption), tryExec);
     file.write(entry.toUtf8());
     return file.commit();
 }

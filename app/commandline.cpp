@@ -2,6 +2,7 @@
 
 #include "reporting/version.h"
 
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -35,6 +36,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     result.verbose = parser.isSet(verbose);
     result.hidden = parser.isSet(hidden);
     return result;
+}
+
+void CommandLine::answerWithoutDisplay(int argc, char *argv[])
+{
+    // --help-all goes on: Qt's own options it lists are those of the
+    // window system's application.
+    bool asked = false;
+    for (int i = 1; i < argc && !asked; ++i) {
+        const QByteArray argument(argv[i]);
+        asked = argument == "--help" || argument == "-h" || argument == "-?"
+                || argument == "--version" || argument == "-v";
+    }
+    if (!asked)
+        return;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    parse(QCoreApplication::arguments()); // prints and exits
 }
 
 QStringList CommandLine::notForRunningCopy() const

@@ -19,4 +19,9 @@ struct CommandLine
     // Parses the arguments; prints help or the version and exits the process
     // for --help and --version, and an error for a bad option.
     static CommandLine parse(const QStringList &arguments);
+
+    // For --help and --version: prints and exits the process before any
+    // window system is needed; returns for every other start. Called before
+    // the application object is made.
+    static void answerWithoutDisplay(int argc, char *argv[]);
 };

@@ -11,25 +11,27 @@
 
 namespace DesktopNotification {
 
-void send(const QString &title, const QString &text, bool warning, int timeoutMs, QObject *context,
-          std::function<void(bool taken)> done)
+void send(const QString &title, const QString &text, uint replacesId, int timeoutMs, QObject *context,
+          std::function<void(bool taken, uint id)> done)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QTimer::singleShot(0, context, [done] { done(false); });
+        QTimer::singleShot(0, context, [done] { done(false, 0); });
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     QVariantMap hints;
-    // Urgency: 1 normal, 2 critical (stays until the player sees it).
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(warning ? 2 : 1)));
+    // Normal urgency: a critical one stays until dismissed, even after the
+    // program has mended what it told of.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("ostrel-reporter"));
     call << QStringLiteral("OSTREL reporter") // app_name
-         << uint(0)                           // replaces_id
+         << replacesId
          << QStringLiteral("ostrel-reporter") // app_icon
-         << title << text
+         // The body may hold the service's markup; names come from strangers.
+         << title << text.toHtmlEscaped()
          << QStringList()                     // actions
          << hints
          << int(-1);                          // expire_timeout: the service decides
@@ -40,7 +42,7 @@ void send(const QString &title, const QString &text, bool warning, int timeoutMs
                          if (reply.isError())
                              qCDebug(lcApp).noquote() << "notification service:" << reply.error().message();
                          self->deleteLater();
-                         done(!reply.isError());
+                         done(!reply.isError(), reply.isError() ? 0 : reply.value());
                      });
 }
 

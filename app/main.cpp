@@ -40,6 +40,7 @@ void tellNotApplied(const SingleInstance &instance, const CommandLine &commandLi
 
 int main(int argc, char *argv[])
 {
+    CommandLine::answerWithoutDisplay(argc, argv);
     // Without TZ, the C library looks at /etc/localtime again at every local
     // time conversion; a long history makes tens of thousands of them.
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))

@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "leagueaddress.h"
+#include "logchooser.h"
 #include "logging.h"
 #include "messagebar.h"
 #include "ostrelconfig.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/plaintext.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
 #include "infowindow/infowindow.h"
@@ -75,12 +77,6 @@ protected:
     }
 };
 
-QString chooseWithDialog(QWidget *parent, const QString &current)
-{
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Choose the game's log file"), current,
-                                        QStringLiteral("Game log (warnings.txt);;All files (*)"));
-}
-
 // Where a log lies, in a few words.
 QString placeOf(const QString &logPath)
 {
@@ -106,7 +102,7 @@ QString countOfReports(int count)
 MainWindow::Services::Services()
     : leagueUrl(QString::fromUtf8(OSTREL_LEAGUE_URL))
     , steamUrl(QString::fromUtf8(OSTREL_STEAM_URL))
-    , chooseLogFile(chooseWithDialog)
+    , chooseLogFile(LogChooser::choose)
     , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , revealFile(FileManager::revealFile)
     , chooseExportFile(ShownExport::chooseWithDialog)
@@ -150,7 +146,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
         if (!storeLabel)
             return;
         storeLabel->setText(QStringLiteral("Matches not saved yet"));
-        storeLabel->setToolTip(message);
+        storeLabel->setToolTip(PlainText::toolTip(message));
         storeLabel->show();
     });
     connect(history, &MatchHistory::storeWritable, this, [this] {
@@ -416,6 +412,7 @@ void MainWindow::createStatusBar()
     statsLabel->setIndent(2);
     reportsLabel = new QLabel(this);
     reportsLabel->setObjectName(QStringLiteral("reportsLabel"));
+    reportsLabel->setTextFormat(Qt::PlainText); // may hold the league's answer
     reportsLabel->setIndent(2);
     reportsLabelClear = new QTimer(this);
     reportsLabelClear->setSingleShot(true);
@@ -860,6 +857,7 @@ void MainWindow::createTools()
     MatchFilterProxy *proxy = matchTable()->filterProxy();
     filters = new FilterBar(proxy, this);
     filters->addShortcutTo(this);
+    connect(matchTable(), &MatchTable::clearFilterRequested, filters, &FilterBar::clear);
     ui->verticalLayout->insertWidget(0, filters);
     connect(proxy, &MatchFilterProxy::shownChanged, this, &MainWindow::showStatistics);
 

@@ -1,5 +1,7 @@
 #include "messagebar.h"
 
+#include "history/plaintext.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +48,7 @@ void MessageBar::showMessage(const QString &key, const QString &text, const QStr
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (!details.isEmpty())
-        label->setToolTip(details);
+        label->setToolTip(PlainText::toolTip(details));
     row->addWidget(label, 1);
 
     for (const Action &action : actions) {

@@ -2,6 +2,7 @@
 
 #include "desktopnotification.h"
 #include "logging.h"
+#include "history/plaintext.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -23,7 +24,10 @@ std::function<bool(const QString &, const QString &, bool)> Notifier::balloonOf(
         if (!tray || !tray->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable()
             || !QSystemTrayIcon::supportsMessages())
             return false;
-        tray->showMessage(title, text, warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+        // Qt's own balloon lays out what looks like markup; names come from
+        // strangers.
+        tray->showMessage(PlainText::inert(title), PlainText::inert(text),
+                          warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
         return true;
     };
 }
@@ -33,24 +37,27 @@ void Notifier::setTrayBalloon(std::function<bool(const QString &, const QString 
     options.trayBalloon = std::move(balloon);
 }
 
-void Notifier::notify(const QString &title, const QString &text, bool warning)
+void Notifier::notify(const QString &title, const QString &text, bool warning, const QString &topic)
 {
     if (!options.useDesktopService) {
-        fallBack(title, text, warning);
+        fallBack(title, text, warning, topic);
         return;
     }
-    DesktopNotification::send(title, text, warning, options.serviceTimeoutMs, this,
-                              [this, title, text, warning](bool taken) {
+    const uint replaces = topic.isEmpty() ? 0 : shownIds.value(topic);
+    DesktopNotification::send(title, text, replaces, options.serviceTimeoutMs, this,
+                              [this, title, text, warning, topic](bool taken, uint id) {
                                   if (!taken) {
-                                      fallBack(title, text, warning);
+                                      fallBack(title, text, warning, topic);
                                       return;
                                   }
+                                  if (!topic.isEmpty())
+                                      shownIds.insert(topic, id);
                                   qCDebug(lcApp).noquote() << "notified:" << title;
                                   emit routed(Route::DesktopService, title, text);
                               });
 }
 
-void Notifier::fallBack(const QString &title, const QString &text, bool warning)
+void Notifier::fallBack(const QString &title, const QString &text, bool warning, const QString &topic)
 {
     if (options.trayBalloon && options.trayBalloon(title, text, warning)) {
         qCDebug(lcApp).noquote() << "notified at the tray:" << title;
@@ -59,5 +66,5 @@ void Notifier::fallBack(const QString &title, const QString &text, bool warning)
     }
     qCDebug(lcApp).noquote() << "notification kept for the window:" << title;
     emit routed(Route::Kept, title, text);
-    emit kept(title, text, warning);
+    emit kept(title, text, warning, topic.isEmpty() ? title : topic);
 }

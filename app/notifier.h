@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -43,18 +44,26 @@ public:
     static std::function<bool(const QString &, const QString &, bool)> balloonOf(QSystemTrayIcon *icon);
     void setTrayBalloon(std::function<bool(const QString &, const QString &, bool)> balloon);
 
-    // Sends a notification; `warning` marks one that needs the player's
-    // attention (a report that keeps failing). The route is known when
-    // routed() comes, at once or once the service has answered.
-    void notify(const QString &title, const QString &text, bool warning = false);
+    // Sends a notification; `warning` marks one about something gone
+    // wrong (a report that keeps failing): the balloon and the bar show it
+    // so, while the desktop's service shows it with normal urgency, as the
+    // program mends it by itself. A notification replaces the last one of
+    // the same `topic` (a report sent replaces the one that said it was
+    // not). The route is known when routed() comes, at once or once the
+    // service has answered.
+    void notify(const QString &title, const QString &text, bool warning = false,
+                const QString &topic = QString());
 
 signals:
     void routed(Notifier::Route route, const QString &title, const QString &text);
-    // Neither the service nor a tray took it: the window's bar shows it.
-    void kept(const QString &title, const QString &text, bool warning);
+    // Neither the service nor a tray took it: the window's bar shows it,
+    // one message per topic (the title when there is none).
+    void kept(const QString &title, const QString &text, bool warning, const QString &topic);
 
 private:
-    void fallBack(const QString &title, const QString &text, bool warning);
+    void fallBack(const QString &title, const QString &text, bool warning, const QString &topic);
 
     Options options;
+    // The service's number of the last notification of each topic.
+    QHash<QString, uint> shownIds;
 };

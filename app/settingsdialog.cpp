@@ -1,12 +1,12 @@
 #include "settingsdialog.h"
 
 #include "autostart.h"
+#include "logchooser.h"
 #include "scanner/logdiscovery.h"
 #include "ui_settingsdialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -15,10 +15,7 @@ const QString SettingsDialog::logFileKey = QStringLiteral("logFile");
 
 SettingsDialog::Options::Options()
     : programPath(QCoreApplication::applicationFilePath())
-    , chooseLogFile([](QWidget *parent, const QString &current) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Game log"), current,
-                                            QStringLiteral("Game log (warnings.txt);;All files (*)"));
-    })
+    , chooseLogFile(LogChooser::choose)
     , followedLog([] { return LogDiscovery().logFilePath(); })
 {
 }

@@ -6,6 +6,7 @@
 #include "notifier.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/plaintext.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -39,9 +40,10 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     plainIcon = programIcon();
     icon = new QSystemTrayIcon(plainIcon, this);
     icon->setContextMenu(trayMenu);
-    icon->setToolTip(toolTipFor(window->statusText()->text()));
-    connect(window, &MainWindow::statusTextChanged, icon,
-            [this](const QString &text) { icon->setToolTip(toolTipFor(text, waiting)); });
+    icon->setToolTip(PlainText::toolTip(toolTipFor(window->statusText()->text())));
+    connect(window, &MainWindow::statusTextChanged, icon, [this](const QString &text) {
+        icon->setToolTip(PlainText::toolTip(toolTipFor(text, waiting)));
+    });
     connect(window, &MainWindow::waitingReportsChanged, this, &TrayIcon::showWaiting);
     showWaiting(window->waitingReports());
     connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
@@ -57,14 +59,13 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
         notifier = new Notifier(Notifier::Options(), this);
         notifier->setTrayBalloon(Notifier::balloonOf(icon));
         connect(notifier, &Notifier::kept, window,
-                [window](const QString &title, const QString &text, bool warning) {
-                    window->messageBar()->showMessage(QStringLiteral("notice:") + title,
+                [window](const QString &title, const QString &text, bool warning, const QString &topic) {
+                    window->messageBar()->showMessage(QStringLiteral("notice:") + topic,
                                                       title + QStringLiteral(": ") + text,
                                                       QString(), {}, warning);
                 });
-        this->seams.notify = [this](const QString &title, const QString &text, bool warning) {
-            notifier->notify(title, text, warning);
-        };
+        this->seams.notify = [this](const QString &title, const QString &text, bool warning,
+                                    const QString &topic) { notifier->notify(title, text, warning, topic); };
     }
     if (this->seams.trayAvailable && this->seams.trayAvailable())
         icon->show();
@@ -150,7 +151,7 @@ void TrayIcon::showWaiting(int count)
         badgeShown = badge;
         icon->setIcon(iconWithBadge(count, plainIcon));
     }
-    icon->setToolTip(toolTipFor(window->statusText()->text(), count));
+    icon->setToolTip(PlainText::toolTip(toolTipFor(window->statusText()->text(), count)));
 }
 
 QString TrayIcon::matchName(const QString &matchKey) const
@@ -168,24 +169,38 @@ void TrayIcon::showWindow()
     window->activateWindow();
 }
 
-void TrayIcon::notify(const QString &title, const QString &text, bool warning)
+void TrayIcon::notify(const QString &title, const QString &text, bool warning, const QString &topic)
 {
-    seams.notify(title, text, warning);
+    seams.notify(title, text, warning, topic);
+}
+
+QString TrayIcon::reportTopic()
+{
+    return QStringLiteral("report");
 }
 
 void TrayIcon::notifyAccepted(const QString &matchKey)
 {
+    // The bar that said a report was not sent no longer holds, whichever
+    // way the news of this one goes.
+    window->messageBar()->clearMessage(QStringLiteral("notice:") + reportTopic());
+    if (reportsTold == ReportsTold::Sent)
+        return; // the rest of a backlog going out after the first
+    reportsTold = ReportsTold::Sent;
     seams.notify(QStringLiteral("Report sent"),
                  QStringLiteral("The league has taken the report of %1 at last.").arg(matchName(matchKey)),
-                 false);
+                 false, reportTopic());
 }
 
 void TrayIcon::notifyFailingLong(const QString &matchKey, const QDateTime &since)
 {
+    if (reportsTold == ReportsTold::Failing)
+        return; // said already; the next news is that they got through
+    reportsTold = ReportsTold::Failing;
     const QString when = QLocale().toString(since.toLocalTime(), QLocale::ShortFormat);
     seams.notify(QStringLiteral("Report not sent"),
                  QStringLiteral("The report of %1 has not reached the league since %2. "
                                 "It is sent again by itself.")
                      .arg(matchName(matchKey), when),
-                 true);
+                 true, reportTopic());
 }

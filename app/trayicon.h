@@ -26,8 +26,11 @@ public:
         Seams();
         // Whether the desktop has a tray to show the icon in.
         std::function<bool()> trayAvailable;
-        // Shows a notification; the default uses the tray icon's balloon.
-        std::function<void(const QString &title, const QString &text, bool warning)> notify;
+        // Shows a notification, in place of the last one of the same topic
+        // when there is one; the default uses the desktop's service, else
+        // the tray icon's balloon, else the window's bar.
+        std::function<void(const QString &title, const QString &text, bool warning, const QString &topic)>
+            notify;
     };
 
     explicit TrayIcon(MainWindow *window, const Seams &seams = Seams(), QObject *parent = nullptr);
@@ -52,7 +55,10 @@ public:
     // The program's icon in every size drawn for it.
     static QIcon programIcon();
 
-    void notify(const QString &title, const QString &text, bool warning);
+    void notify(const QString &title, const QString &text, bool warning,
+                const QString &topic = QString());
+    // What the notifications about reports are filed under.
+    static QString reportTopic();
 
 public slots:
     void showWindow();
@@ -67,6 +73,9 @@ private:
     QSystemTrayIcon *icon = nullptr;
     Notifier *notifier = nullptr; // the desktop's service, the balloon, else the window's bar
     int waiting = 0;
+    // Told once per change: a report failing for long, then getting through.
+    enum class ReportsTold { Nothing, Failing, Sent };
+    ReportsTold reportsTold = ReportsTold::Nothing;
     QString badgeShown;  // what the icon's badge says now ...
     bool badgeDrawn = false; // ... once it was drawn
     QIcon plainIcon;     // the program's icon, read once

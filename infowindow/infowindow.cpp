@@ -3,6 +3,8 @@
 #include "analysis/matchfacts.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/plaintext.h"
+#include "matchlist/plaintooltips.h"
 #include "listdelegate.h"
 #include "logging.h"
 #include "scanner/mapnames.h"
@@ -171,10 +173,12 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     const QPixmap mapPicture(QLatin1Char(':') + match->map);
     ui->durationLabel->setText(match->durationText());
     ui->mapNameLabel->setText(mapDisplayName(match->map));
-    ui->mapNameLabel->setToolTip(match->map);
+    ui->mapNameLabel->setTextFormat(Qt::PlainText);
+    ui->mapNameLabel->setToolTip(PlainText::toolTip(match->map));
     ui->mapLabel->setPixmap(scaledInto(mapPicture, QSize(128, 128)));
 
     ui->listWidget->setItemDelegate(new ListDelegate(ui->listWidget));
+    PlainToolTips::install(ui->listWidget);
     // Counted by item, rows of two heights leave a scroll bar with nothing to scroll.
     ui->listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 

@@ -3,6 +3,7 @@
 #include "analysis/csvexport.h"
 #include "history/matchhistory.h"
 #include "logging.h"
+#include "plaintooltips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -278,6 +280,17 @@ MatchTable::MatchTable(QWidget *parent)
     , proxy(new MatchFilterProxy(this))
 {
     setItemDelegate(new MatchRowDelegate(this));
+    PlainToolTips::install(this);
+    clearButton = new QPushButton(QStringLiteral("Clear the filter"), viewport());
+    clearButton->setObjectName(QStringLiteral("clearFilterButton"));
+    clearButton->hide();
+    connect(clearButton, &QPushButton::clicked, this, &MatchTable::clearFilterRequested);
+    for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(proxy, change, this, [this] { placeClearButton(); });
+    }
+    connect(proxy, &QAbstractItemModel::modelReset, this, &MatchTable::placeClearButton);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, &MatchTable::placeClearButton);
+    connect(proxy, &MatchFilterProxy::shownChanged, this, &MatchTable::placeClearButton);
 }
 
 MatchTable::~MatchTable() = default;
@@ -433,6 +446,36 @@ QString MatchTable::emptyText()
                           "reported to the league.");
 }
 
+QString MatchTable::noMatchText()
+{
+    return QStringLiteral("No match fits the filter.");
+}
+
+bool MatchTable::filteredEmpty() const
+{
+    return source && proxy->rowCount() == 0 && proxy->totalCount() > 0;
+}
+
+void MatchTable::placeClearButton()
+{
+    const bool show = filteredEmpty();
+    if (show) {
+        const QRect area = viewport()->rect();
+        const QSize size = clearButton->sizeHint();
+        clearButton->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2,
+                                              area.center().y() + fontMetrics().height()),
+                                       size));
+    }
+    clearButton->setVisible(show);
+    viewport()->update();
+}
+
+void MatchTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeClearButton();
+}
+
 void MatchTable::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
@@ -443,5 +486,12 @@ void MatchTable::paintEvent(QPaintEvent *event)
     colour.setAlpha(150);
     painter.setPen(colour);
     const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+    if (filteredEmpty()) {
+        // Above the button that clears the filter.
+        const QRect above(area.left(), area.top(), area.width(),
+                          area.height() / 2 + 24 + fontMetrics().height() / 2);
+        painter.drawText(above, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, noMatchText());
+        return;
+    }
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class MatchFilterProxy;
+class QPushButton;
 class QSortFilterProxyModel;
 
 // The list of recent matches: a view of the history's list model through a
@@ -39,6 +40,10 @@ public:
     static QColor rowColour(int side, bool selected);
     // What the empty list says will happen.
     static QString emptyText();
+    // What the list says when the filter leaves no match of the history.
+    static QString noMatchText();
+    // The button below noMatchText() that clears the filter.
+    QPushButton *clearFilterButton() const { return clearButton; }
 
     // The selected rows as tab-separated text with a header, for a
     // spreadsheet; empty when none is selected.
@@ -49,10 +54,13 @@ public:
 signals:
     // The player asked to see the match in detail (a double click).
     void infoRequested(const QString &matchKey);
+    // The player asked to see every match again (the empty list's button).
+    void clearFilterRequested();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -62,9 +70,13 @@ private:
                     int lastColumn = MatchListModel::ColumnCount - 1);
     void rowsComing(int first);
     void rowsCame(int first, int last);
+    // Shows the button that clears the filter while the filter leaves nothing.
+    void placeClearButton();
+    bool filteredEmpty() const;
 
     MatchListModel *source = nullptr;
     MatchFilterProxy *proxy = nullptr;
+    QPushButton *clearButton = nullptr;
     bool follow = false;
     // The header's own width of each column, asked once: its texts stay.
     std::vector<int> headerHints;

@@ -3,6 +3,7 @@
 #include "chartwidget.h"
 #include "opponentmodel.h"
 #include "history/matchfilterproxy.h"
+#include "matchlist/plaintooltips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -73,6 +74,7 @@ QTableView *tableOf(QAbstractItemModel *model, QWidget *parent, bool sortable)
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setSortingEnabled(sortable);
+    PlainToolTips::install(view);
     return view;
 }
 

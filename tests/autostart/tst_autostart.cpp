@@ -86,6 +86,15 @@ void TestAutostart::writtenAndRemoved()
 #else
     QVERIFY(QFile::exists(Autostart::entryLocation()));
     QVERIFY(command.isEmpty());
+    {
+        // The entry names the program to try, so a removed program is not
+        // started at login.
+        QFile entry(Autostart::entryLocation());
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("TryExec=") + program), qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Exec="))).size(), 1);
+    }
 #endif
 
     QVERIFY(Autostart::setEnabled(false, program));

@@ -87,6 +87,75 @@ QJsonArray readWithPython(const QString &python3, const QString &path)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
+// An RFC 4180 reader as spreadsheets read: a field that starts with a quote
+// runs to the lone closing quote (doubled quotes inside are one), any other
+// field to the next separator; a record ends at CR LF, LF or CR outside
+// quotes.
+QVector<QStringList> readRfc4180(const QString &text, QChar separator)
+{
+    QVector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    bool atFieldStart = true;
+    const auto endField = [&]() {
+        record << field;
+        field.clear();
+        atFieldStart = true;
+    };
+    const auto endRecord = [&]() {
+        endField();
+        records << record;
+        record.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (atFieldStart && c == QLatin1Char('"')) {
+            quoted = true;
+            atFieldStart = false;
+        } else if (c == separator) {
+            endField();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            endRecord();
+        } else {
+            field += c;
+            atFieldStart = false;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        endRecord();
+    return records;
+}
+
+// True when a spreadsheet would take the cell for a formula: it starts,
+// after blanks, with = + - or @ and is not a plain number.
+bool looksLikeFormula(const QString &cell)
+{
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.at(0);
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-')
+        && first != QLatin1Char('@'))
+        return false;
+    bool number = false;
+    text.toDouble(&number);
+    return !number;
+}
+
 QStringList strings(const QJsonValue &row)
 {
     QStringList result;
@@ -112,6 +181,8 @@ private slots:
     void fields_data();
     void fields();
     void refusedWrite();
+    void noFormulaWhateverTheSeparator_data();
+    void noFormulaWhateverTheSeparator();
 
 private:
     QTemporaryDir dir;
@@ -147,9 +218,13 @@ void TestCsvExport::namesReadBack_data()
     same("comma", QStringLiteral("Smith, John"));
     same("quotes", QStringLiteral("The \"Boss\""));
     same("a quote alone", QStringLiteral("\""));
-    same("line feed", QStringLiteral("two\nlines"));
-    same("CR LF and a lone CR", QStringLiteral("a\r\nb\rc"));
-    same("comma, quote and line break together", QStringLiteral("\",\n\""));
+    QTest::newRow("a line feed becomes a space")
+        << QStringLiteral("two\nlines") << QStringLiteral("two lines");
+    QTest::newRow("CR LF and a lone CR become spaces")
+        << QStringLiteral("a\r\nb\rc") << QStringLiteral("a  b c");
+    QTest::newRow("comma, quote and line break together")
+        << QStringLiteral("\",\n\"") << QStringLiteral("\", \"");
+    same("semicolon", QStringLiteral("a;b"));
     same("right-to-left override", QStringLiteral("\u202Eevil\u202C.exe, ok"));
     same("Arabic and Hebrew",
          QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD"));
@@ -163,6 +238,12 @@ void TestCsvExport::namesReadBack_data()
         << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
     QTest::newRow("a leading at sign stays text")
         << QStringLiteral("@SUM(1)") << QStringLiteral("'@SUM(1)");
+    QTest::newRow("a formula after a semicolon stays text")
+        << QStringLiteral("a;=1+4;") << QStringLiteral("a;'=1+4;");
+    QTest::newRow("a formula after a line break stays on the line as text")
+        << QStringLiteral("x\r=1+3") << QStringLiteral("x =1+3");
+    QTest::newRow("a line break first")
+        << QStringLiteral("\r=1+3") << QStringLiteral(" '=1+3");
 }
 
 void TestCsvExport::namesReadBack()
@@ -315,8 +396,12 @@ void TestCsvExport::clipboardText_data()
     QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
     QTest::newRow("line breaks of every kind")
         << QStringLiteral("a\nb\r\nc\rd\u2028e\u2029f\u0085g") << QStringLiteral("a b  c d e f g");
-    QTest::newRow("comma and quotes need nothing")
-        << QStringLiteral("\"x, y\"") << QStringLiteral("\"x, y\"");
+    QTest::newRow("comma and quotes are quoted")
+        << QStringLiteral("\"x, y\"") << QStringLiteral("\"\"\"x, y\"\"\"");
+    QTest::newRow("a formula after a semicolon")
+        << QStringLiteral("a;=1+4;") << QStringLiteral("\"a;'=1+4;\"");
+    QTest::newRow("a formula after a line break")
+        << QStringLiteral("x\r=1+3") << QStringLiteral("x =1+3");
     QTest::newRow("bidirectional text is kept")
         << QStringLiteral("\u202Eabc") << QStringLiteral("\u202Eabc");
     QTest::newRow("a formula stays text") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
@@ -355,8 +440,9 @@ void TestCsvExport::fields_data()
         << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
     QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("\"a\rb\"");
-    QTest::newRow("blanks, semicolons and tabs need no quotes")
-        << QStringLiteral(" a;\tb ") << QStringLiteral(" a;\tb ");
+    QTest::newRow("blanks need no quotes") << QStringLiteral(" a b ") << QStringLiteral(" a b ");
+    QTest::newRow("semicolon") << QStringLiteral("a;=1") << QStringLiteral("\"a;=1\"");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("\"a\tb\"");
 }
 
 void TestCsvExport::fields()
@@ -377,6 +463,74 @@ void TestCsvExport::refusedWrite()
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + file.fileName().toUtf8()
                                            + "\"): ReadOnly device");
     QVERIFY(!CsvExport::writeCsv(file, {&m}, layoutName));
+}
+
+void TestCsvExport::noFormulaWhateverTheSeparator_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("formula between semicolons")
+        << QStringLiteral("a;=1+4;") << QStringLiteral("a;'=1+4;");
+    QTest::newRow("formula after a carriage return")
+        << QStringLiteral("x\r=1+3") << QStringLiteral("x =1+3");
+    QTest::newRow("formula after a line feed and blanks")
+        << QStringLiteral("x\n  @SUM(A1)") << QStringLiteral("x   @SUM(A1)");
+    QTest::newRow("formula after a comma")
+        << QStringLiteral("a, -2+3") << QStringLiteral("a, '-2+3");
+    QTest::newRow("formula after a tab")
+        << QStringLiteral("a\t+1") << QStringLiteral("a\t'+1");
+    QTest::newRow("quotes around a formula")
+        << QStringLiteral("\";=1+2;\"") << QStringLiteral("\";'=1+2;\"");
+}
+
+void TestCsvExport::noFormulaWhateverTheSeparator()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+
+    const Match m = twoVersusTwo();
+    const NameLookup names = [&name](const QByteArray &steamId) {
+        return steamId == "76561198000000001" ? QStringLiteral("Me") : name;
+    };
+    QFile file(dir.filePath(QStringLiteral("separators.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(CsvExport::writeCsv(file, {&m, &m}, names));
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+
+    // Read as written: every column stays in place and holds the name.
+    const QStringList header = CsvExport::header();
+    const QVector<QStringList> rows = readRfc4180(text, QLatin1Char(','));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0), header);
+    for (int r = 1; r < rows.size(); ++r) {
+        QCOMPARE(rows.at(r).size(), header.size());
+        QCOMPARE(rows.at(r).at(header.indexOf(QStringLiteral("Player 1 name"))),
+                 QStringLiteral("Me"));
+        for (int player = 2; player <= 4; ++player)
+            QCOMPARE(rows.at(r).at(header.indexOf(QStringLiteral("Player %1 name").arg(player))),
+                     cell);
+        QCOMPARE(rows.at(r).at(header.indexOf(QStringLiteral("Report"))),
+                 QStringLiteral("accepted"));
+        for (const QString &field : rows.at(r))
+            QVERIFY2(!looksLikeFormula(field), qPrintable(field));
+    }
+
+    // Read where the list separator is a semicolon: cells fall apart, but
+    // none is a formula and no record is split.
+    for (const QChar separator : {QLatin1Char(';'), QLatin1Char('\t')}) {
+        const QVector<QStringList> cells = readRfc4180(text, separator);
+        QVERIFY(!cells.isEmpty());
+        QVERIFY(cells.size() <= 3);
+        for (const QStringList &record : cells) {
+            for (const QString &field : record)
+                QVERIFY2(!looksLikeFormula(field), qPrintable(field));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

@@ -396,7 +396,8 @@ void TestHistoryTools::exportReadBack()
     // In the list's order, newest first, and only the shown ones.
     QCOMPARE(ids, (QStringList{Match::keyFor(3), Match::keyFor(4), Match::keyFor(5),
                                Match::keyFor(6)}));
-    QVERIFY(names.contains(awkwardName));
+    // The name whole, its line break a space: a record stays one line.
+    QVERIFY(names.contains(QString(awkwardName).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void TestHistoryTools::exportToUnwritablePlace()

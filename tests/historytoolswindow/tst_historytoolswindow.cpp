@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -132,6 +133,18 @@ void TestHistoryToolsWindow::toolsInTheWindow()
                  QStringLiteral("Shown: 3 of 4 matches   win ratio: 0.67/-/-   total time: 30:00"));
     bar->clear();
     QTRY_VERIFY(!window.statisticsLabel()->text().startsWith(QStringLiteral("Shown")));
+
+    // A Match ID finds its match; a filter that leaves nothing says so, and
+    // the list's button clears the bar.
+    bar->textEdit()->setText(Match::keyFor(2));
+    QCOMPARE(window.matchTable()->model()->rowCount(), 1);
+    QCOMPARE(window.matchTable()->keyAt(0), Match::keyFor(2));
+    bar->textEdit()->setText(QStringLiteral("nobody-plays-here"));
+    QCOMPARE(window.matchTable()->model()->rowCount(), 0);
+    window.matchTable()->clearFilterButton()->click();
+    QCOMPARE(bar->textEdit()->text(), QString());
+    QCOMPARE(window.matchTable()->model()->rowCount(), 4);
+
     bar->textEdit()->setText(QStringLiteral("mirage"));
 
     // File > Export shown matches... writes only those, through the seam.

@@ -1,4 +1,5 @@
 #include "history/matchhistory.h"
+#include "history/plaintext.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/listdelegate.h"
 #include "resources/ostrelresources.h"
@@ -487,7 +488,9 @@ void TestInfoWindow::mapAndDuration()
     auto *mapLabel = window.findChild<QLabel *>(QStringLiteral("mapLabel"));
     auto *mapNameLabel = window.findChild<QLabel *>(QStringLiteral("mapNameLabel"));
     QCOMPARE(mapNameLabel->text(), shown);
-    QCOMPARE(mapNameLabel->toolTip(), map);
+    // The recorded name as it is: made rich text on purpose, escaped, when
+    // Qt would take it for markup.
+    QCOMPARE(mapNameLabel->toolTip(), PlainText::toolTip(map));
     QCOMPARE(mapNameLabel->textFormat(), Qt::PlainText);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("durationLabel"))->text(), duration);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("dateLabel"))->text(), QString());

@@ -171,6 +171,10 @@ void TestMatchFilter::accepts_data()
     text("case folding beyond Latin", "\u03C9MEGA", {6});
     text("an observer's name", "eve", {5});
     text("a Steam id is no name", "76561198000000010", {});
+    text("a Match ID as the list shows it", "00000003", {3});
+    text("a Match ID without all its leading zeros", "004", {4});
+    text("a Match ID and a name", "00000002 ann", {2});
+    text("a Match ID and a name of another match", "00000003 ann", {});
 
     const auto mode = [=](const char *name, M m, const QList<int> &expected) {
         row(name, QString(), m, R::All, P::All, none, none, S::All, QByteArray(), expected);

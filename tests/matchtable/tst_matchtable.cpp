@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QtTest>
@@ -102,6 +103,7 @@ private slots:
     void rowColours();
     void modelPassesTheTester();
     void emptyListSaysWhatHappens();
+    void filterLeavingNothingSaysSo();
     void batchIsOneInsertion();
 
 private:
@@ -934,6 +936,36 @@ void TestMatchTable::emptyListSaysWhatHappens()
     QVERIFY(inkInTheMiddle() > 50);
     add(matchFrom(1, 2, 0, {}));
     QCOMPARE(inkInTheMiddle(), 0);
+}
+
+void TestMatchTable::filterLeavingNothingSaysSo()
+{
+    table->resize(900, 400);
+    table->show();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    QPushButton *clear = table->clearFilterButton();
+    QVERIFY(clear);
+    QVERIFY(!clear->isVisible()); // an empty history: the first-start hint
+    add(matchFrom(1, 2, 0, {QStringLiteral("1 1000 0 R"), QStringLiteral("2 1001 1 -")}));
+    QTRY_COMPARE(shown()->rowCount(), 1);
+    QVERIFY(!clear->isVisible());
+
+    MatchFilter filter;
+    filter.setText(QStringLiteral("nobody-by-this-name"));
+    table->filterProxy()->setMatchFilter(filter);
+    QTRY_COMPARE(shown()->rowCount(), 0);
+    QTRY_VERIFY(clear->isVisible());
+    QCOMPARE(clear->text(), QStringLiteral("Clear the filter"));
+    QCOMPARE(MatchTable::noMatchText(), QStringLiteral("No match fits the filter."));
+    QVERIFY(table->viewport()->rect().contains(clear->geometry()));
+    QSignalSpy cleared(table.get(), &MatchTable::clearFilterRequested);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(cleared.size(), 1);
+
+    // A filter that fits again: the button goes.
+    table->filterProxy()->setMatchFilter(MatchFilter());
+    QTRY_COMPARE(shown()->rowCount(), 1);
+    QTRY_VERIFY(!clear->isVisible());
 }
 
 void TestMatchTable::selectedRowKeepsItsColour_data()

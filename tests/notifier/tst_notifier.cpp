@@ -2,6 +2,7 @@
 // bus of the test's own, the tray's balloon without it, and back to the
 // window when neither is there.
 #include "app/notifier.h"
+#include "history/plaintext.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -9,6 +10,8 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QFile>
+#include <QLabel>
+#include <QTextDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -89,6 +92,7 @@ public:
     enum Mode { Answers, Fails, Silent };
     Mode mode = Answers;
     QStringList shown; // "summary|body|urgency"
+    QList<uint> replaced; // replaces_id of each shown
     QString appName;
     QString icon;
     QList<QDBusMessage> unanswered;
@@ -97,7 +101,6 @@ public slots:
     uint Notify(const QString &app_name, uint replaces_id, const QString &app_icon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int expire_timeout)
     {
-        Q_UNUSED(replaces_id)
         Q_UNUSED(actions)
         Q_UNUSED(expire_timeout)
         switch (mode) {
@@ -114,7 +117,8 @@ public slots:
         appName = app_name;
         icon = app_icon;
         shown << QStringLiteral("%1|%2|%3").arg(summary, body).arg(hints.value(QStringLiteral("urgency")).toInt());
-        return uint(shown.size());
+        replaced << replaces_id;
+        return uint(shown.size()) + 100;
     }
     QStringList GetCapabilities() { return {QStringLiteral("body")}; }
 };
@@ -129,6 +133,9 @@ private slots:
     void route_data();
     void route();
     void nothingLostWithoutServiceOrTray();
+    void markupShownAsText_data();
+    void markupShownAsText();
+    void replacesItsTopic();
 
 private:
     bool offerService(StandInService::Mode mode);
@@ -159,6 +166,7 @@ void TestNotifier::cleanup()
     standInBus.unregisterService(serviceName);
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName).value());
     standIn.shown.clear();
+    standIn.replaced.clear();
     standIn.unanswered.clear();
 }
 
@@ -213,14 +221,14 @@ void TestNotifier::route()
 
     // Each notification takes exactly one road.
     const QString line = QStringLiteral("%1|%2|").arg(title, text);
-    QCOMPARE(standIn.shown, expected == Notifier::Route::DesktopService
-                                ? QStringList(line + QString::number(warning ? 2 : 1))
-                                : QStringList());
+    // Normal urgency: the program mends what it tells of by itself.
+    QCOMPARE(standIn.shown, expected == Notifier::Route::DesktopService ? QStringList(line + QStringLiteral("1"))
+                                                                        : QStringList());
     QCOMPARE(balloons, expected == Notifier::Route::TrayBalloon ? QStringList(line + QString::number(warning))
                                                                  : QStringList());
     QCOMPARE(kept.size(), expected == Notifier::Route::Kept ? 1 : 0);
     if (expected == Notifier::Route::Kept)
-        QCOMPARE(kept.first(), (QList<QVariant>{title, text, warning}));
+        QCOMPARE(kept.first(), (QList<QVariant>{title, text, warning, title}));
     if (expected == Notifier::Route::DesktopService) {
         QCOMPARE(standIn.appName, QStringLiteral("OSTREL reporter"));
         QCOMPARE(standIn.icon, QStringLiteral("ostrel-reporter"));
@@ -242,6 +250,77 @@ void TestNotifier::nothingLostWithoutServiceOrTray()
         keptTexts << arguments.at(1).toString();
     keptTexts.sort();
     QCOMPARE(keptTexts, QStringList({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+}
+
+void TestNotifier::markupShownAsText_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QString>("name");
+
+    const QStringList names{QStringLiteral("<img width=12000 height=12000>"), QStringLiteral("<b>x</b>"),
+                            QStringLiteral("a &lt; b &amp; c")};
+    for (const QString &name : names) {
+        QTest::addRow("service: %s", qPrintable(name)) << int(StandInService::Answers) << name;
+        QTest::addRow("balloon: %s", qPrintable(name)) << -1 << name;
+    }
+}
+
+void TestNotifier::markupShownAsText()
+{
+    QFETCH(int, service);
+    QFETCH(QString, name);
+
+    if (service >= 0)
+        QVERIFY(offerService(StandInService::Mode(service)));
+    QStringList balloons;
+    Notifier::Options options;
+    options.serviceTimeoutMs = 1000;
+    options.trayBalloon = [&balloons](const QString &, const QString &text, bool) {
+        balloons << text;
+        return true;
+    };
+    Notifier notifier(options);
+    QSignalSpy routed(&notifier, &Notifier::routed);
+    const QString text = QStringLiteral("The report of 1v1 against %1 has not reached the league.").arg(name);
+    notifier.notify(QStringLiteral("Report not sent"), text, true);
+    QVERIFY(routed.wait(10000));
+    if (service >= 0) {
+        // The service lays out its body's markup: the name arrives escaped,
+        // so it reads back as itself.
+        QCOMPARE(standIn.shown.size(), 1);
+        const QString body = standIn.shown.first().section(QLatin1Char('|'), 1, 1);
+        QCOMPARE(body, text.toHtmlEscaped());
+        QTextDocument document;
+        document.setHtml(body);
+        QCOMPARE(document.toPlainText(), text);
+    } else {
+        QCOMPARE(balloons, QStringList(text));
+        // The real balloon is a label that takes rich text when it sees
+        // markup: what it is given never looks like markup.
+        const QString shown = PlainText::inert(text);
+        QVERIFY2(!Qt::mightBeRichText(shown), qPrintable(shown));
+        QLabel label(shown);
+        QVERIFY(label.sizeHint().width() < 2000);
+        QVERIFY(label.sizeHint().height() < 200);
+        QCOMPARE(QString(shown).remove(QChar(0x2060)), text);
+    }
+}
+
+void TestNotifier::replacesItsTopic()
+{
+    QVERIFY(offerService(StandInService::Answers));
+    Notifier notifier;
+    QSignalSpy routed(&notifier, &Notifier::routed);
+    const QString topic = QStringLiteral("report");
+    notifier.notify(QStringLiteral("Report not sent"), QStringLiteral("failing"), true, topic);
+    QVERIFY(routed.wait(10000));
+    notifier.notify(QStringLiteral("OSTREL reporter"), QStringLiteral("other"), false);
+    QVERIFY(routed.wait(10000));
+    notifier.notify(QStringLiteral("Report sent"), QStringLiteral("through"), false, topic);
+    QVERIFY(routed.wait(10000));
+    QCOMPARE(standIn.shown.size(), 3);
+    // The "sent" one takes the place of the failure; others stand alone.
+    QCOMPARE(standIn.replaced, (QList<uint>{0, 0, 101}));
 }
 
 // The private bus is the session bus before Qt first looks for one.

@@ -3,6 +3,7 @@
 #include "httpserver.h"
 #include "temphome.h"
 #include "testservices.h"
+#include "reporting/version.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,8 @@ private slots:
     void hiddenWithoutTrayShowsWindow();
     void debugLines_data();
     void debugLines();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
 
 private:
     HttpServer server;
@@ -247,6 +250,43 @@ void TestProgram::debugLines()
     // Offscreen there is no tray, and the program says so in a debug line.
     QCOMPARE(run.errorText().contains(QStringLiteral("ostrel.app: no system tray")), expected);
     QCOMPARE(run.errorText().contains(QStringLiteral("ostrel.")), expected);
+}
+
+void TestProgram::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("--version") << QStringLiteral("--version") << programVersion();
+    QTest::newRow("-v") << QStringLiteral("-v") << programVersion();
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("--log-file <path>");
+    QTest::newRow("-h") << QStringLiteral("-h") << QStringLiteral("--league-url <url>");
+}
+
+void TestProgram::answersWithoutDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, printed);
+
+    // As on a server or in a terminal without a desktop: no display, and
+    // Qt left to pick its platform.
+    TempHome home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("DISPLAY"), QString());
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {option});
+    QVERIFY(process.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, qPrintable(err));
+    QVERIFY2(out.contains(printed), qPrintable(out));
+    QVERIFY2(!err.contains(QStringLiteral("display")), qPrintable(err));
+    QVERIFY(!QFile::exists(home.path() + QStringLiteral("/.local/share/OSTREL")));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

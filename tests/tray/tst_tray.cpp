@@ -30,6 +30,7 @@ struct Notification
     QString title;
     QString text;
     bool warning = false;
+    QString topic;
 };
 
 // A main window with its desktop shell, the tray there or not.
@@ -43,8 +44,9 @@ struct Desktop
         DesktopShell::Seams shellSeams;
         shellSeams.tray.trayAvailable = [trayAvailable] { return trayAvailable; };
         if (ownNotifications) {
-            shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning) {
-                notifications.append({title, text, warning});
+            shellSeams.tray.notify = [this](const QString &title, const QString &text, bool warning,
+                                            const QString &topic) {
+                notifications.append({title, text, warning, topic});
             };
         }
         shellSeams.settings.chooseLogFile = [](QWidget *, const QString &) { return QString(); };
@@ -298,6 +300,20 @@ void TestTray::notifications()
     QVERIFY(desktop.notifications.at(1).text.contains(QStringLiteral("2026")));
     QVERIFY(!desktop.notifications.at(1).text.contains(QStringLiteral("00005678")));
     QVERIFY(desktop.notifications.at(1).warning);
+
+    // One notification per change, not per report, each in place of the
+    // last: more failing reports add none, the first to get through says
+    // so, the rest of the backlog adds none.
+    emit desktop.window.reportFailingLong(first->matchKey(),
+                                          QDateTime(QDate(2026, 3, 1), QTime(20, 16)));
+    QCOMPARE(desktop.notifications.size(), 2);
+    emit desktop.window.reportAcceptedAfterFailure(second->matchKey());
+    emit desktop.window.reportAcceptedAfterFailure(first->matchKey());
+    QCOMPARE(desktop.notifications.size(), 3);
+    QCOMPARE(desktop.notifications.at(2).title, QStringLiteral("Report sent"));
+    QVERIFY(!desktop.notifications.at(2).warning);
+    for (const Notification &notification : qAsConst(desktop.notifications))
+        QCOMPARE(notification.topic, TrayIcon::reportTopic());
 }
 
 void TestTray::waitingReports()
@@ -337,7 +353,7 @@ void TestTray::notificationKeptInTheBar()
     emit desktop.window.reportFailingLong(QStringLiteral("00009999"),
                                           QDateTime(QDate(2026, 3, 1), QTime(20, 15)));
     MessageBar *bar = desktop.window.messageBar();
-    const QString key = QStringLiteral("notice:Report not sent");
+    const QString key = QStringLiteral("notice:") + TrayIcon::reportTopic();
     QTRY_VERIFY_WITH_TIMEOUT(bar->hasMessage(key), 10000);
     QVERIFY2(bar->text(key).startsWith(QStringLiteral("Report not sent: The report of ")),
              qPrintable(bar->text(key)));
@@ -345,6 +361,11 @@ void TestTray::notificationKeptInTheBar()
     desktop.tray()->showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop.window));
     QVERIFY(bar->entry(key)->isVisible());
+
+    // The report gets through: the bar says so in place of the failure.
+    emit desktop.window.reportAcceptedAfterFailure(QStringLiteral("00009999"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->text(key).startsWith(QStringLiteral("Report sent: ")), 10000);
+    QCOMPARE(bar->keys().filter(QStringLiteral("notice:")), QStringList(key));
 }
 
 void TestTray::settingsEntryOpensDialog()

@@ -88,13 +88,19 @@ session_start_standin() {
 
 session_build() {
     local url="http://127.0.0.1:$port"
-    say "Building into $build_dir (league and Steam at $url)..."
+    say "Building into $build_dir (league and Steam at $url); a first build takes some minutes..."
     cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_TOOLS=ON \
-        -DOSTREL_LEAGUE_URL="$url" -DOSTREL_STEAM_URL="$url" >"$work/build.log" 2>&1 \
-        && cmake --build "$build_dir" -j "$jobs" --target ostrel-reporter gamesim \
-            >>"$work/build.log" 2>&1
+        -DOSTREL_LEAGUE_URL="$url" -DOSTREL_STEAM_URL="$url" >"$work/build.log" 2>&1
     local status=$?
+    if [ $status -eq 0 ]; then
+        # The build's progress, a line per step; everything else goes to the log.
+        cmake --build "$build_dir" -j "$jobs" --target ostrel-reporter gamesim 2>&1 \
+            | tee -a "$work/build.log" \
+            | { grep --line-buffered -E '^\[ *[0-9]+(%|/[0-9]+)\] (Building|Linking|Automatic)' || true; } \
+            | sed -u 's/^/  /' >&2
+        status=${PIPESTATUS[0]}
+    fi
     if [ $status -ne 0 ]; then
         tail -n 40 "$work/build.log" >&2
         say "The build failed (full log above)."
