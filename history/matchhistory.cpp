@@ -192,14 +192,26 @@ void MatchHistory::load()
         bool refusedForGood;
     };
     std::vector<Waiting> waiting;
+    // A newer version's report is that version's to send.
+    const auto queue = [&](MatchStore::Entry &entry, const Match &match) {
+        if (match.reported || entry.keptByNewer)
+            return;
+        if (entry.document.isEmpty())
+            entry.document = matchReportDocument(match);
+        // Refused by the league with no next try: it waits to be asked for.
+        // One kept only for want of an address goes out once there is one.
+        const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid()
+            && match.reportError != QLatin1String(ReportUploader::noAddressReason);
+        waiting.push_back({match.matchKey(), entry.document, replayPath(match, documents),
+                           entry.tries, entry.failingSince, refusedForGood});
+    };
     // The store keeps each match key once.
     for (MatchStore::Entry &entry : entries) {
-        const QString key = entry.match->matchKey();
         Match &match = *entry.match;
-        const int listed = rows.value(key, -1);
+        const int listed = rowOf(match.matchKey());
         if (listed >= 0) {
             // Listed while the store could not be opened: the stored row
-            // wins, and the match is not written nor sent a second time.
+            // wins, and the match is neither written nor sent a second time.
             if (!unsaved.contains(listed))
                 continue;
             unsaved.remove(listed);
@@ -209,29 +221,12 @@ void MatchHistory::load()
             shown.reportError = match.reportError;
             shown.nextTry = match.nextTry;
             emit reportStateChanged(listed);
-            if (match.reported || entry.keptByNewer)
-                continue;
-            if (entry.document.isEmpty())
-                entry.document = matchReportDocument(match);
-            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid()
-                && match.reportError != QLatin1String(ReportUploader::noAddressReason);
-            waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
-                               entry.failingSince, refusedForGood});
+            queue(entry, match);
             continue;
         }
         if (!match.registeredAt.isValid())
             match.registeredAt = QDateTime::currentDateTime();
-        // A newer version's report is that version's to send.
-        if (!match.reported && !entry.keptByNewer) {
-            if (entry.document.isEmpty())
-                entry.document = matchReportDocument(match);
-            // Refused by the league with no next try: it waits to be asked for.
-            // One kept only for want of an address goes out once there is one.
-            const bool refusedForGood = !match.reportError.isEmpty() && !match.nextTry.isValid()
-                && match.reportError != QLatin1String(ReportUploader::noAddressReason);
-            waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
-                               entry.failingSince, refusedForGood});
-        }
+        queue(entry, match);
         batch.push_back(std::move(match));
     }
     append(batch);

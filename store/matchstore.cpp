@@ -586,6 +586,13 @@ MatchStore::Opened MatchStore::open()
         }
     }
     const QString target = writtenPath();
+    // SQLite opens a file it may not write for reading alone: that is no
+    // access, not a failure that passes.
+    if (check == Check::Fine && !QFileInfo(target).isWritable()) {
+        fail(QStringLiteral("open ") + target, QStringLiteral("no write access"));
+        errorCode = 8; // SQLITE_READONLY
+        check = Check::Failed;
+    }
     if (check == Check::Fine) {
         tune();
         kept = true;
