@@ -139,6 +139,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     openStore();
     history = new MatchHistory(store.get(), uploader, profiles);
     history->setDocumentsFolder([this] { return gameDocuments(); });
+    history->setStoreRetryPauses(services.firstRetryMs, services.longestRetryMs);
     // A store that fails now and then is tried again: said in the status bar
     // while it lasts, never in a box that waits for an answer.
     connect(history, &MatchHistory::storeFailed, this, [this](const QString &message) {
@@ -254,6 +255,11 @@ void MainWindow::openStore()
             QStringLiteral("The list of earlier matches could not be read, so a new one was "
                            "started. The old file was kept as %1.")
                 .arg(QDir::toNativeSeparators(store->movedAsidePath())));
+        break;
+    case MatchStore::Opened::Beside:
+        tellStoreProblem(store->newerMessage());
+        break;
+    case MatchStore::Opened::NotYet: // tried again by the history, said in the status bar
         break;
     case MatchStore::Opened::NotKept:
         tellStoreProblem(QString());

@@ -183,6 +183,13 @@ void MatchHistory::load()
 {
     if (!store)
         return;
+    // A store that could not be opened at start is tried again as a write
+    // that failed; the matches wait for it.
+    if (store->opensLater()) {
+        if (!storeRetryTimer.isActive())
+            storeWriteFailed(false);
+        return;
+    }
     std::vector<MatchStore::Entry> entries = store->load();
     if (entries.empty())
         return;
@@ -200,22 +207,42 @@ void MatchHistory::load()
         bool refusedForGood;
     };
     std::vector<Waiting> waiting;
+    // A newer version's report is that version's to send.
+    const auto queue = [&](MatchStore::Entry &entry, const Match &match) {
+        if (match.reported || entry.keptByNewer)
+            return;
+        if (entry.document.isEmpty())
+            entry.document = matchReportDocument(match);
+        // Refused for good: it waits to be asked for. One kept only for want
+        // of an address goes out once there is one.
+        waiting.push_back({match.matchKey(), entry.document, replayPath(match, documents),
+                           entry.tries, entry.failingSince,
+                           match.lastTry == Match::LastTry::Refused});
+    };
     // The store keeps each match key once.
     for (MatchStore::Entry &entry : entries) {
-        const QString key = entry.match->matchKey();
-        if (rows.contains(key))
-            continue;
         Match &match = *entry.match;
+        const int listed = rowOf(match.matchKey());
+        if (listed >= 0) {
+            // Listed while the store could not be opened: the stored row
+            // wins, and the match is neither written nor sent a second time.
+            if (!unsaved.contains(listed))
+                continue;
+            unsaved.remove(listed);
+            Match &shown = matches[std::size_t(listed)];
+            shown.reported = match.reported;
+            shown.reportedAt = match.reportedAt;
+            shown.reportError = match.reportError;
+            shown.nextTry = match.nextTry;
+            shown.lastTry = match.lastTry;
+            updateReportState(listed);
+            emit reportStateChanged(listed);
+            queue(entry, match);
+            continue;
+        }
         if (!match.registeredAt.isValid())
             match.registeredAt = QDateTime::currentDateTime();
-        if (!match.reported) {
-            if (entry.document.isEmpty())
-                entry.document = matchReportDocument(match);
-            // Refused for good: it waits to be asked for. One kept only for
-            // want of an address goes out once there is one.
-            waiting.push_back({key, entry.document, replayPath(match, documents), entry.tries,
-                               entry.failingSince, match.lastTry == Match::LastTry::Refused});
-        }
+        queue(entry, match);
         batch.push_back(std::move(match));
     }
     append(batch);
@@ -306,8 +333,25 @@ bool MatchHistory::storesReports() const
     return store && store->isKept();
 }
 
+// The store that could not be opened at start, tried again: what it holds
+// is listed, and the matches that waited for it are then written unless it
+// holds them already.
+bool MatchHistory::openStoreLater()
+{
+    const MatchStore::Opened opened = store->open();
+    if (opened == MatchStore::Opened::NotYet)
+        return false;
+    qCDebug(lcHistory).noquote() << "store opened on a later try:" << store->writtenPath();
+    load();
+    return true;
+}
+
 bool MatchHistory::writePending()
 {
+    if (store && store->opensLater() && !openStoreLater()) {
+        storeWriteFailed();
+        return false;
+    }
     if (!unsaved.isEmpty()) {
         const QList<int> waitingRows = unsaved.keys();
         if (storesReports()) {
@@ -360,7 +404,7 @@ bool MatchHistory::writePending()
     return true;
 }
 
-void MatchHistory::storeWriteFailed()
+void MatchHistory::storeWriteFailed(bool tellNow)
 {
     ++storeFailures;
     int pause = firstStorePauseMs;
@@ -374,12 +418,29 @@ void MatchHistory::storeWriteFailed()
         storeRetryTimer.start(pause);
     if (storeFailures != 1)
         return;
-    emit storeFailed(
-        QStringLiteral("The list of matches could not be saved (%1). The new matches are kept "
-                       "in memory and their reports wait until they are saved; saving is tried "
-                       "again on its own. Free disk space or close the program that holds the "
-                       "file, and keep this program running.")
-            .arg(store->lastError()));
+    const QString message = store->opensLater()
+        ? QStringLiteral("The list of matches could not be opened (%1). The matches played now "
+                         "are listed and their reports wait until they are saved; opening it is "
+                         "tried again on its own. Close the program that holds the file or free "
+                         "disk space, and keep this program running.")
+              .arg(store->lastError())
+        : QStringLiteral("The list of matches could not be saved (%1). The new matches are kept "
+                         "in memory and their reports wait until they are saved; saving is tried "
+                         "again on its own. Free disk space or close the program that holds the "
+                         "file, and keep this program running.")
+              .arg(store->lastError());
+    if (tellNow) {
+        emit storeFailed(message);
+        return;
+    }
+    // At start: told once the window listens, unless the store opened by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (storeFailures > 0)
+                emit storeFailed(message);
+        },
+        Qt::QueuedConnection);
 }
 
 void MatchHistory::retryStore()

@@ -45,7 +45,9 @@ public:
     // doubling up to the longest (as for uploads: 30 s to 30 min).
     void setStoreRetryPauses(int firstMs, int longestMs);
 
-    // Lists the stored history in one batch and queues every report that waits.
+    // Lists the stored history in one batch and queues every report that
+    // waits. A store that could not be opened yet is tried again with the
+    // store-retry pauses, and listed once it opens.
     void load();
 
     int count() const { return int(matches.size()); }
@@ -143,7 +145,9 @@ private:
     // Writes what waits for the store (new rows first, then report states);
     // false when a write failed again.
     bool writePending();
-    void storeWriteFailed();
+    bool openStoreLater();
+    // `tellNow` false: the player is told once the event loop comes back.
+    void storeWriteFailed(bool tellNow = true);
     void retryStore();
     void profileChanged(const QByteArray &steamId);
     // Decides the row's report state again and keeps the counts.

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +51,12 @@ const QString tableSchema = QStringLiteral(
     " failing_since INTEGER,"
     " ended_date_time TEXT,"
     " players_data BLOB)");
+
+// What a file says of itself beyond its schema version: "oldest_writer",
+// the oldest schema whose program may still write it (a change that only
+// adds, as players_data did, leaves older copies writing).
+const QString metaSchema = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value)");
 
 // The columns schema 1 had, all kept by the step to schema 2.
 const QString schema1Columns = QStringLiteral(
@@ -315,6 +322,32 @@ bool readPlayers(const QByteArray &json, QList<Player> &players)
     return true;
 }
 
+// The file this version keeps its matches in when the given one belongs to
+// a newer version: matches.sqlite -> matches-v2.sqlite, in the same folder.
+QString besidePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    return info.path() + QLatin1Char('/') + info.completeBaseName()
+           + QStringLiteral("-v%1").arg(MatchStore::schemaVersion)
+           + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+// Failures that pass: the file is held by another program, the disk is full
+// or hiccups. Anything else (no access, no folder) stays.
+bool passes(int code)
+{
+    return code == 5 || code == 6 || code == 7 || code == 10 || code == 13 || code == 15;
+}
+
+void removeConnection(const QString &name)
+{
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
 } // namespace
 
 MatchStore::MatchStore(const QString &filePath)
@@ -322,20 +355,25 @@ MatchStore::MatchStore(const QString &filePath)
 {
     static std::atomic<int> serial{0};
     connection = QStringLiteral("ostrel-store-%1").arg(++serial);
+    newerConnection = connection + QStringLiteral("-newer");
 }
 
 MatchStore::~MatchStore()
 {
     close();
+    closeNewer();
 }
 
 void MatchStore::close()
 {
-    if (QSqlDatabase::contains(connection)) {
-        QSqlDatabase::database(connection, false).close();
-        QSqlDatabase::removeDatabase(connection);
-    }
+    removeConnection(connection);
     kept = false;
+}
+
+void MatchStore::closeNewer()
+{
+    removeConnection(newerConnection);
+    newerReadable = false;
 }
 
 bool MatchStore::fail(const QString &what, const QString &why)
@@ -353,19 +391,26 @@ bool MatchStore::exec(const QString &statement)
     return true;
 }
 
-bool MatchStore::openFile(bool readOnly)
+bool MatchStore::openFile(const QString &connectionName, const QString &file, bool readOnly)
 {
-    close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    removeConnection(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!db.isValid())
         return fail(QStringLiteral("no SQLite driver"), db.lastError().text());
-    db.setDatabaseName(path);
+    db.setDatabaseName(file);
     // Another copy of the program may hold the file for a moment.
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open())
-        return fail(QStringLiteral("open ") + path, db.lastError().text());
+    if (!db.open()) {
+        errorCode = db.lastError().nativeErrorCode().toInt() & 0xff;
+        return fail(QStringLiteral("open ") + file, db.lastError().text());
+    }
     return true;
+}
+
+MatchStore::Check MatchStore::openWritable(const QString &file)
+{
+    return openFile(connection, file, false) ? prepareSchema(false) : Check::Failed;
 }
 
 MatchStore::Check MatchStore::failWith(const QString &what, const QSqlError &sqlError)
@@ -373,9 +418,8 @@ MatchStore::Check MatchStore::failWith(const QString &what, const QSqlError &sql
     fail(what, sqlError.text());
     // SQLITE_CORRUPT and SQLITE_NOTADB: the file itself is bad. Anything else
     // (busy, locked, no space, no access) is no reason to move it away.
-    const QString code = sqlError.nativeErrorCode();
-    return code == QLatin1String("11") || code == QLatin1String("26") ? Check::Damaged
-                                                                       : Check::Failed;
+    errorCode = sqlError.nativeErrorCode().toInt() & 0xff;
+    return errorCode == 11 || errorCode == 26 ? Check::Damaged : Check::Failed;
 }
 
 // Fine when the file holds our table (made here if the file is new), at a
@@ -389,10 +433,6 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         return failWith(QStringLiteral("read version"), query.lastError());
     const int version = query.value(0).toInt();
     query.finish();
-    if (version > schemaVersion) {
-        fail(QStringLiteral("schema"), QStringLiteral("written by a newer version (%1)").arg(version));
-        return Check::Damaged;
-    }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
         return failWith(QStringLiteral("read schema"), query.lastError());
     const bool empty = query.value(0).toInt() == 0;
@@ -402,22 +442,46 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         return Check::Damaged;
     }
     fileVersion = version;
-    if (version == schemaVersion)
-        return addPlayersData(readOnly);
+    int oldest = version;
+    bool recorded = false;
+    if (!empty) {
+        const Check check = readOldestWriter(version, &oldest, &recorded);
+        if (check != Check::Fine)
+            return check;
+    }
+    if (oldest > schemaVersion) {
+        fail(QStringLiteral("schema"), QStringLiteral("written by a newer version (%1) that only "
+                                                      "versions from %2 on may write")
+                                           .arg(version)
+                                           .arg(oldest));
+        return Check::Newer;
+    }
+    // A newer file that this version may write is written as it is, and
+    // keeps what it says of itself.
+    if (version >= schemaVersion) {
+        const Check check = addPlayersData(readOnly);
+        if (check != Check::Fine || readOnly || recorded || version > schemaVersion)
+            return check;
+        return recordOldestWriter();
+    }
     if (readOnly) {
         if (version == 0)
             return Check::Failed;
         return addPlayersData(readOnly); // read as it is
     }
-    if (version > 0)
-        return migrate(version);
+    if (version > 0) {
+        const Check check = migrate(version);
+        return check == Check::Fine ? recordOldestWriter() : check;
+    }
     // A new file: WAL keeps a reader and a writer apart and makes each commit cheap.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         return failWith(QStringLiteral("WAL"), query.lastError());
     query.finish();
     if (!db.transaction())
         return failWith(QStringLiteral("begin"), db.lastError());
-    if (!query.exec(tableSchema.arg(QStringLiteral("matches")))
+    if (!query.exec(tableSchema.arg(QStringLiteral("matches"))) || !query.exec(metaSchema)
+        || !query.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('oldest_writer', %1)")
+                           .arg(oldestWriter))
         || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion))) {
         const QSqlError sqlError = query.lastError();
         db.rollback();
@@ -427,6 +491,48 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         return failWith(QStringLiteral("commit"), db.lastError());
     fileVersion = schemaVersion;
     hasPlayersData = true;
+    return Check::Fine;
+}
+
+// The oldest schema whose program may write the file, as the file says.
+// Versions before this one wrote nothing of it: such a file is written by
+// its own version and newer ones only.
+MatchStore::Check MatchStore::readOldestWriter(int version, int *oldest, bool *recorded)
+{
+    *oldest = version;
+    *recorded = false;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'"))
+        || !query.next())
+        return failWith(QStringLiteral("read meta"), query.lastError());
+    const bool hasMeta = query.value(0).toInt() > 0;
+    query.finish();
+    if (!hasMeta)
+        return Check::Fine;
+    if (!query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'oldest_writer'")))
+        return failWith(QStringLiteral("read oldest writer"), query.lastError());
+    if (query.next()) {
+        bool ok = false;
+        const int value = query.value(0).toInt(&ok);
+        if (ok && value > 0) {
+            *oldest = value;
+            *recorded = true;
+        }
+    }
+    return Check::Fine;
+}
+
+// Said once in a file of this schema, so that an older copy that knows to
+// ask does not write it, and a newer one that only adds leaves this one writing.
+MatchStore::Check MatchStore::recordOldestWriter()
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(metaSchema)
+        || !query.exec(QStringLiteral(
+                           "INSERT OR IGNORE INTO meta (key, value) VALUES ('oldest_writer', %1)")
+                           .arg(oldestWriter)))
+        return failWith(QStringLiteral("record oldest writer"), query.lastError());
     return Check::Fine;
 }
 
@@ -485,31 +591,115 @@ MatchStore::Check MatchStore::migrate(int from)
 MatchStore::Opened MatchStore::open()
 {
     movedAside.clear();
+    written.clear();
+    waiting = false;
+    newer = 0;
+    errorCode = 0;
+    close();
+    closeNewer();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const bool exists = QFileInfo(path).isFile();
-    Check check = openFile(false) ? prepareSchema(false) : Check::Failed;
+    Check check = openWritable(path);
+    if (check == Check::Newer) {
+        // Left as it is, read where it can be; this version writes its own
+        // file beside it.
+        newer = fileVersion;
+        close();
+        openNewerForReading();
+        written = besidePath(path);
+        check = openWritable(written);
+        if (check == Check::Newer) {
+            close();
+            return Opened::NotKept;
+        }
+    }
+    const QString target = writtenPath();
+    // SQLite opens a file it may not write for reading alone: that is no
+    // access, not a failure that passes.
+    if (check == Check::Fine && !QFileInfo(target).isWritable()) {
+        fail(QStringLiteral("open ") + target, QStringLiteral("no write access"));
+        errorCode = 8; // SQLITE_READONLY
+        check = Check::Failed;
+    }
     if (check == Check::Fine) {
         tune();
         kept = true;
-        return Opened::Kept;
+        return newer > 0 ? Opened::Beside : Opened::Kept;
     }
     close();
-    if (check == Check::Damaged && moveAside()) {
-        if (openFile(false) && prepareSchema(false) == Check::Fine) {
+    if (check == Check::Damaged && moveAside(target)) {
+        if (openWritable(target) == Check::Fine) {
             tune();
             kept = true;
-            return Opened::Replaced;
+            return newer > 0 ? Opened::Beside : Opened::Replaced;
         }
         close();
         return Opened::NotKept;
     }
+    // Held by another program, or the disk is full: tried again later.
+    if (check == Check::Failed && passes(errorCode)) {
+        waiting = true;
+        return Opened::NotYet;
+    }
     // A file we may read but not write (a read-only folder): list its
     // history, keep nothing new.
     const QString why = error;
-    if (exists && check != Check::Damaged && !(openFile(true) && prepareSchema(true) == Check::Fine))
+    if (exists && newer == 0 && check != Check::Damaged
+        && !(openFile(connection, path, true) && prepareSchema(true) == Check::Fine))
         close();
     error = why;
     return Opened::NotKept;
+}
+
+// The newer version's file, read only, if its table has what a match needs.
+bool MatchStore::openNewerForReading()
+{
+    newerReadable = false;
+    if (!openFile(newerConnection, path, true))
+        return false;
+    QSqlQuery query(QSqlDatabase::database(newerConnection, false));
+    bool readable = query.exec(QStringLiteral("SELECT %1 FROM matches LIMIT 0").arg(schema1Columns));
+    query.finish();
+    const auto hasColumn = [&query, &readable](const char *name) {
+        readable = readable
+                   && query.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('matches')"
+                                                " WHERE name = '%1'")
+                                     .arg(QLatin1String(name)))
+                   && query.next();
+        const bool has = readable && query.value(0).toInt() > 0;
+        query.finish();
+        return has;
+    };
+    newerHasDateTime = hasColumn("ended_date_time");
+    newerHasPlayersData = hasColumn("players_data");
+    if (!readable) {
+        fail(QStringLiteral("read newer file"), query.lastError().text());
+        closeNewer();
+        return false;
+    }
+    newerReadable = true;
+    return true;
+}
+
+QString MatchStore::newerMessage() const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QString own = QDir::toNativeSeparators(writtenPath());
+    if (newerReadable) {
+        return QStringLiteral(
+                   "The list of matches in %1 was written by a newer version of this program, "
+                   "which this version may not change. It was left as it is: its matches are "
+                   "listed, and their reports are left to the newer version. The matches played "
+                   "now are kept in %2 and reported as usual. To have every match in one list "
+                   "again, use the newer version.")
+            .arg(file, own);
+    }
+    return QStringLiteral(
+               "The list of matches in %1 was written by a newer version of this program, "
+               "which this version cannot read. It was left as it is, and its reports are left "
+               "to the newer version. The matches played now are kept in %2 and reported as "
+               "usual. To see every match again, use the newer version.")
+        .arg(file, own);
 }
 
 void MatchStore::tune()
@@ -521,40 +711,63 @@ void MatchStore::tune()
     exec(QStringLiteral("PRAGMA cache_size=-256"));
 }
 
-bool MatchStore::moveAside()
+bool MatchStore::moveAside(const QString &file)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".damaged-") + stamp;
+    QString target = file + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, target))
-        return fail(QStringLiteral("move aside"), QStringLiteral("cannot rename ") + path);
+        target = file + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(file, target))
+        return fail(QStringLiteral("move aside"), QStringLiteral("cannot rename ") + file);
     // The journal files belong to the old file: they go with it.
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(path + suffix))
-            QFile::rename(path + suffix, target + suffix);
+        if (QFileInfo::exists(file + suffix))
+            QFile::rename(file + suffix, target + suffix);
     }
     movedAside = target;
-    qCDebug(lcStore).noquote() << "store: moved" << path << "aside to" << target;
+    qCDebug(lcStore).noquote() << "store: moved" << file << "aside to" << target;
     return true;
 }
 
 std::vector<MatchStore::Entry> MatchStore::load()
 {
     std::vector<Entry> entries;
+    QSet<QString> newerKeys;
+    if (newerReadable) {
+        entries = loadFrom(newerConnection, newerHasDateTime, newerHasPlayersData);
+        for (Entry &entry : entries) {
+            entry.keptByNewer = true;
+            newerKeys.insert(entry.match->matchKey());
+        }
+    }
     if (!QSqlDatabase::contains(connection))
         return entries;
-    QSqlQuery query(QSqlDatabase::database(connection, false));
+    std::vector<Entry> own = loadFrom(connection, fileVersion >= 2, hasPlayersData);
+    if (entries.empty())
+        return own;
+    // A match both files hold is the newer version's: it sent the report, or will.
+    for (Entry &entry : own) {
+        if (!newerKeys.contains(entry.match->matchKey()))
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionName,
+                                                    bool withDateTime, bool withPlayersData)
+{
+    std::vector<Entry> entries;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
             " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2"
             " FROM matches ORDER BY rowid")
-            .arg(fileVersion >= 2 ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
-                 hasPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
+            .arg(withDateTime ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
+                 withPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
                  // The text form only where the fast one is missing.
-                 hasPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
+                 withPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
                                 : QStringLiteral("players")))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
@@ -615,24 +828,30 @@ std::vector<MatchStore::Entry> MatchStore::load()
 
 bool MatchStore::contains(const QString &matchKey)
 {
-    if (!QSqlDatabase::contains(connection))
-        return false;
-    QSqlQuery query(QSqlDatabase::database(connection, false));
-    query.prepare(QStringLiteral("SELECT 1 FROM matches WHERE match_key = ?"));
-    query.addBindValue(matchKey);
-    return query.exec() && query.next();
+    for (const QString &name : {connection, newerConnection}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlQuery query(QSqlDatabase::database(name, false));
+        query.prepare(QStringLiteral("SELECT 1 FROM matches WHERE match_key = ?"));
+        query.addBindValue(matchKey);
+        if (query.exec() && query.next())
+            return true;
+    }
+    return false;
 }
 
 QByteArray MatchStore::reportDocument(const QString &matchKey)
 {
-    if (!QSqlDatabase::contains(connection))
-        return QByteArray();
-    QSqlQuery query(QSqlDatabase::database(connection, false));
-    query.prepare(QStringLiteral("SELECT report FROM matches WHERE match_key = ?"));
-    query.addBindValue(matchKey);
-    if (!query.exec() || !query.next())
-        return QByteArray();
-    return query.value(0).toByteArray();
+    for (const QString &name : {connection, newerConnection}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlQuery query(QSqlDatabase::database(name, false));
+        query.prepare(QStringLiteral("SELECT report FROM matches WHERE match_key = ?"));
+        query.addBindValue(matchKey);
+        if (query.exec() && query.next())
+            return query.value(0).toByteArray();
+    }
+    return QByteArray();
 }
 
 namespace {

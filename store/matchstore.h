@@ -20,6 +20,13 @@ public:
     enum class Opened {
         Kept,        // history is read and written
         Replaced,    // the old file could not be used: moved aside, a new one started
+        // The file belongs to a newer version that this one may not write:
+        // left as it is and listed where it can be read; this version's
+        // matches are kept in a file of its own beside it (writtenPath()).
+        Beside,
+        // The file cannot be opened now (held by another program): nothing is
+        // kept until open() succeeds on a later try.
+        NotYet,
         NotKept,     // nothing can be written: history is not kept this time
     };
 
@@ -30,9 +37,15 @@ public:
         QByteArray document;    // the report as sent, without the replay; only while unreported
         int tries = 0;          // failed uploads since the last accepted one
         QDateTime failingSince; // first failure of the current streak
+        // Read from a newer version's file: its report is that version's to
+        // send, so this one never sends it.
+        bool keptByNewer = false;
     };
 
     static constexpr int schemaVersion = 2;
+    // The oldest schema whose program may still write a file of this one;
+    // kept in the file, so that an older copy knows whether it may write.
+    static constexpr int oldestWriter = 2;
 
     explicit MatchStore(const QString &filePath);
     ~MatchStore();
@@ -41,9 +54,21 @@ public:
 
     Opened open();
     bool isKept() const { return kept; }
+    // open() found the file held by another program: open() again later.
+    bool opensLater() const { return waiting; }
     QString filePath() const { return path; }
+    // The file new matches go to: filePath(), or the one beside it when the
+    // file belongs to a newer version.
+    QString writtenPath() const { return written.isEmpty() ? path : written; }
+    // The schema of a newer version's file that was left as it is, else 0.
+    int newerVersion() const { return newer; }
+    // Whether the newer version's matches could be read.
+    bool newerListed() const { return newerReadable; }
     // Where an unusable file was moved by open().
     QString movedAsidePath() const { return movedAside; }
+    // What the player is told when open() left a newer version's file as
+    // it is (Opened::Beside).
+    QString newerMessage() const;
     // What went wrong last, for the debug output.
     QString lastError() const { return error; }
 
@@ -69,23 +94,38 @@ public:
     void setPageLimit(int pages);
 
 private:
-    enum class Check { Fine, Damaged, Failed };
-    bool openFile(bool readOnly);
+    enum class Check { Fine, Damaged, Failed, Newer };
+    bool openFile(const QString &connectionName, const QString &file, bool readOnly);
+    Check openWritable(const QString &file);
     Check prepareSchema(bool readOnly);
+    Check readOldestWriter(int version, int *oldest, bool *recorded);
+    Check recordOldestWriter();
     Check migrate(int from);
     Check addPlayersData(bool readOnly);
     Check failWith(const QString &what, const QSqlError &sqlError);
+    bool openNewerForReading();
+    std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
+                                bool withPlayersData);
     void close();
+    void closeNewer();
     void tune();
-    bool moveAside();
+    bool moveAside(const QString &file);
     bool exec(const QString &statement);
     bool fail(const QString &what, const QString &why);
 
     QString path;
+    QString written; // the file beside a newer version's, when there is one
     QString connection;
+    QString newerConnection; // read only
     QString movedAside;
     QString error;
+    int errorCode = 0; // SQLite's primary result code of the last failure, 0 if none
     bool kept = false;
+    bool waiting = false;
+    int newer = 0;
+    bool newerReadable = false;
+    bool newerHasDateTime = false;
+    bool newerHasPlayersData = false;
     int fileVersion = 0; // the schema of the open file
     bool hasPlayersData = false; // the open file has the players_data column
 };

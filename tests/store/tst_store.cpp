@@ -104,6 +104,63 @@ QMap<QString, bool> storedRows(const QString &path)
     return rows;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first value the statement yields, read without changing the file.
+QVariant peek(const QString &path, const QString &statement)
+{
+    QVariant value;
+    const QString name = QStringLiteral("peek-value");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(statement) && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+// Another program holding the store in exclusive locking mode: nobody else
+// reads or writes the file until it lets go.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        held = db.open() && query.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+               && query.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+               && query.exec(QStringLiteral("COMMIT"));
+    }
+    ~ExclusiveHolder()
+    {
+        release();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void release()
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    bool held = false;
+
+private:
+    const QString name = QStringLiteral("holder");
+};
+
 QSet<int> postedIds(const HttpServer &server)
 {
     QSet<int> ids;
@@ -166,6 +223,9 @@ private slots:
     void historyListedAsStored();
     void unusableStore_data();
     void unusableStore();
+    void newerStoreLeftAsItIs_data();
+    void newerStoreLeftAsItIs();
+    void lockedAtStart();
     void restartWithTheSameLog();
     void killedMidUpload();
     void stoppedDuringCatchUp();
@@ -633,7 +693,6 @@ void TestStore::unusableStore_data()
 
     QTest::newRow("no database") << QStringLiteral("garbage") << true << true;
     QTest::newRow("another program's database") << QStringLiteral("foreign") << true << true;
-    QTest::newRow("written by a newer version") << QStringLiteral("newer") << true << true;
     QTest::newRow("folder cannot be made") << QStringLiteral("parent is a file") << false << false;
 }
 
@@ -651,15 +710,13 @@ void TestStore::unusableStore()
         QVERIFY(file.open(QIODevice::WriteOnly));
         before = QByteArray(5000, '\x5a');
         file.write(before);
-    } else if (damage == QLatin1String("foreign") || damage == QLatin1String("newer")) {
+    } else if (damage == QLatin1String("foreign")) {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery query(db);
-            QVERIFY(query.exec(damage == QLatin1String("foreign")
-                                   ? QStringLiteral("CREATE TABLE notes (text TEXT)")
-                                   : QStringLiteral("PRAGMA user_version=7")));
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("make"));
@@ -703,6 +760,164 @@ void TestStore::unusableStore()
         QCOMPARE(window->matchTable()->model()->index(0, MatchListModel::StatusColumn).data().toString(),
                  QStringLiteral("OK"));
     }
+}
+
+void TestStore::newerStoreLeftAsItIs_data()
+{
+    QTest::addColumn<int>("oldestWriter"); // what the file says of its writers; 0: nothing
+    QTest::addColumn<bool>("readable");    // its table has what this version reads
+    QTest::addColumn<bool>("writtenHere"); // this version may write the file
+
+    QTest::newRow("only newer versions may write") << 3 << true << false;
+    QTest::newRow("says nothing of its writers") << 0 << true << false;
+    QTest::newRow("table this version cannot read") << 3 << false << false;
+    QTest::newRow("the newer change only added: written as usual") << 2 << true << true;
+}
+
+// A history written by a newer version is never moved aside nor replaced:
+// where this version may not write it, it stays byte for byte as it was,
+// this version's matches go to a file beside it, and both are listed.
+void TestStore::newerStoreLeftAsItIs()
+{
+    QFETCH(int, oldestWriter);
+    QFETCH(bool, readable);
+    QFETCH(bool, writtenHere);
+
+    const QString path = home->path() + QStringLiteral("/store/matches.sqlite");
+    const QString beside = home->path() + QStringLiteral("/store/matches-v2.sqlite");
+    {
+        // What the newer version kept: one match reported, one waiting.
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        std::unique_ptr<Match> sent(newMatch(0x31));
+        sent->reported = true;
+        sent->reportedAt = QDateTime::currentDateTime();
+        QVERIFY(store.insert(*sent, "{}"));
+        QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(0x32)), "{\"id\": 50}"));
+    }
+    alterStore(path, QStringLiteral("PRAGMA user_version=3"));
+    alterStore(path, QStringLiteral("ALTER TABLE matches ADD COLUMN rating INTEGER"));
+    alterStore(path, oldestWriter > 0
+                         ? QStringLiteral("UPDATE meta SET value = %1").arg(oldestWriter)
+                         : QStringLiteral("DROP TABLE meta"));
+    if (!readable)
+        alterStore(path, QStringLiteral("ALTER TABLE matches RENAME COLUMN map TO map_name"));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(!before.isEmpty());
+
+    std::unique_ptr<MainWindow> window = startWindow(path);
+    const MatchStore *store = window->matchStore();
+    QVERIFY(store->isKept());
+    QVERIFY(store->movedAsidePath().isEmpty());
+    QCOMPARE(store->writtenPath(), writtenHere ? path : beside);
+    QCOMPARE(seams.storeProblems.size(), writtenHere ? 0 : 1);
+    if (!writtenHere) {
+        const QString told = seams.storeProblems.first();
+        QVERIFY2(told.contains(QStringLiteral("newer version"))
+                     && told.contains(QDir::toNativeSeparators(path))
+                     && told.contains(QDir::toNativeSeparators(beside)),
+                 qPrintable(told));
+    }
+    QCOMPARE(window->matchHistory()->count(), readable ? 2 : 0);
+    registerMatch(*window, newMatch(0x42));
+    QCOMPARE(window->matchHistory()->count(), readable ? 3 : 1);
+    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000042"))->reported);
+    // The newer version's waiting report is that version's to send, unless
+    // the file is shared.
+    QSet<int> sent{0x42};
+    if (writtenHere)
+        sent << 0x32;
+    QTRY_COMPARE(postedIds(*server), sent);
+    window.reset();
+    if (writtenHere) {
+        QVERIFY(!QFileInfo::exists(beside));
+        QVERIFY(storedRows(path).value(QStringLiteral("00000042")));
+        QCOMPARE(peek(path, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(peek(path, QStringLiteral("SELECT value FROM meta WHERE key = 'oldest_writer'"))
+                     .toInt(),
+                 2);
+    } else {
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(storedRows(beside), (QMap<QString, bool>{{QStringLiteral("00000042"), true}}));
+    }
+
+    // Started again, the log hands the same matches over: none is listed
+    // twice nor sent again; a new one shows that the rest went through.
+    seams = TestSeams();
+    window = startWindow(path);
+    QCOMPARE(window->matchHistory()->count(), readable ? 3 : 1);
+    registerMatch(*window, newMatch(0x42));
+    if (readable) {
+        registerMatch(*window, newMatch(0x31));
+        registerMatch(*window, newMatch(0x32));
+    }
+    registerMatch(*window, newMatch(0x43));
+    QCOMPARE(window->matchHistory()->count(), readable ? 4 : 2);
+    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000043"))->reported);
+    window.reset();
+    QCOMPARE(postedIds(*server), sent + QSet<int>{0x43});
+    QCOMPARE(server->requestCount(reportPath), sent.size() + 1);
+    if (!writtenHere)
+        QCOMPARE(fileBytes(path), before);
+}
+
+// Another program holds the store in exclusive locking mode as the program
+// starts: the matches are listed, their reports wait, and once the file is
+// free what it holds is listed, the rest stored and sent, each once.
+void TestStore::lockedAtStart()
+{
+    const QString path = home->path() + QStringLiteral("/store/matches.sqlite");
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        std::unique_ptr<Match> earlier(newMatch(0x31));
+        earlier->reported = true;
+        QVERIFY(store.insert(*earlier, "{}"));
+    }
+    auto holder = std::make_unique<ExclusiveHolder>(path);
+    QVERIFY(holder->held);
+    QVERIFY(!peek(path, QStringLiteral("PRAGMA user_version")).isValid());
+
+    std::unique_ptr<MainWindow> window = startWindow(path);
+    QVERIFY(seams.storeProblems.isEmpty()); // said in the status bar, not in a box
+    QVERIFY(window->matchStore()->opensLater());
+    QTRY_VERIFY(!window->storeText()->text().isEmpty());
+    QVERIFY2(window->storeText()->toolTip().contains(QStringLiteral("could not be opened")),
+             qPrintable(window->storeText()->toolTip()));
+    // The log read at start hands over a match the store holds and a new one.
+    registerMatch(*window, newMatch(0x31));
+    registerMatch(*window, newMatch(0x42));
+    const MatchHistory &history = *window->matchHistory();
+    QCOMPARE(history.count(), 2);
+    QVERIFY(!history.isSaved(0) && !history.isSaved(1));
+    // Tries come and fail while the file is held; nothing is sent.
+    QTest::qWait(1500);
+    QCOMPARE(server->requestCount(reportPath), 0);
+    QCOMPARE(seams.storeProblems.size(), 0);
+
+    holder->release();
+    QTRY_VERIFY_WITH_TIMEOUT(history.find(QStringLiteral("00000042"))->reported, 20000);
+    QVERIFY(window->matchStore()->isKept());
+    QCOMPARE(history.count(), 2);
+    QVERIFY(history.isSaved(0) && history.isSaved(1));
+    QVERIFY(history.find(QStringLiteral("00000031"))->reported);
+    QTRY_VERIFY(window->storeText()->text().isEmpty());
+    QCOMPARE(server->requestCount(reportPath), 1);
+    QCOMPARE(postedIds(*server), QSet<int>{0x42});
+    window.reset();
+    QCOMPARE(storedRows(path), (QMap<QString, bool>{{QStringLiteral("00000031"), true},
+                                                    {QStringLiteral("00000042"), true}}));
+
+    // Started again with the same log: nothing is reported a second time.
+    window = startWindow(path);
+    QCOMPARE(window->matchHistory()->count(), 2);
+    registerMatch(*window, newMatch(0x31));
+    registerMatch(*window, newMatch(0x42));
+    registerMatch(*window, newMatch(0x43));
+    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000043"))->reported);
+    window.reset();
+    QCOMPARE(server->requestCount(reportPath), 2);
+    QCOMPARE(postedIds(*server), (QSet<int>{0x42, 0x43}));
 }
 
 void TestStore::restartWithTheSameLog()
