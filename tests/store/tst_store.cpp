@@ -49,11 +49,11 @@ HttpResponse answer(int status)
 Match *newMatch(int id);
 
 // Hands the match over as the scanner does and registers it at once.
-void registerMatch(MainWindow &window, Match *match)
+void registerMatch(Application &application, Match *match)
 {
     const std::unique_ptr<Match> handedOver(match);
-    window.matchHistory()->take(*handedOver);
-    window.matchHistory()->flush();
+    application.matchHistory()->take(*handedOver);
+    application.matchHistory()->flush();
 }
 
 Match *newMatch(int id)
@@ -131,11 +131,12 @@ int runAsReporter(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     TestSeams seams;
     const QUrl league(QString::fromUtf8(qgetenv(driverVariable)));
-    MainWindow::Services services = testServices(league, QString(), &seams);
+    Application::Services services = testServices(league, QString(), &seams);
     services.scan = ScanEnvironment();
     services.scan.idleSleepMs = 200;
     services.uploadTimeoutMs = 60000;
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     return app.exec();
 }
@@ -171,8 +172,8 @@ private slots:
     void longHistoryReadWhole();
 
 private:
-    std::unique_ptr<MainWindow> startWindow(const QString &storePath, bool realScanner = false);
-    bool allReported(MainWindow *window) const;
+    std::unique_ptr<Application> startProgram(const QString &storePath, bool realScanner = false);
+    bool allReported(Application *application) const;
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
@@ -204,20 +205,20 @@ void TestStore::cleanup()
     home.reset();
 }
 
-std::unique_ptr<MainWindow> TestStore::startWindow(const QString &storePath, bool realScanner)
+std::unique_ptr<Application> TestStore::startProgram(const QString &storePath, bool realScanner)
 {
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.storePath = storePath;
     if (realScanner) {
         services.scan = ScanEnvironment();
         services.scan.idleSleepMs = 200;
     }
-    return std::make_unique<MainWindow>(services);
+    return std::make_unique<Application>(services);
 }
 
-bool TestStore::allReported(MainWindow *window) const
+bool TestStore::allReported(Application *application) const
 {
-    const MatchHistory &history = *window->matchHistory();
+    const MatchHistory &history = *application->matchHistory();
     for (int row = 0; row < history.count(); ++row) {
         if (!history.at(row).reported)
             return false;
@@ -562,15 +563,15 @@ void TestStore::timesKeepTheirMoment()
 void TestStore::namesFoundLater()
 {
     const QString path = home->path() + QStringLiteral("/matches.sqlite");
-    std::unique_ptr<MainWindow> window = startWindow(path);
+    std::unique_ptr<Application> application = startProgram(path);
     HttpResponse bo = answer(200);
     bo.body = "<profile>\n<steamID><![CDATA[Bo the Brave]]></steamID>\n"
               "<avatarIcon><![CDATA[http://127.0.0.1/bo.jpg]]></avatarIcon>\n</profile>";
     server->setResponse("/profiles/76561198000000002", bo);
-    registerMatch(*window, newMatch(0x43));
-    QTRY_COMPARE(window->matchHistory()->at(0).players.at(1).name, QStringLiteral("Bo the Brave"));
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    registerMatch(*application, newMatch(0x43));
+    QTRY_COMPARE(application->matchHistory()->at(0).players.at(1).name, QStringLiteral("Bo the Brave"));
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
 
     MatchStore store(path);
     QCOMPARE(store.open(), MatchStore::Opened::Kept);
@@ -582,8 +583,8 @@ void TestStore::namesFoundLater()
     QVERIFY(entries.front().match->registeredAt.isValid());
 
     // The next start shows the stored names.
-    window = startWindow(path);
-    QVERIFY(window->matchTable()->model()->index(0, MatchListModel::PlayersColumn).data().toString()
+    application = startProgram(path);
+    QVERIFY(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->index(0, MatchListModel::PlayersColumn).data().toString()
                 .contains(QStringLiteral("Bo the Brave")));
 }
 
@@ -605,8 +606,8 @@ void TestStore::historyListedAsStored()
         newer->reported = true;
         QVERIFY(store.insert(*newer, "{}"));
     }
-    std::unique_ptr<MainWindow> window = startWindow(path);
-    const QAbstractItemModel *model = window->matchTable()->model();
+    std::unique_ptr<Application> application = startProgram(path);
+    const QAbstractItemModel *model = application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model();
     const auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cell(0, MatchListModel::IdColumn), QStringLiteral("00000011"));
@@ -618,7 +619,7 @@ void TestStore::historyListedAsStored()
         QCOMPARE(cell(row, MatchListModel::StatusColumn), QStringLiteral("OK"));
     }
     // The names kept with the matches are as good as found: Steam is not asked.
-    QCOMPARE(window->steamProfiles()->pendingLookups(), 0);
+    QCOMPARE(application->steamProfiles()->pendingLookups(), 0);
 }
 
 void TestStore::unusableStore_data()
@@ -668,14 +669,14 @@ void TestStore::unusableStore()
         path = file.fileName() + QStringLiteral("/matches.sqlite");
     }
 
-    std::unique_ptr<MainWindow> window = startWindow(path);
+    std::unique_ptr<Application> application = startProgram(path);
     QCOMPARE(seams.storeProblems.size(), 1);
     const QString told = seams.storeProblems.first();
     QVERIFY2(told.contains(kept ? QStringLiteral("new one was started")
                                 : QStringLiteral("will not be in the list after the program ends")),
              qPrintable(told));
-    QCOMPARE(window->matchStore()->isKept(), kept);
-    const QString aside = window->matchStore()->movedAsidePath();
+    QCOMPARE(application->matchStore()->isKept(), kept);
+    const QString aside = application->matchStore()->movedAsidePath();
     QCOMPARE(!aside.isEmpty(), movedAside);
     if (movedAside) {
         QVERIFY(told.contains(QDir::toNativeSeparators(aside)));
@@ -685,18 +686,18 @@ void TestStore::unusableStore()
     }
 
     // The match is listed and reported either way.
-    registerMatch(*window, newMatch(0x42));
-    QCOMPARE(window->matchTable()->model()->rowCount(), 1);
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    registerMatch(*application, newMatch(0x42));
+    QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 1);
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
 
     seams = TestSeams();
-    window = startWindow(path);
+    application = startProgram(path);
     QCOMPARE(seams.storeProblems.size(), kept ? 0 : 1);
-    QCOMPARE(window->matchTable()->model()->rowCount(), kept ? 1 : 0);
+    QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), kept ? 1 : 0);
     QCOMPARE(server->requestCount(reportPath), 1);
     if (kept) {
-        QCOMPARE(window->matchTable()->model()->index(0, MatchListModel::StatusColumn).data().toString(),
+        QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->index(0, MatchListModel::StatusColumn).data().toString(),
                  QStringLiteral("OK"));
     }
 }
@@ -712,22 +713,22 @@ void TestStore::restartWithTheSameLog()
     const QSet<int> played = idsOf(game.summary());
     QCOMPARE(played.size(), 3);
 
-    std::unique_ptr<MainWindow> window = startWindow(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->matchTable()->model()->rowCount(), 3, 30000);
-    QTRY_VERIFY(allReported(window.get()));
-    const QString statistics = window->statisticsLabel()->text();
-    window.reset();
+    std::unique_ptr<Application> application = startProgram(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 3, 30000);
+    QTRY_VERIFY(allReported(application.get()));
+    const QString statistics = application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
+    application.reset();
     QCOMPARE(postedIds(*server), played);
     QCOMPARE(server->requestCount(reportPath), 3);
 
     // The same log again: the history is listed at once and nothing is sent.
-    window = startWindow(path, true);
-    const QAbstractItemModel *model = window->matchTable()->model();
+    application = startProgram(path, true);
+    const QAbstractItemModel *model = application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model();
     QCOMPARE(model->rowCount(), 3);
-    QCOMPARE(window->statisticsLabel()->text(), statistics);
+    QCOMPARE(application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(), statistics);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(model->index(row, MatchListModel::StatusColumn).data().toString(), QStringLiteral("OK"));
-    QCOMPARE(window->pendingUploads(), 0);
+    QCOMPARE(application->pendingUploads(), 0);
 
     // A match played after the restart shows that the scanner read past the old ones.
     GameProcess next;
@@ -735,8 +736,8 @@ void TestStore::restartWithTheSameLog()
                                       QStringLiteral("0x5000"), QStringLiteral("1v1:won")}));
     QVERIFY(next.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, 30000);
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
     QCOMPARE(server->requestCount(reportPath), 4);
     QCOMPARE(storedRows(path).size(), 4);
 }
@@ -808,9 +809,9 @@ void TestStore::stoppedDuringCatchUp()
     const QSet<int> played = idsOf(game.summary());
     const QString path = home->storePath(QStringLiteral("history"));
 
-    std::unique_ptr<MainWindow> window = startWindow(path, true);
-    QTRY_VERIFY_WITH_TIMEOUT(window->matchHistory()->count() > 0, 30000);
-    window.reset();
+    std::unique_ptr<Application> application = startProgram(path, true);
+    QTRY_VERIFY_WITH_TIMEOUT(application->matchHistory()->count() > 0, 30000);
+    application.reset();
     const QMap<QString, bool> first = storedRows(path);
     QVERIFY(!first.isEmpty());
     QSet<int> acceptedFirst;
@@ -822,10 +823,10 @@ void TestStore::stoppedDuringCatchUp()
     server->clearRequests();
 
     // Started again: every match is there once, and none the league took is sent again.
-    window = startWindow(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->matchHistory()->count(), 60, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(allReported(window.get()), 60000);
-    window.reset();
+    application = startProgram(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(application->matchHistory()->count(), 60, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allReported(application.get()), 60000);
+    application.reset();
     const QMap<QString, bool> second = storedRows(path);
     QCOMPARE(second.size(), 60);
     QSet<int> stored;

@@ -98,12 +98,13 @@ void TestVersionCheck::atStartUp()
 
     TestSeams seams;
     seams.answerUpdate = answer;
-    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    Application::Services services = testServices(server.url(), home.logFile(), &seams);
     services.lookupTimeoutMs = 1500;
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(services);
-    auto *network = window.findChild<QNetworkAccessManager *>();
+    Application application(services);
+    MainWindow &window = *application.window();
+    QNetworkAccessManager *network = application.networkAccess();
     QVERIFY(network);
     QSignalSpy answered(network, &QNetworkAccessManager::finished);
     window.show();
@@ -135,10 +136,11 @@ void TestVersionCheck::updateBoxNamesBothVersions()
     response.body = QByteArrayLiteral("{\"ostrel_reporter\": {\"version\": \"0.4\"}}");
     server.setResponse(QByteArrayLiteral("/vantor-version.php"), response);
     TestSeams seams;
-    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    Application::Services services = testServices(server.url(), home.logFile(), &seams);
     services.askForUpdate = nullptr; // the real box
 
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     QMessageBox *box = nullptr;
     QTRY_VERIFY((box = window.findChild<QMessageBox *>()) && box->isVisible());
