@@ -111,7 +111,8 @@ Application::Application(const Services &services, QObject *parent)
     connect(mainWindow, &MainWindow::stopScan, this, &Application::stopServices);
     // The version check waits for the network: it starts once the window is
     // on screen.
-    connect(mainWindow, &MainWindow::firstShown, updates, &VersionCheck::start, Qt::QueuedConnection);
+    connect(mainWindow, &MainWindow::firstShown, updates, &VersionCheck::start,
+            Qt::QueuedConnection);
     connect(updates, &VersionCheck::updateAvailable, mainWindow, &MainWindow::offerUpdate);
     connect(scanner, &LogScanner::error, mainWindow, &MainWindow::errorString);
     connect(scanner, &LogScanner::status, mainWindow, &MainWindow::statusCode);

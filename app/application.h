@@ -41,8 +41,8 @@ public:
         QUrl leagueUrl;
         QUrl steamUrl;
         ScanEnvironment scan;
-        int lookupTimeoutMs = 10000;  // Steam lookup and version check
-        int uploadTimeoutMs = 60000;  // a report upload that stops moving
+        int lookupTimeoutMs = 10000; // Steam lookup and version check
+        int uploadTimeoutMs = 60000; // a report upload that stops moving
         // The match history; empty: "matches.sqlite" in the application data folder.
         QString storePath;
         int firstRetryMs = 30 * 1000;        // a refused report waits this long,

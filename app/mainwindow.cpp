@@ -383,7 +383,8 @@ InfoWindow *MainWindow::showInfo(const QString &matchKey)
         if (match->reported)
             sent.acceptedAt = match->reportedAt;
         if (GameFolders::isPlainFileName(match->map))
-            sent.replayPath = GameFolders::archiveFolderPath(parts.gameDocuments()) + QLatin1Char('/')
+            sent.replayPath = GameFolders::archiveFolderPath(parts.gameDocuments())
+                              + QLatin1Char('/')
                               + GameFolders::replayFileName(matchKey, match->map);
         if (services.chooseReplayTarget)
             window->setReplayTarget(services.chooseReplayTarget);
@@ -575,7 +576,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     // is sent once more when asked here.
     const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
     ui->sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
-                                && history->isSaved(historyRow));
+                                    && history->isSaved(historyRow));
     const QAction *chosen = contextMenu->exec(event->globalPos());
     if (!clicked.isValid())
         return;
@@ -594,9 +595,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
         qCDebug(lcApp) << "filename: " << fileName;
         if (!GameFolders::isPlainFileName(map))
             return;
-        services.revealFile(
-            QDir::toNativeSeparators(GameFolders::archiveFolderPath(parts.gameDocuments()) + QLatin1Char('/')
-                                     + fileName));
+        services.revealFile(QDir::toNativeSeparators(
+            GameFolders::archiveFolderPath(parts.gameDocuments()) + QLatin1Char('/') + fileName));
     }
 }
 

@@ -37,8 +37,8 @@ void VersionCheck::start()
     if (started || stopped || reportsGoNowhere(leagueUrl))
         return;
     started = true;
-    const QUrl versionUrl =
-        leagueUrl.resolved(QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));
+    const QUrl versionUrl
+        = leagueUrl.resolved(QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));
 
     QNetworkRequest request(versionUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -47,10 +47,11 @@ void VersionCheck::start()
     QNetworkReply *answer = network->get(request);
     reply = answer;
 
-    connect(answer, &QNetworkReply::downloadProgress, answer, [answer](qint64 received, qint64 total) {
-        if (received > versionDocumentLimit || total > versionDocumentLimit)
-            answer->abort();
-    });
+    connect(answer, &QNetworkReply::downloadProgress, answer,
+            [answer](qint64 received, qint64 total) {
+                if (received > versionDocumentLimit || total > versionDocumentLimit)
+                    answer->abort();
+            });
     connect(answer, &QNetworkReply::finished, this, [this, answer] {
         answer->deleteLater();
         if (stopped || answer->error() != QNetworkReply::NoError)

@@ -83,7 +83,7 @@ void TestEndToEnd::playersEvening()
     auto application = std::make_unique<Application>(services);
     MainWindow *window = application->window();
     window->show();
-    MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(window);
     const QAbstractItemModel *model = table->model();
     const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
         return model->index(row, column).data(role);
@@ -177,7 +177,8 @@ void TestEndToEnd::playersEvening()
                                + GameFolders::replayFileName(key, match.value(QStringLiteral("map")).toString());
         QCOMPARE(fileSha256(replay), match.value(QStringLiteral("replay_sha256")).toString().toLatin1());
     }
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(), statisticsText(registered));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
+             statisticsText(registered));
     int games[3] = {};
     int wins[3] = {};
     for (const QJsonValue &value : expected) {
@@ -197,7 +198,9 @@ void TestEndToEnd::playersEvening()
     };
     const QString ratios = QStringLiteral("win ratio: %1/%2/%3   total time: ")
                                .arg(ratio(0), ratio(1), ratio(2));
-    QVERIFY2(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().startsWith(ratios), qPrintable(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text()));
+    QVERIFY2(
+        window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().startsWith(ratios),
+        qPrintable(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text()));
 
     // Every match reached the league with its members and its replay's exact bytes.
     QHash<int, QJsonObject> accepted;

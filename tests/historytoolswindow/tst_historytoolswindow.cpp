@@ -116,7 +116,7 @@ void TestHistoryToolsWindow::toolsInTheWindow()
         history->take(played(id, id <= 3 ? QStringLiteral("2p_hive_city")
                                          : QStringLiteral("2p_mirage"), id != 2));
     history->flush();
-    QCOMPARE(window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 4);
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 4);
 
     // The bar sits above the list.
     FilterBar *bar = window.findChild<FilterBar *>(QStringLiteral("filterBar"));
@@ -124,15 +124,17 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     QCOMPARE(bar->parentWidget(), window.centralWidget());
     QLayout *column = window.centralWidget()->layout();
     QCOMPARE(column->indexOf(bar), 0);
-    QVERIFY(column->indexOf(window.findChild<MatchTable *>(QStringLiteral("matchTableView"))) > 0);
+    QVERIFY(column->indexOf(matchTableOf(&window)) > 0);
 
     // The status bar counts what is shown, and says so.
     bar->textEdit()->setText(QStringLiteral("hive"));
-    QCOMPARE(window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 3);
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 3);
     QTRY_COMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
                  QStringLiteral("Shown: 3 of 4 matches   win ratio: 0.67/-/-   total time: 30:00"));
     bar->clear();
-    QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().startsWith(QStringLiteral("Shown")));
+    QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))
+                     ->text()
+                     .startsWith(QStringLiteral("Shown")));
     bar->textEdit()->setText(QStringLiteral("mirage"));
 
     // File > Export shown matches... writes only those, through the seam.
@@ -166,7 +168,8 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     QVERIFY(inViewMenu);
     QCOMPARE(statistics->text(), QStringLiteral("Statistics..."));
     statistics->trigger();
-    StatisticsWindow *shown = window.findChild<StatisticsWindow *>(QStringLiteral("statisticsWindow"));
+    StatisticsWindow *shown
+        = window.findChild<StatisticsWindow *>(QStringLiteral("statisticsWindow"));
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->modeModel()->index(0, 1).data().toString(), QStringLiteral("1"));
     bar->clear();

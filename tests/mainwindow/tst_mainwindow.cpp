@@ -135,7 +135,7 @@ void TestMainWindow::formAndMenus()
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
-    MatchTable *table = window.findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(&window);
     QVERIFY(table);
     QCOMPARE(table->parentWidget(), window.centralWidget());
     QVERIFY(table->isSortingEnabled());
@@ -159,7 +159,8 @@ void TestMainWindow::formAndMenus()
     QVERIFY(file.at(3)->isSeparator());
     QCOMPARE(file.at(4)->text(), QStringLiteral("Exit"));
     QCOMPARE(file.at(4)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
-    const QList<QAction *> popup = window.findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
+    const QList<QAction *> popup
+        = window.findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
     QCOMPARE(popup.size(), 3);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
     QCOMPARE(popup.at(1)->text(), QStringLiteral("Show replay in folder"));
@@ -167,7 +168,8 @@ void TestMainWindow::formAndMenus()
 
     QCOMPARE(window.statusText()->text(), QStringLiteral("Idle"));
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().isEmpty());
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->alignment(), Qt::AlignRight);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->alignment(),
+             Qt::AlignRight);
     QCOMPARE(seams.updateQuestions, 0);
 }
 
@@ -221,8 +223,9 @@ void TestMainWindow::reportsWaitForALeagueAddress()
         application.matchHistory()->take(*match);
         QTRY_VERIFY(application.matchHistory()->find(key)
                     && !application.matchHistory()->find(key)->reportError.isEmpty());
-        const int row = window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->rowOf(key);
-        const QModelIndex state = window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->index(row, MatchListModel::StatusColumn);
+        const int row = matchTableOf(&window)->rowOf(key);
+        const QModelIndex state
+            = matchTableOf(&window)->model()->index(row, MatchListModel::StatusColumn);
         QCOMPARE(state.data().toString(), QStringLiteral("not sent"));
         QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("Waiting for a league address"));
         // Not tried again and again.
@@ -241,9 +244,8 @@ void TestMainWindow::reportsWaitForALeagueAddress()
 
 void TestMainWindow::scannerErrorShownOncePerRun()
 {
-    Application::Services services = testServices(server->url(),
-                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
-                                                 &seams);
+    Application::Services services = testServices(
+        server->url(), home->path() + QStringLiteral("/missing/warnings.txt"), &seams);
     int tries = 0;
     services.scan.isGameRunning = [&tries] {
         ++tries;
@@ -308,7 +310,7 @@ void TestMainWindow::statusFollowsTheGame()
         const QString text = window.statusText()->text();
         if (seen.isEmpty() || seen.last() != text)
             seen << text;
-        return window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount() == 1;
+        return matchTableOf(&window)->model()->rowCount() == 1;
     };
     QTRY_VERIFY_WITH_TIMEOUT(follow(), 30000);
     QVERIFY2(seen.contains(QStringLiteral("Game loading...")), qPrintable(seen.join(QLatin1Char('|'))));
@@ -390,9 +392,8 @@ void TestMainWindow::shutdownWithErrorBoxOpen()
 {
     // The log cannot be opened while the game runs: the bar says so, no box
     // holds up the end.
-    Application::Services services = testServices(server->url(),
-                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
-                                                 &seams);
+    Application::Services services = testServices(
+        server->url(), home->path() + QStringLiteral("/missing/warnings.txt"), &seams);
     services.showError = nullptr; // the window's own way
     services.scan.isGameRunning = [] { return true; };
     auto application = std::make_unique<Application>(services);
@@ -462,7 +463,7 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     Application application(services);
     MainWindow &window = *application.window();
     window.show();
-    MatchTable *table = window.findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(&window);
     QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, 30000);
     QTRY_COMPARE(application.steamProfiles()->pendingLookups(), 0);
     QVERIFY(steam.requestCount() >= 4);
@@ -618,7 +619,9 @@ void TestMainWindow::sightTexts()
     QTEST(window.statusText()->text(), "status");
     QTEST(window.findChild<QLabel *>(QStringLiteral("logLabel"))->text(), "log");
     if (!path.isEmpty()) {
-        QVERIFY2(window.findChild<QLabel *>(QStringLiteral("logLabel"))->toolTip().contains(path.toHtmlEscaped()),
+        QVERIFY2(window.findChild<QLabel *>(QStringLiteral("logLabel"))
+                     ->toolTip()
+                     .contains(path.toHtmlEscaped()),
                  qPrintable(window.findChild<QLabel *>(QStringLiteral("logLabel"))->toolTip()));
     }
 }
@@ -701,7 +704,7 @@ void TestMainWindow::findsTheLogInAProtonPrefix()
     MainWindow &window = *application.window();
     window.show();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(matchTableOf(&window)->model()->rowCount() == 1, 30000);
     QVERIFY(server->waitForRequests(1, 10000, QByteArrayLiteral("/ostrel/ostrel-report.php")));
     const QJsonObject report
         = QJsonDocument::fromJson(server->requests(QByteArrayLiteral("/ostrel/ostrel-report.php")).at(0).body).object();

@@ -158,7 +158,8 @@ void TestMatchActions::init()
     server->setResponse("/ostrel/ostrel-report.php", accepted);
 
     seams = std::make_unique<TestSeams>();
-    application = std::make_unique<Application>(testServices(server->url(), home->logFile(), seams.get()));
+    application
+        = std::make_unique<Application>(testServices(server->url(), home->logFile(), seams.get()));
     window = application->window();
     for (Match *match : {makeMatch(0xff, QStringLiteral("6p_calderis")),
                          makeMatch(0x100, QStringLiteral("2p_mirage")),
@@ -168,7 +169,7 @@ void TestMatchActions::init()
         delete match;
     }
     application->matchHistory()->flush();
-    QCOMPARE(window->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 4);
+    QCOMPARE(matchTableOf(window)->model()->rowCount(), 4);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
@@ -184,7 +185,7 @@ void TestMatchActions::cleanup()
 
 QPoint TestMatchActions::cellCenter(const QString &key) const
 {
-    const MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    const MatchTable *table = matchTableOf(window);
     const int row = table->rowOf(key);
     if (row < 0)
         return QPoint(-1, -1);
@@ -195,7 +196,7 @@ QPoint TestMatchActions::cellCenter(const QString &key) const
 
 QPoint TestMatchActions::belowLastRow() const
 {
-    const MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    const MatchTable *table = matchTableOf(window);
     const QAbstractItemModel *model = table->model();
     const QRect last = table->visualRect(model->index(model->rowCount() - 1, 0));
     const QPoint point(last.center().x(), last.bottom() + 10);
@@ -237,7 +238,8 @@ void TestMatchActions::showInfoWithoutMatch()
 {
     QWidget parent;
     QTest::ignoreMessage(QtDebugMsg, "show info action");
-    QVERIFY(!MatchActions::showInfo(*application->matchHistory(), QStringLiteral("00000042"), &parent));
+    QVERIFY(
+        !MatchActions::showInfo(*application->matchHistory(), QStringLiteral("00000042"), &parent));
     QVERIFY(parent.findChildren<InfoWindow *>().isEmpty());
 }
 
@@ -245,8 +247,8 @@ void TestMatchActions::closedInfoWindowGoes()
 {
     // Opened and closed many times, nothing stays behind.
     for (int i = 0; i < 50; ++i) {
-        QPointer<InfoWindow> info =
-            MatchActions::showInfo(*application->matchHistory(), QStringLiteral("000000ff"), window);
+        QPointer<InfoWindow> info = MatchActions::showInfo(*application->matchHistory(),
+                                                           QStringLiteral("000000ff"), window);
         QVERIFY(info);
         QVERIFY(info->isVisible());
         QVERIFY(info->close());
@@ -317,7 +319,8 @@ void TestMatchActions::whatWasSent()
     QVERIFY(sent.object().contains(QStringLiteral("players")));
     QVERIFY(!info->sentDocument()->toPlainText().contains(QStringLiteral("replay bytes")));
     QVERIFY(info->sentDocument()->isVisible());
-    const QDateTime accepted = application->matchHistory()->find(QStringLiteral("000000ff"))->reportedAt;
+    const QDateTime accepted
+        = application->matchHistory()->find(QStringLiteral("000000ff"))->reportedAt;
     QVERIFY(info->sentText().startsWith(
         QStringLiteral("Accepted by the league at %1.")
             .arg(accepted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
@@ -388,8 +391,8 @@ void TestMatchActions::infoWindowMemory()
         QSKIP("no /proc/self/statm here");
     const auto openAndClose = [this](int times) {
         for (int i = 0; i < times; ++i) {
-            QPointer<InfoWindow> info = MatchActions::showInfo(
-                *application->matchHistory(), QStringLiteral("000000ff"), window);
+            QPointer<InfoWindow> info = MatchActions::showInfo(*application->matchHistory(),
+                                                               QStringLiteral("000000ff"), window);
             if (!info || !info->close())
                 return false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -445,7 +448,7 @@ void TestMatchActions::contextMenu()
     QFETCH(QString, infoMap);
     QFETCH(QString, revealed);
 
-    MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(window);
     const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
     QVERIFY(table->viewport()->rect().contains(inViewport));
 
@@ -498,7 +501,7 @@ void TestMatchActions::sendAgain()
     accepted.contentType = "application/json";
     accepted.body = "{}";
     server->setResponse("/ostrel/ostrel-report.php", accepted);
-    MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(window);
     {
         MenuDriver driver(QStringLiteral("Send again"));
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
@@ -516,7 +519,8 @@ void TestMatchActions::sendAgain()
                           table->viewport()->mapTo(window, cellCenter(key)));
         QVERIFY(driver.menuSeen);
     }
-    const QList<QAction *> entries = window->findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
+    const QList<QAction *> entries
+        = window->findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
     QCOMPARE(entries.last()->text(), QStringLiteral("Send again"));
     QVERIFY(!entries.last()->isEnabled());
     QTest::qWait(300);
@@ -550,7 +554,7 @@ void TestMatchActions::doubleClick()
     QFETCH(int, clicks);
     QFETCH(QString, infoMap);
 
-    MatchTable *table = window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(window);
     const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
     QVERIFY(table->viewport()->rect().contains(inViewport));
 

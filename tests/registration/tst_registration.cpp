@@ -148,7 +148,7 @@ private:
     // The ids of the reports in the order the program posted them.
     static QList<int> postingOrder();
     QString statusOf(int id) const;
-    MatchTable *table() const { return window->findChild<MatchTable *>(QStringLiteral("matchTableView")); }
+    MatchTable *table() const { return matchTableOf(window); }
     MatchHistory *history() const { return application->matchHistory(); }
     // Hands the match over as the scanner does and registers it at once.
     void registerMatch(Match *match);
@@ -565,10 +565,12 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
         MessageLog log;
         QTest::keyClick(target, Qt::Key_F5);
         QCOMPARE(postingOrder(), (QList<int>{0x10, 0x20, 0x30}));
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(), QStringLiteral("Sending 3 reports..."));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+                 QStringLiteral("Sending 3 reports..."));
         QVERIFY(server->waitForRequests(3, 10000, reportPath));
         QVERIFY(waitForReplies());
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(), QStringLiteral("3 reports not sent (HTTP 500)."));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+                 QStringLiteral("3 reports not sent (HTTP 500)."));
         QCOMPARE(postedIds(), (QList<int>{0x10, 0x20, 0x30}));
         QCOMPARE(statusOf(0x10), QStringLiteral("not sent"));
         server->clearRequests();
@@ -584,13 +586,15 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     QCOMPARE(statusOf(0x10), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x20), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x30), QStringLiteral("OK"));
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(), QStringLiteral("3 reports sent."));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("3 reports sent."));
     server->clearRequests();
 
     // Nothing left to send: the next registration posts only its own match.
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
     QCOMPARE(application->pendingUploads(), 0);
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(), QStringLiteral("Every report has been sent."));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("Every report has been sent."));
     registerMatch(newMatch(0x05));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());

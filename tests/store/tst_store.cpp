@@ -569,7 +569,8 @@ void TestStore::namesFoundLater()
               "<avatarIcon><![CDATA[http://127.0.0.1/bo.jpg]]></avatarIcon>\n</profile>";
     server->setResponse("/profiles/76561198000000002", bo);
     registerMatch(*application, newMatch(0x43));
-    QTRY_COMPARE(application->matchHistory()->at(0).players.at(1).name, QStringLiteral("Bo the Brave"));
+    QTRY_COMPARE(application->matchHistory()->at(0).players.at(1).name,
+                 QStringLiteral("Bo the Brave"));
     QTRY_VERIFY(allReported(application.get()));
     application.reset();
 
@@ -584,7 +585,11 @@ void TestStore::namesFoundLater()
 
     // The next start shows the stored names.
     application = startProgram(path);
-    QVERIFY(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->index(0, MatchListModel::PlayersColumn).data().toString()
+    QVERIFY(matchTableOf(application->window())
+                ->model()
+                ->index(0, MatchListModel::PlayersColumn)
+                .data()
+                .toString()
                 .contains(QStringLiteral("Bo the Brave")));
 }
 
@@ -607,7 +612,7 @@ void TestStore::historyListedAsStored()
         QVERIFY(store.insert(*newer, "{}"));
     }
     std::unique_ptr<Application> application = startProgram(path);
-    const QAbstractItemModel *model = application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model();
+    const QAbstractItemModel *model = matchTableOf(application->window())->model();
     const auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cell(0, MatchListModel::IdColumn), QStringLiteral("00000011"));
@@ -687,17 +692,21 @@ void TestStore::unusableStore()
 
     // The match is listed and reported either way.
     registerMatch(*application, newMatch(0x42));
-    QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 1);
+    QCOMPARE(matchTableOf(application->window())->model()->rowCount(), 1);
     QTRY_VERIFY(allReported(application.get()));
     application.reset();
 
     seams = TestSeams();
     application = startProgram(path);
     QCOMPARE(seams.storeProblems.size(), kept ? 0 : 1);
-    QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), kept ? 1 : 0);
+    QCOMPARE(matchTableOf(application->window())->model()->rowCount(), kept ? 1 : 0);
     QCOMPARE(server->requestCount(reportPath), 1);
     if (kept) {
-        QCOMPARE(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->index(0, MatchListModel::StatusColumn).data().toString(),
+        QCOMPARE(matchTableOf(application->window())
+                     ->model()
+                     ->index(0, MatchListModel::StatusColumn)
+                     .data()
+                     .toString(),
                  QStringLiteral("OK"));
     }
 }
@@ -714,18 +723,20 @@ void TestStore::restartWithTheSameLog()
     QCOMPARE(played.size(), 3);
 
     std::unique_ptr<Application> application = startProgram(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(matchTableOf(application->window())->model()->rowCount(), 3, 30000);
     QTRY_VERIFY(allReported(application.get()));
-    const QString statistics = application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
+    const QString statistics
+        = application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
     application.reset();
     QCOMPARE(postedIds(*server), played);
     QCOMPARE(server->requestCount(reportPath), 3);
 
     // The same log again: the history is listed at once and nothing is sent.
     application = startProgram(path, true);
-    const QAbstractItemModel *model = application->window()->findChild<MatchTable *>(QStringLiteral("matchTableView"))->model();
+    const QAbstractItemModel *model = matchTableOf(application->window())->model();
     QCOMPARE(model->rowCount(), 3);
-    QCOMPARE(application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(), statistics);
+    QCOMPARE(application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
+             statistics);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(model->index(row, MatchListModel::StatusColumn).data().toString(), QStringLiteral("OK"));
     QCOMPARE(application->pendingUploads(), 0);

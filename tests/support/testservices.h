@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "httpserver.h"
+#include "matchlist/matchtable.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -37,7 +38,7 @@ inline void serveCurrentVersion(HttpServer &server)
 }
 
 inline Application::Services testServices(const QUrl &serverUrl, const QString &logFile,
-                                           TestSeams *seams)
+                                          TestSeams *seams)
 {
     Application::Services services;
     services.leagueUrl = serverUrl;
@@ -60,4 +61,10 @@ inline Application::Services testServices(const QUrl &serverUrl, const QString &
     services.firstRetryMs = 300;
     services.longestRetryMs = 2000;
     return services;
+}
+
+// The window's list of recent matches, found by its name.
+inline MatchTable *matchTableOf(const QWidget *window)
+{
+    return window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
 }

@@ -321,7 +321,8 @@ void TestTray::waitingReports()
                  qPrintable(desktop.tray()->toolTip()));
     QVERIFY(TrayIcon::iconWithBadge(2).pixmap(32, 32).toImage() != plain);
     // The window's note stays while they wait.
-    QCOMPARE(desktop.window.findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(), QStringLiteral("2 reports waiting"));
+    QCOMPARE(desktop.window.findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("2 reports waiting"));
 
     server.setResponse(reportPath, HttpResponse());
     desktop.tray()->sendNowAction()->trigger();

@@ -49,9 +49,9 @@ int listStore(int argc, char *argv[], const QElapsedTimer &sinceMain)
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     TestSeams seams;
-    Application::Services services = testServices(
-        QUrl(QString::fromUtf8(qgetenv(childVariable))), QStringLiteral("/nonexistent/warnings.txt"),
-        &seams);
+    Application::Services services
+        = testServices(QUrl(QString::fromUtf8(qgetenv(childVariable))),
+                       QStringLiteral("/nonexistent/warnings.txt"), &seams);
     Application application(services);
     MainWindow &window = *application.window();
     window.show();
@@ -59,7 +59,7 @@ int listStore(int argc, char *argv[], const QElapsedTimer &sinceMain)
         return 1;
     QCoreApplication::processEvents();
     const qint64 listedAt = sinceMain.elapsed();
-    std::printf("listed %d %lld %lld\n", window.findChild<MatchTable *>(QStringLiteral("matchTableView"))->model()->rowCount(), listedAt,
+    std::printf("listed %d %lld %lld\n", matchTableOf(&window)->model()->rowCount(), listedAt,
                 bench::residentKb());
     std::fflush(stdout);
     return 0;
