@@ -80,7 +80,6 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchHistory *matchHistory() const { return history; }
     MatchListModel *matchListModel() const { return listModel; }
-    VersionCheck *versionCheck() const { return updates; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 

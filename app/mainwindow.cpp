@@ -438,6 +438,8 @@ void MainWindow::errorString(QString text)
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::NoButton);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The box blocks the window while it is open; F5 works in it all the same.
+    box->addAction(ui->sendReportsAction);
     // Closing the main window closes the box too.
     connect(this, &MainWindow::stopScan, box, &QMessageBox::reject);
     // The box belongs to the window and comes after it.

@@ -82,6 +82,7 @@ public:
     void quit();
 
 signals:
+    // The window closes for good: the program stops the scanner and its work.
     void stopScan();
     // A report the league took after earlier uploads of it had failed.
     void reportAcceptedAfterFailure(const QString &matchKey);

@@ -74,6 +74,7 @@ private slots:
     void reportsWaitForALeagueAddress();
     void scannerErrorShownOncePerRun();
     void f5IsConsumedOtherKeysPassOn();
+    void f5WorksWhileTheErrorBoxIsOpen();
     void exitActionClosesTheWindow();
     void statusFollowsTheGame();
     void shutdownIsPrompt_data();
@@ -276,6 +277,26 @@ void TestMainWindow::f5IsConsumedOtherKeysPassOn()
     QCOMPARE(edit.keys, QList<int>{Qt::Key_A});
     QCOMPARE(edit.text(), QStringLiteral("a"));
     QCOMPARE(server->requestCount(QByteArrayLiteral("/ostrel/ostrel-report.php")), 0);
+}
+
+void TestMainWindow::f5WorksWhileTheErrorBoxIsOpen()
+{
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.showError = nullptr; // the window's own box
+    Application application(services);
+    MainWindow &window = *application.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.errorString(QStringLiteral("The disk is on fire"));
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = visibleMessageBox()));
+    QApplication::setActiveWindow(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::ignoreMessage(QtDebugMsg, "refresh");
+    QTest::keyClick(box, Qt::Key_F5);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("Every report has been sent."));
+    QVERIFY(box->isVisible());
 }
 
 void TestMainWindow::exitActionClosesTheWindow()

@@ -102,7 +102,6 @@ int main(int argc, char *argv[])
         Application::Services services = testServices(league.url(), log, &seams);
         services.storePath = home.path() + QStringLiteral("/registration.sqlite");
         Application application(services);
-        MainWindow &window = *application.window();
         QList<double> costs;
         QElapsedTimer timer;
         for (int id = 1; id <= 300; ++id) {
