@@ -1,10 +1,9 @@
+#include "application.h"
 #include "commandline.h"
 #include "desktopshell.h"
-#include "leagueaddress.h"
 #include "mainwindow.h"
 #include "reporting/version.h"
 #include "resources/ostrelresources.h"
-#include "scanner/logdiscovery.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -78,22 +77,12 @@ int main(int argc, char *argv[])
     }
 
     QSettings settings;
-    MainWindow::Services services;
-    if (!commandLine.logFile.isEmpty()) {
-        services.logFile = commandLine.logFile;
-        LogDiscovery(commandLine.logFile).serve(services.scan);
-    }
-    if (!commandLine.leagueUrl.isEmpty()
-        && leagueAddress(QUrl(), QVariant(), commandLine.leagueUrl).isEmpty())
-        std::fprintf(stderr, "ostrel-reporter: --league-url needs an http or https address with a host.\n");
-    services.leagueUrl = leagueAddress(services.leagueUrl, settings.value(QStringLiteral("leagueUrl")),
-                                       commandLine.leagueUrl);
-
     int result = 0;
     {
-        MainWindow window(services);
+        Application application(Application::servicesFor(commandLine, settings));
+        MainWindow &window = *application.window();
         window.setWindowTitle(QStringLiteral("Vantor - Recent Matches"));
-        DesktopShell shell(&window, &settings, services.leagueUrl);
+        DesktopShell shell(&window, &settings, application.services().leagueUrl);
         QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
                          &TrayIcon::showWindow);
         // Started with the desktop: into the tray, where there is one.

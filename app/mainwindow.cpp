@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include "leagueaddress.h"
-#include "logchooser.h"
 #include "logging.h"
 #include "messagebar.h"
 #include "ostrelconfig.h"
@@ -18,7 +16,6 @@
 #include "statisticswindow/statisticswindow.h"
 #include "reporting/reportuploader.h"
 #include "reporting/version.h"
-#include "reporting/versiondocument.h"
 #include "scanner/gamefolders.h"
 #include "scanner/logdiscovery.h"
 #include "scanner/match.h"
@@ -30,18 +27,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileSystemWatcher>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -99,16 +90,6 @@ QString countOfReports(int count)
 
 } // namespace
 
-MainWindow::Services::Services()
-    : leagueUrl(QString::fromUtf8(OSTREL_LEAGUE_URL))
-    , steamUrl(QString::fromUtf8(OSTREL_STEAM_URL))
-    , chooseLogFile(LogChooser::choose)
-    , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
-    , revealFile(FileManager::revealFile)
-    , chooseExportFile(ShownExport::chooseWithDialog)
-{
-}
-
 namespace {
 
 // Settings belong to the program, which names itself in main; a host that
@@ -120,26 +101,17 @@ bool keepsSettings()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : MainWindow(Services(), parent)
-{
-}
-
-MainWindow::MainWindow(const Services &services, QWidget *parent)
+MainWindow::MainWindow(const Application::Services &services, const Parts &parts, QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
     , services(services)
+    , parts(parts)
+    , history(parts.history)
 {
     ui->setupUi(this);
     bar = new MessageBar(ui->centralWidget);
+    bar->setObjectName(QStringLiteral("messageBar"));
     ui->verticalLayout->insertWidget(0, bar);
-    network = new QNetworkAccessManager(this);
-    profiles = new SteamProfiles;
-    profiles->setService(network, services.steamUrl, services.lookupTimeoutMs);
-    openStore();
-    history = new MatchHistory(store.get(), uploader, profiles);
-    history->setDocumentsFolder([this] { return gameDocuments(); });
-    history->setStoreRetryPauses(services.firstRetryMs, services.longestRetryMs);
     // A store that fails now and then is tried again: said in the status bar
     // while it lasts, never in a box that waits for an answer.
     connect(history, &MatchHistory::storeFailed, this, [this](const QString &message) {
@@ -169,33 +141,9 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
                 countSentByF5(key, reason);
             });
     connect(history, &MatchHistory::reportFailingLong, this, &MainWindow::reportFailingLong);
-    // Listed before the view sees them, so that they are sorted once.
-    history->load();
-    listModel = new MatchListModel(history);
-    ui->matchTableView->setListModel(listModel);
+    ui->matchTableView->setListModel(parts.listModel);
     connect(ui->matchTableView, &MatchTable::infoRequested, this,
             [this](const QString &key) { showInfo(key); });
-
-    scanner = new LogScanner(services.scan);
-    connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
-    connect(scanner, &LogScanner::finished, scanner, &QObject::deleteLater);
-    connect(this, &MainWindow::stopScan, scanner, &LogScanner::stop, Qt::DirectConnection);
-    // Handed over by value: the scanner goes on reading at once.
-    connect(scanner, &LogScanner::matchesFinished, history, &MatchHistory::takeAll,
-            Qt::QueuedConnection);
-    connect(scanner, &LogScanner::requestSteamLookup, profiles, &SteamProfiles::lookUp,
-            Qt::QueuedConnection);
-    connect(scanner, &LogScanner::error, this, &MainWindow::errorString);
-    connect(scanner, &LogScanner::status, this, &MainWindow::statusCode);
-    connect(scanner, &LogScanner::sight, this, &MainWindow::logSight);
-    logWatcher = new QFileSystemWatcher(this);
-    // The scanner is deleted only after the watcher (closeEvent, destructor).
-    connect(logWatcher, &QFileSystemWatcher::fileChanged, scanner.data(), &LogScanner::wake,
-            Qt::DirectConnection);
-    connect(logWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::watchLog);
-    scanner->moveToThread(&scannerThread);
-    scannerThread.start(QThread::InheritPriority);
-    QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
 
     createActions();
     createMenus();
@@ -207,106 +155,13 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     resize(1220, 460);
     if (keepsSettings())
         restoreGeometry(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray());
-    // The version check waits for the network: it starts once the window is
-    // on screen (showEvent).
 }
 
 MainWindow::~MainWindow()
 {
     closing = true;
-    profiles->setEnabled(false);
-    delete logWatcher;
-    logWatcher = nullptr;
-    history->close();
-    emit stopScan();
-    scannerThread.quit();
-    // No wait of the scanner is longer than its stop allows.
-    scannerThread.wait();
-    delete scanner.data(); // only when scan() never ran
-    // Every match handed over is registered and stored before the store goes;
-    // its report waits there for the next start.
-    QCoreApplication::sendPostedEvents(history, QEvent::MetaCall);
-    history->flush();
     delete ui;
     ui = nullptr;
-    delete listModel;
-    delete history;
-    // Uploads still under way end with the window, unanswered: they wait in
-    // the store for the next start.
-    delete uploader;
-    uploader = nullptr;
-    delete profiles;
-    store.reset();
-}
-
-void MainWindow::openStore()
-{
-    QString path = services.storePath;
-    if (path.isEmpty()) {
-        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-               + QStringLiteral("/matches.sqlite");
-    }
-    store = std::make_unique<MatchStore>(path);
-    switch (store->open()) {
-    case MatchStore::Opened::Kept:
-        break;
-    case MatchStore::Opened::Replaced:
-        tellStoreProblem(
-            QStringLiteral("The list of earlier matches could not be read, so a new one was "
-                           "started. The old file was kept as %1.")
-                .arg(QDir::toNativeSeparators(store->movedAsidePath())));
-        break;
-    case MatchStore::Opened::Beside:
-        tellStoreProblem(store->newerMessage());
-        break;
-    case MatchStore::Opened::NotYet: // tried again by the history, said in the status bar
-        break;
-    case MatchStore::Opened::NotKept:
-        tellStoreProblem(QString());
-        break;
-    }
-
-    ReportUploader::Settings settings;
-    // A build without a league address keeps its reports instead of sending
-    // them to a placeholder; a start with an address sends them.
-    if (!reportsGoNowhere(services.leagueUrl))
-        settings.leagueUrl = services.leagueUrl;
-    settings.transferTimeoutMs = services.uploadTimeoutMs;
-    settings.firstPauseMs = services.firstRetryMs;
-    settings.longestPauseMs = services.longestRetryMs;
-    uploader = new ReportUploader(settings);
-}
-
-void MainWindow::tellStoreProblem(const QString &text)
-{
-    if (storeProblemShown)
-        return;
-    storeProblemShown = true;
-    const QString message = text.isEmpty()
-        ? QStringLiteral("Matches cannot be saved in %1, so the matches played now will not "
-                         "be in the list after the program ends. Until then they are listed "
-                         "and reported to the league as usual. To keep them, make that folder "
-                         "writable or free some disk space, then start the program again.")
-              .arg(QDir::toNativeSeparators(QFileInfo(store->filePath()).absolutePath()))
-        : text;
-    qCDebug(lcApp).noquote() << "store problem:" << message << store->lastError();
-    if (services.showStoreProblem) {
-        services.showStoreProblem(message);
-        return;
-    }
-    // Shown once the window is up; it waits for nothing.
-    QTimer::singleShot(0, this, [this, message] {
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Match history"),
-                                    message, QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setTextFormat(Qt::PlainText);
-        box->open();
-    });
-}
-
-int MainWindow::pendingUploads() const
-{
-    return uploader ? uploader->activeCount() : 0;
 }
 
 void MainWindow::showStatistics()
@@ -322,17 +177,6 @@ void MainWindow::showStatistics()
     statsLabel->setToolTip(history->statistics().details());
 }
 
-void MainWindow::watchLog(const QString &logPath)
-{
-    // A log written anew under its name drops out of the watch: watch it again.
-    if (logWatcher && !logPath.isEmpty() && !logWatcher->files().contains(logPath)
-        && QFileInfo::exists(logPath))
-        logWatcher->addPath(logPath);
-    // The scanner rests longer at the end of a log whose changes wake it.
-    if (scanner && logWatcher)
-        scanner->setWatchedLog(logWatcher->files().contains(logPath) ? logPath : QString());
-}
-
 void MainWindow::sendReports()
 {
     const int count = history->sendAllNow();
@@ -341,7 +185,7 @@ void MainWindow::sendReports()
     f5Refused = 0;
     f5Reason.clear();
     // F5 sends those refused for good too.
-    const QStringList keys = uploader ? uploader->waitingKeys() : QStringList();
+    const QStringList keys = parts.uploader ? parts.uploader->waitingKeys() : QStringList();
     for (const QString &key : keys)
         f5Waiting.insert(key);
     reportsLabel->setText(count == 0 ? QStringLiteral("Every report has been sent.")
@@ -380,40 +224,34 @@ MatchTable *MainWindow::matchTable() const
 
 void MainWindow::createActions()
 {
-    exitAction = new QAction(QStringLiteral("Exit"), this);
-    exitAction->setShortcuts(QKeySequence::Close);
-    connect(exitAction, &QAction::triggered, this, &MainWindow::exit);
-    showInfoAction = new QAction(QStringLiteral("&Show info"), this);
-    showReplayAction = new QAction(QStringLiteral("Show replay in folder"), this);
-    sendAgainAction = new QAction(QStringLiteral("Send again"), this);
-    chooseLogAction = new QAction(QStringLiteral("Choose log file..."), this);
-    connect(chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
-    findLogAction = new QAction(QStringLiteral("Find automatically"), this);
-    connect(findLogAction, &QAction::triggered, this, &MainWindow::findLogAutomatically);
+    // The shortcut of "Exit" is the platform's own.
+    ui->exitAction->setShortcuts(QKeySequence::Close);
+    connect(ui->exitAction, &QAction::triggered, this, &MainWindow::exit);
+    connect(ui->chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
+    connect(ui->findLogAction, &QAction::triggered, this, &MainWindow::findLogAutomatically);
+    connect(ui->sendReportsAction, &QAction::triggered, this, &MainWindow::refresh);
     updateLogActions();
 }
 
 void MainWindow::createMenus()
 {
-    fileMenu = menuBar()->addMenu(QStringLiteral("File"));
     contextMenu = new QMenu(this);
-    fileMenu->addAction(chooseLogAction);
-    fileMenu->addAction(findLogAction);
-    fileMenu->addSeparator();
-    fileMenu->addAction(exitAction);
-    contextMenu->addAction(showInfoAction);
-    contextMenu->addAction(showReplayAction);
-    contextMenu->addAction(sendAgainAction);
+    contextMenu->setObjectName(QStringLiteral("popupMenu"));
+    contextMenu->addAction(ui->showInfoAction);
+    contextMenu->addAction(ui->showReplayAction);
+    contextMenu->addAction(ui->sendAgainAction);
 }
 
 void MainWindow::createStatusBar()
 {
     setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px solid black }; "));
     statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setStyleSheet(QStringLiteral("border: 0px;"));
     statusLabel->setIndent(2);
     statusLabel->setTextFormat(Qt::PlainText); // a mod's name comes from the log
     statsLabel = new QLabel(QString(), this);
+    statsLabel->setObjectName(QStringLiteral("statisticsLabel"));
     statsLabel->setAlignment(Qt::AlignRight);
     statsLabel->setIndent(2);
     reportsLabel = new QLabel(this);
@@ -456,7 +294,6 @@ void MainWindow::createStatusBar()
     connect(history, &MatchHistory::reportStateChanged, this, recount);
     connect(history, &MatchHistory::matchesAdded, this, recount);
     countWaiting();
-    QCoreApplication::instance()->installEventFilter(this);
     statusLabel->setText(QStringLiteral("Idle"));
 }
 
@@ -497,13 +334,6 @@ void MainWindow::logSight(int kind, const QString &logPath, const QString &modNa
         // Read at last: the problem is over, and a later one is told again.
         bar->clearMessage(logProblemKey);
         errorShown = false;
-        followedLog = logPath;
-        if (logWatcher) {
-            const QStringList watched = logWatcher->files();
-            if (!watched.isEmpty() && watched != QStringList{logPath})
-                logWatcher->removePaths(watched);
-            watchLog(logPath);
-        }
     }
     if (!logPath.isEmpty())
         showLogFile(logPath, kind == int(LogSight::Following));
@@ -550,12 +380,12 @@ InfoWindow *MainWindow::showInfo(const QString &matchKey)
             return;
         // What the league was sent, and what came of it.
         InfoWindow::Sent sent;
-        sent.document = store ? store->reportDocument(matchKey) : QByteArray();
-        sent.tries = uploader ? uploader->tries(matchKey) : 0;
+        sent.document = parts.store ? parts.store->reportDocument(matchKey) : QByteArray();
+        sent.tries = parts.uploader ? parts.uploader->tries(matchKey) : 0;
         sent.lastRefusal = match->reportError;
         if (match->reported)
             sent.acceptedAt = match->reportedAt;
-        sent.replayPath = MatchHistory::replayPath(*match, gameDocuments());
+        sent.replayPath = MatchHistory::replayPath(*match, parts.gameDocuments());
         if (services.chooseReplayTarget)
             window->setReplayTarget(services.chooseReplayTarget);
         window->showSent(sent);
@@ -608,6 +438,8 @@ void MainWindow::errorString(QString text)
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::NoButton);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The box blocks the window while it is open; F5 works in it all the same.
+    box->addAction(ui->sendReportsAction);
     // Closing the main window closes the box too.
     connect(this, &MainWindow::stopScan, box, &QMessageBox::reject);
     // The box belongs to the window and comes after it.
@@ -648,8 +480,7 @@ void MainWindow::chooseLogFile()
     qCDebug(lcApp) << "log file chosen: " << path;
     LogDiscovery::setChosenFile(path);
     // Read now, also while no game runs: it may hold matches not seen yet.
-    if (scanner)
-        scanner->wake();
+    emit logChoiceChanged();
     updateLogActions();
     showLogFile(LogDiscovery::chosenFile(), false);
 }
@@ -658,8 +489,7 @@ void MainWindow::findLogAutomatically()
 {
     qCDebug(lcApp) << "log file found automatically";
     LogDiscovery::setChosenFile(QString());
-    if (scanner)
-        scanner->wake();
+    emit logChoiceChanged();
     updateLogActions();
     showLogFile(LogDiscovery(services.logFile).logFilePath(), false);
 }
@@ -668,32 +498,16 @@ void MainWindow::updateLogActions()
 {
     // A log named on the command line wins over both.
     const bool commandLine = !services.logFile.isEmpty();
-    chooseLogAction->setEnabled(!commandLine);
-    findLogAction->setEnabled(!commandLine && !LogDiscovery::chosenFile().isEmpty());
+    ui->chooseLogAction->setEnabled(!commandLine);
+    ui->findLogAction->setEnabled(!commandLine && !LogDiscovery::chosenFile().isEmpty());
 }
 
-QString MainWindow::gameDocuments() const
+void MainWindow::refresh()
 {
-    // The scanner names the log it reads before it hands on a match from it.
-    if (!followedLog.isEmpty())
-        return LogDiscovery::documentsOf(followedLog, GameFolders::documentsPath());
-    return LogDiscovery(services.logFile).documentsFolder();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        qCDebug(lcApp, "Ate key press %d", key);
-        if (key == Qt::Key_F5) {
-            qCDebug(lcApp) << "refresh";
-            sendReports();
-            profiles->retryNow();
-            history->lookUpRecentNames();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    qCDebug(lcApp) << "refresh";
+    sendReports();
+    parts.profiles->retryNow();
+    history->lookUpRecentNames();
 }
 
 void MainWindow::exit()
@@ -726,7 +540,7 @@ void MainWindow::showEvent(QShowEvent *event)
     shownOnce = true;
     if (qEnvironmentVariableIsSet("OSTREL_REPORT_EXPOSED") && windowHandle())
         windowHandle()->installEventFilter(new ExposeReporter(this));
-    QTimer::singleShot(0, this, &MainWindow::checkVersion);
+    emit firstShown();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -743,15 +557,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QGuiApplication::setQuitOnLastWindowClosed(true);
     qCDebug(lcApp) << "close event called";
     closing = true;
-    profiles->setEnabled(false);
-    // Matches handed over from now on are stored, not sent: their reports
-    // wait for the next start.
-    history->close();
-    delete logWatcher;
-    logWatcher = nullptr;
     if (keepsSettings())
         QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     emit stopScan();
+    // The application stops what runs: the scanner, the uploads, Steam.
     event->accept();
 }
 
@@ -771,8 +580,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     // Only a report that waits goes again: one the league refused for good
     // is sent once more when asked here.
     const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
-    sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
-                                && history->isSaved(historyRow));
+    ui->sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
+                                    && history->isSaved(historyRow));
     const QAction *chosen = contextMenu->exec(event->globalPos());
     if (!clicked.isValid())
         return;
@@ -781,13 +590,13 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     const QString map = clicked.sibling(clicked.row(), MatchListModel::MapColumn)
                             .data(MatchListModel::MapRole)
                             .toString();
-    if (chosen == showInfoAction) {
+    if (chosen == ui->showInfoAction) {
         showInfo(key);
-    } else if (chosen == sendAgainAction) {
+    } else if (chosen == ui->sendAgainAction) {
         qCDebug(lcApp) << "send again:" << key;
         history->sendNow(key);
-    } else if (chosen == showReplayAction) {
-        const QString path = GameFolders::archivedReplayPath(key, map, gameDocuments());
+    } else if (chosen == ui->showReplayAction) {
+        const QString path = GameFolders::archivedReplayPath(key, map, parts.gameDocuments());
         qCDebug(lcApp) << "filename: " << QFileInfo(path).fileName();
         if (path.isEmpty())
             return;
@@ -795,46 +604,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     }
 }
 
-void MainWindow::checkVersion()
-{
-    // Without a league there is nobody to ask.
-    if (closing || reportsGoNowhere(services.leagueUrl))
-        return;
-    const QUrl versionUrl = services.leagueUrl.resolved(
-        QUrl(QStringLiteral("/vantor-version.php"), QUrl::TolerantMode));
-    QUrl downloadUrl = services.leagueUrl;
-    downloadUrl.setScheme(QStringLiteral("https"));
-    downloadUrl.setPath(QStringLiteral("/index.php"));
-    downloadUrl.setQuery(QStringLiteral("page=download"));
-
-    QNetworkRequest request(versionUrl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(services.lookupTimeoutMs);
-    QNetworkReply *reply = network->get(request);
-
-    // The answer comes while the window is in use; it never waits for it.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > versionDocumentLimit || total > versionDocumentLimit)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, downloadUrl] {
-        reply->deleteLater();
-        if (closing || reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray body = reply->read(versionDocumentLimit + 1);
-        if (body.size() > versionDocumentLimit) {
-            qCDebug(lcApp) << "version document too big";
-            return;
-        }
-        const QString available = offeredVersion(body);
-        if (!available.isEmpty())
-            offerUpdate(available, downloadUrl);
-    });
-}
-
 void MainWindow::offerUpdate(const QString &available, const QUrl &downloadUrl)
 {
+    if (closing)
+        return;
     if (services.askForUpdate) {
         if (services.askForUpdate(available))
             services.openUrl(downloadUrl);
@@ -862,23 +635,22 @@ void MainWindow::createTools()
 {
     MatchFilterProxy *proxy = matchTable()->filterProxy();
     filters = new FilterBar(proxy, this);
+    filters->setObjectName(QStringLiteral("filterBar"));
     filters->addShortcutTo(this);
     connect(matchTable(), &MatchTable::clearFilterRequested, filters, &FilterBar::clear);
     ui->verticalLayout->insertWidget(0, filters);
     connect(proxy, &MatchFilterProxy::shownChanged, this, &MainWindow::showStatistics);
 
-    exportMenuAction = new QAction(QStringLiteral("Export shown matches..."), this);
-    connect(exportMenuAction, &QAction::triggered, this, &MainWindow::exportShownMatches);
-    fileMenu->insertAction(fileMenu->actions().value(2), exportMenuAction);
-    statisticsMenuAction = new QAction(QStringLiteral("Statistics..."), this);
-    connect(statisticsMenuAction, &QAction::triggered, this, &MainWindow::showStatisticsWindow);
-    menuBar()->addMenu(QStringLiteral("&View"))->addAction(statisticsMenuAction);
+    connect(ui->exportAction, &QAction::triggered, this, &MainWindow::exportShownMatches);
+    connect(ui->statisticsAction, &QAction::triggered, this, &MainWindow::showStatisticsWindow);
 }
 
 void MainWindow::showStatisticsWindow()
 {
-    if (!statisticsView)
+    if (!statisticsView) {
         statisticsView = new StatisticsWindow(matchTable()->filterProxy(), this);
+        statisticsView->setObjectName(QStringLiteral("statisticsWindow"));
+    }
     statisticsView->show();
     statisticsView->raise();
     statisticsView->activateWindow();

@@ -77,13 +77,14 @@ void TestEndToEnd::playersEvening()
     });
 
     TestSeams seams;
-    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    Application::Services services = testServices(server.url(), home.logFile(), &seams);
     services.scan = ScanEnvironment(); // the real game folders
     services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 1000;
-    auto window = std::make_unique<MainWindow>(services);
+    auto application = std::make_unique<Application>(services);
+    MainWindow *window = application->window();
     window->show();
-    MatchTable *table = window->matchTable();
+    MatchTable *table = matchTableOf(window);
     const QAbstractItemModel *model = table->model();
     const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
         return model->index(row, column).data(role);
@@ -147,7 +148,7 @@ void TestEndToEnd::playersEvening()
         QCOMPARE(cell(row, MatchListModel::MapColumn, MatchListModel::MapRole).toString(),
                  match.value(QStringLiteral("map")).toString());
         QVERIFY(cell(row, MatchListModel::TimeColumn, Qt::ToolTipRole).toString().contains(match.value(QStringLiteral("ended_at")).toString()));
-        const Match *recorded = window->matchHistory()->find(key);
+        const Match *recorded = application->matchHistory()->find(key);
         QVERIFY(recorded);
         QVERIFY(recorded->isReported());
         registered << recorded;
@@ -177,7 +178,8 @@ void TestEndToEnd::playersEvening()
                                + GameFolders::replayFileName(key, match.value(QStringLiteral("map")).toString());
         QCOMPARE(fileSha256(replay), match.value(QStringLiteral("replay_sha256")).toString().toLatin1());
     }
-    QCOMPARE(window->statisticsLabel()->text(), statisticsText(registered));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
+             statisticsText(registered));
     int games[3] = {};
     int wins[3] = {};
     for (const QJsonValue &value : expected) {
@@ -197,7 +199,9 @@ void TestEndToEnd::playersEvening()
     };
     const QString ratios = QStringLiteral("win ratio: %1/%2/%3   total time: ")
                                .arg(ratio(0), ratio(1), ratio(2));
-    QVERIFY2(window->statisticsLabel()->text().startsWith(ratios), qPrintable(window->statisticsLabel()->text()));
+    QVERIFY2(
+        window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().startsWith(ratios),
+        qPrintable(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text()));
 
     // Every match reached the league with its members and its replay's exact bytes.
     QHash<int, QJsonObject> accepted;
@@ -239,7 +243,8 @@ void TestEndToEnd::playersEvening()
     QElapsedTimer timer;
     timer.start();
     window->close();
-    window.reset();
+    application.reset();
+    window = nullptr;
     QVERIFY2(timer.elapsed() < 5500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(seams.errors, QStringList());
 }

@@ -104,52 +104,55 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     const QString csvPath = out.filePath(QStringLiteral("export.csv"));
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     QString suggested;
     services.chooseExportFile = [&](QWidget *, const QString &proposed) {
         suggested = proposed;
         return csvPath;
     };
-    MainWindow window(services);
-    MatchHistory *history = window.matchHistory();
+    Application application(services);
+    MainWindow &window = *application.window();
+    MatchHistory *history = application.matchHistory();
     for (int id = 1; id <= 4; ++id)
         history->take(played(id, id <= 3 ? QStringLiteral("2p_hive_city")
                                          : QStringLiteral("2p_mirage"), id != 2));
     history->flush();
-    QCOMPARE(window.matchTable()->model()->rowCount(), 4);
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 4);
 
     // The bar sits above the list.
-    FilterBar *bar = window.filterBar();
+    FilterBar *bar = window.findChild<FilterBar *>(QStringLiteral("filterBar"));
     QVERIFY(bar);
     QCOMPARE(bar->parentWidget(), window.centralWidget());
     QLayout *column = window.centralWidget()->layout();
     QCOMPARE(column->indexOf(bar), 0);
-    QVERIFY(column->indexOf(window.matchTable()) > 0);
+    QVERIFY(column->indexOf(matchTableOf(&window)) > 0);
 
     // The status bar counts what is shown, and says so.
     bar->textEdit()->setText(QStringLiteral("hive"));
-    QCOMPARE(window.matchTable()->model()->rowCount(), 3);
-    QTRY_COMPARE(window.statisticsLabel()->text(),
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 3);
+    QTRY_COMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
                  QStringLiteral("Shown: 3 of 4 matches   win ratio: 0.67/-/-   total time: 30:00"));
     bar->clear();
-    QTRY_VERIFY(!window.statisticsLabel()->text().startsWith(QStringLiteral("Shown")));
+    QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))
+                     ->text()
+                     .startsWith(QStringLiteral("Shown")));
 
     // A Match ID finds its match; a filter that leaves nothing says so, and
     // the list's button clears the bar.
     bar->textEdit()->setText(Match::keyFor(2));
-    QCOMPARE(window.matchTable()->model()->rowCount(), 1);
-    QCOMPARE(window.matchTable()->keyAt(0), Match::keyFor(2));
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 1);
+    QCOMPARE(matchTableOf(&window)->keyAt(0), Match::keyFor(2));
     bar->textEdit()->setText(QStringLiteral("nobody-plays-here"));
-    QCOMPARE(window.matchTable()->model()->rowCount(), 0);
-    window.matchTable()->clearFilterButton()->click();
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 0);
+    matchTableOf(&window)->clearFilterButton()->click();
     QCOMPARE(bar->textEdit()->text(), QString());
-    QCOMPARE(window.matchTable()->model()->rowCount(), 4);
+    QCOMPARE(matchTableOf(&window)->model()->rowCount(), 4);
 
     bar->textEdit()->setText(QStringLiteral("mirage"));
 
     // File > Export shown matches... writes only those, through the seam.
-    QVERIFY(window.exportAction());
-    window.exportAction()->trigger();
+    QVERIFY(window.findChild<QAction *>(QStringLiteral("exportAction")));
+    window.findChild<QAction *>(QStringLiteral("exportAction"))->trigger();
     QVERIFY(suggested.endsWith(QStringLiteral(".csv")));
     QFile file(csvPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -162,12 +165,13 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     services.chooseExportFile = [&](QWidget *, const QString &) {
         return out.filePath(QStringLiteral("missing/folder/x.csv"));
     };
-    MainWindow second(services);
+    Application secondApplication(services);
+    MainWindow &second = *secondApplication.window();
     QVERIFY(!second.exportShownMatches());
     QCOMPARE(seams.errors.size(), 1);
 
     // View > Statistics... opens the window over the one shown match.
-    QAction *statistics = window.statisticsAction();
+    QAction *statistics = window.findChild<QAction *>(QStringLiteral("statisticsAction"));
     QVERIFY(statistics);
     bool inViewMenu = false;
     for (QAction *menu : window.menuBar()->actions()) {
@@ -177,7 +181,8 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     QVERIFY(inViewMenu);
     QCOMPARE(statistics->text(), QStringLiteral("Statistics..."));
     statistics->trigger();
-    StatisticsWindow *shown = window.statisticsWindow();
+    StatisticsWindow *shown
+        = window.findChild<StatisticsWindow *>(QStringLiteral("statisticsWindow"));
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->modeModel()->index(0, 1).data().toString(), QStringLiteral("1"));
     bar->clear();

@@ -74,6 +74,7 @@ private slots:
     void reportsWaitForALeagueAddress();
     void scannerErrorShownOncePerRun();
     void f5IsConsumedOtherKeysPassOn();
+    void f5WorksWhileTheErrorBoxIsOpen();
     void exitActionClosesTheWindow();
     void statusFollowsTheGame();
     void shutdownIsPrompt_data();
@@ -126,7 +127,8 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::formAndMenus()
 {
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Fraymark"));
     // Large enough for the columns of a 3v3 when nothing is remembered yet.
@@ -134,7 +136,7 @@ void TestMainWindow::formAndMenus()
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
-    MatchTable *table = window.findChild<MatchTable *>(QStringLiteral("matchTableView"));
+    MatchTable *table = matchTableOf(&window);
     QVERIFY(table);
     QCOMPARE(table->parentWidget(), window.centralWidget());
     QVERIFY(table->isSortingEnabled());
@@ -158,15 +160,17 @@ void TestMainWindow::formAndMenus()
     QVERIFY(file.at(3)->isSeparator());
     QCOMPARE(file.at(4)->text(), QStringLiteral("Exit"));
     QCOMPARE(file.at(4)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
-    const QList<QAction *> popup = window.popupMenu()->actions();
+    const QList<QAction *> popup
+        = window.findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
     QCOMPARE(popup.size(), 3);
     QCOMPARE(popup.at(0)->text(), QStringLiteral("&Show info"));
     QCOMPARE(popup.at(1)->text(), QStringLiteral("Show replay in folder"));
     QCOMPARE(popup.at(2)->text(), QStringLiteral("Send again"));
 
     QCOMPARE(window.statusText()->text(), QStringLiteral("Idle"));
-    QVERIFY(window.statisticsLabel()->text().isEmpty());
-    QCOMPARE(window.statisticsLabel()->alignment(), Qt::AlignRight);
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().isEmpty());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->alignment(),
+             Qt::AlignRight);
     QCOMPARE(seams.updateQuestions, 0);
 }
 
@@ -190,7 +194,8 @@ void TestMainWindow::statusTexts_data()
 void TestMainWindow::statusTexts()
 {
     QFETCH(int, code);
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
     window.statusCode(int(ScanStatus::GameLoading));
     window.statusCode(code);
     QTEST(window.statusText()->text(), "text");
@@ -198,7 +203,8 @@ void TestMainWindow::statusTexts()
 
 void TestMainWindow::errorShownOnce()
 {
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
     window.errorString(QStringLiteral("Cannot open log file: first"));
     window.errorString(QStringLiteral("Cannot open log file: second"));
     QCOMPARE(seams.errors, QStringList{QStringLiteral("Cannot open log file: first")});
@@ -211,41 +217,42 @@ void TestMainWindow::reportsWaitForALeagueAddress()
     const QString key = match->matchKey();
     {
         // A build without an address: the report is kept, not sent anywhere.
-        MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+        Application::Services services = testServices(server->url(), home->logFile(), &seams);
         services.leagueUrl = QUrl(QStringLiteral("http://league.invalid"));
-        MainWindow window(services);
-        window.matchHistory()->take(*match);
-        QTRY_VERIFY(window.matchHistory()->find(key)
-                    && !window.matchHistory()->find(key)->reportError.isEmpty());
-        const int row = window.matchTable()->rowOf(key);
-        const QModelIndex state = window.matchTable()->model()->index(row, MatchListModel::StatusColumn);
+        Application application(services);
+        MainWindow &window = *application.window();
+        application.matchHistory()->take(*match);
+        QTRY_VERIFY(application.matchHistory()->find(key)
+                    && !application.matchHistory()->find(key)->reportError.isEmpty());
+        const int row = matchTableOf(&window)->rowOf(key);
+        const QModelIndex state
+            = matchTableOf(&window)->model()->index(row, MatchListModel::StatusColumn);
         QCOMPARE(state.data().toString(), QStringLiteral("not sent"));
         QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("Waiting for a league address"));
         // Not tried again and again.
-        QVERIFY(!window.matchHistory()->find(key)->nextTry.isValid());
+        QVERIFY(!application.matchHistory()->find(key)->nextTry.isValid());
         QTest::qWait(700);
-        QCOMPARE(window.matchHistory()->find(key)->reported, false);
+        QCOMPARE(application.matchHistory()->find(key)->reported, false);
     }
     QCOMPARE(server->requestCount(reportPath), 0);
 
     // Started with an address, the program sends what waited.
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
-    QVERIFY(window.matchHistory()->find(key));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    QVERIFY(application.matchHistory()->find(key));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
-    QTRY_VERIFY(window.matchHistory()->find(key)->reported);
+    QTRY_VERIFY(application.matchHistory()->find(key)->reported);
 }
 
 void TestMainWindow::scannerErrorShownOncePerRun()
 {
-    MainWindow::Services services = testServices(server->url(),
-                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
-                                                 &seams);
+    Application::Services services = testServices(
+        server->url(), home->path() + QStringLiteral("/missing/warnings.txt"), &seams);
     int tries = 0;
     services.scan.isGameRunning = [&tries] {
         ++tries;
         return true;
     };
-    MainWindow window(services);
+    Application application(services);
     QTRY_VERIFY_WITH_TIMEOUT(tries >= 4, 10000); // the scanner has failed to open the log more than once
     QTest::qWait(50);
     QCOMPARE(seams.errors.size(), 1);
@@ -254,12 +261,17 @@ void TestMainWindow::scannerErrorShownOncePerRun()
 
 void TestMainWindow::f5IsConsumedOtherKeysPassOn()
 {
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // F5 is the window's shortcut for the whole program: another window
+    // in front does not hide it.
     KeyCounter edit;
     edit.show();
-    QTest::ignoreMessage(QtDebugMsg, "Ate key press 65");
+    QApplication::setActiveWindow(&edit);
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
     QTest::keyClick(&edit, Qt::Key_A);
-    QTest::ignoreMessage(QtDebugMsg, "Ate key press 16777268");
     QTest::ignoreMessage(QtDebugMsg, "refresh");
     QTest::keyClick(&edit, Qt::Key_F5);
     QCOMPARE(edit.keys, QList<int>{Qt::Key_A});
@@ -267,9 +279,30 @@ void TestMainWindow::f5IsConsumedOtherKeysPassOn()
     QCOMPARE(server->requestCount(QByteArrayLiteral("/ostrel/ostrel-report.php")), 0);
 }
 
+void TestMainWindow::f5WorksWhileTheErrorBoxIsOpen()
+{
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.showError = nullptr; // the window's own box
+    Application application(services);
+    MainWindow &window = *application.window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.errorString(QStringLiteral("The disk is on fire"));
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = visibleMessageBox()));
+    QApplication::setActiveWindow(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::ignoreMessage(QtDebugMsg, "refresh");
+    QTest::keyClick(box, Qt::Key_F5);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("Every report has been sent."));
+    QVERIFY(box->isVisible());
+}
+
 void TestMainWindow::exitActionClosesTheWindow()
 {
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QMenu *file = window.menuBar()->actions().at(0)->menu();
@@ -285,12 +318,13 @@ void TestMainWindow::statusFollowsTheGame()
     QVERIFY(game.start(home->path(), {QStringLiteral("--pace"), QStringLiteral("40"),
                                       QStringLiteral("--hold"), QStringLiteral("-1"),
                                       QStringLiteral("1v1")}));
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.scan = ScanEnvironment();
     services.scan.logFilePath = [this] { return home->logFile(); };
     services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
 
     QStringList seen;
@@ -298,7 +332,7 @@ void TestMainWindow::statusFollowsTheGame()
         const QString text = window.statusText()->text();
         if (seen.isEmpty() || seen.last() != text)
             seen << text;
-        return window.matchTable()->model()->rowCount() == 1;
+        return matchTableOf(&window)->model()->rowCount() == 1;
     };
     QTRY_VERIFY_WITH_TIMEOUT(follow(), 30000);
     QVERIFY2(seen.contains(QStringLiteral("Game loading...")), qPrintable(seen.join(QLatin1Char('|'))));
@@ -318,7 +352,7 @@ void TestMainWindow::shutdownIsPrompt_data()
 void TestMainWindow::shutdownIsPrompt()
 {
     QFETCH(QString, where);
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.scan = ScanEnvironment(); // the real pauses
     services.scan.logFilePath = [this] { return home->logFile(); };
     services.scan.isGameRunning = GameProcess::anyRunning;
@@ -341,7 +375,9 @@ void TestMainWindow::shutdownIsPrompt()
     if (where == QLatin1String("match"))
         services.steamUrl = QUrl(QStringLiteral("http://127.0.0.1:1")); // refused at once
 
-    auto window = std::make_unique<MainWindow>(services);
+    auto application = std::make_unique<Application>(services);
+
+    MainWindow *window = application->window();
     window->show();
     if (where == QLatin1String("idle"))
         QTRY_COMPARE(window->statusText()->text(), QStringLiteral("Idle"));
@@ -370,7 +406,8 @@ void TestMainWindow::shutdownIsPrompt()
         timer.start();
         window->close();
     }
-    window.reset();
+    application.reset();
+    window = nullptr;
     QVERIFY2(timer.elapsed() < 5500, qPrintable(QString::number(timer.elapsed())));
 }
 
@@ -378,12 +415,12 @@ void TestMainWindow::shutdownWithErrorBoxOpen()
 {
     // The log cannot be opened while the game runs: the bar says so, no box
     // holds up the end.
-    MainWindow::Services services = testServices(server->url(),
-                                                 home->path() + QStringLiteral("/missing/warnings.txt"),
-                                                 &seams);
+    Application::Services services = testServices(
+        server->url(), home->path() + QStringLiteral("/missing/warnings.txt"), &seams);
     services.showError = nullptr; // the window's own way
     services.scan.isGameRunning = [] { return true; };
-    auto window = std::make_unique<MainWindow>(services);
+    auto application = std::make_unique<Application>(services);
+    MainWindow *window = application->window();
     window->show();
 
     QTRY_VERIFY_WITH_TIMEOUT(window->messageBar()->hasMessage(MainWindow::logProblemKey), 10000);
@@ -393,7 +430,8 @@ void TestMainWindow::shutdownWithErrorBoxOpen()
     window->close();
     QElapsedTimer timer;
     timer.start();
-    window.reset();
+    application.reset();
+    window = nullptr;
     QVERIFY(timer.elapsed() < 5500);
 }
 
@@ -401,14 +439,16 @@ void TestMainWindow::geometryIsRemembered()
 {
     const QRect placed(QPoint(30, 40), QSize(640, 380));
     {
-        MainWindow window(testServices(server->url(), home->logFile(), &seams));
+        Application application(testServices(server->url(), home->logFile(), &seams));
+        MainWindow &window = *application.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setGeometry(placed);
         QTRY_COMPARE(window.geometry(), placed);
         window.close();
     }
-    MainWindow again(testServices(server->url(), home->logFile(), &seams));
+    Application againApplication(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &again = *againApplication.window();
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.size(), placed.size());
@@ -438,20 +478,21 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     QVERIFY(game.start(home->path(), {QStringLiteral("--pace"), QStringLiteral("40"),
                                       QStringLiteral("--hold"), QStringLiteral("-1"),
                                       QStringLiteral("2v2")}));
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.steamUrl = steam.url();
     services.scan = ScanEnvironment();
     services.scan.logFilePath = [this] { return home->logFile(); };
     services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
-    MatchTable *table = window.matchTable();
+    MatchTable *table = matchTableOf(&window);
     QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 1, 30000);
-    QTRY_COMPARE(window.steamProfiles()->pendingLookups(), 0);
+    QTRY_COMPARE(application.steamProfiles()->pendingLookups(), 0);
     QVERIFY(steam.requestCount() >= 4);
 
-    const Match *match = &window.matchHistory()->at(0);
+    const Match *match = &application.matchHistory()->at(0);
     QStringList sides[2];
     QStringList placeholders[2];
     for (const Player &player : match->players) {
@@ -467,7 +508,7 @@ void TestMainWindow::namesArriveOnceSteamIsBack()
     QCOMPARE(players.data().toString(), MatchListModel::playersText(placeholders[0], placeholders[1]));
 
     // Back up: F5 asks again at once, without waiting out the pause.
-    QSignalSpy changed(window.matchHistory(), &MatchHistory::playersChanged);
+    QSignalSpy changed(application.matchHistory(), &MatchHistory::playersChanged);
     up.storeRelease(1);
     QTest::keyClick(table, Qt::Key_F5);
     QTRY_COMPARE(players.data().toString(), MatchListModel::playersText(sides[0], sides[1]));
@@ -491,7 +532,7 @@ void TestMainWindow::errorBoxComesWithTheWindow()
     QFETCH(bool, shownBefore);
     // Told while the window is hidden, the log's problem waits in the bar,
     // with the places looked in and a way to choose the log.
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.showError = nullptr; // the window's own way
     const QString picked = home->path() + QStringLiteral("/elsewhere/warnings.txt");
     int asked = 0;
@@ -499,7 +540,8 @@ void TestMainWindow::errorBoxComesWithTheWindow()
         ++asked;
         return picked;
     };
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     if (shownBefore) {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -593,28 +635,32 @@ void TestMainWindow::sightTexts()
     QFETCH(int, kind);
     QFETCH(QString, path);
     QFETCH(QString, mod);
-    MainWindow window(testServices(server->url(), home->logFile(), &seams));
+    Application application(testServices(server->url(), home->logFile(), &seams));
+    MainWindow &window = *application.window();
     window.logSight(kind, path, mod);
     for (const int code : qAsConst(codes))
         window.statusCode(code);
     QTEST(window.statusText()->text(), "status");
-    QTEST(window.logFileLabel()->text(), "log");
+    QTEST(window.findChild<QLabel *>(QStringLiteral("logLabel"))->text(), "log");
     if (!path.isEmpty()) {
-        QVERIFY2(window.logFileLabel()->toolTip().contains(path.toHtmlEscaped()),
-                 qPrintable(window.logFileLabel()->toolTip()));
+        QVERIFY2(window.findChild<QLabel *>(QStringLiteral("logLabel"))
+                     ->toolTip()
+                     .contains(path.toHtmlEscaped()),
+                 qPrintable(window.findChild<QLabel *>(QStringLiteral("logLabel"))->toolTip()));
     }
 }
 
 void TestMainWindow::chooseAndForgetTheLogFile()
 {
     const QString chosen = home->path() + QStringLiteral("/elsewhere/warnings.txt");
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     QString offered;
     services.chooseLogFile = [&](QWidget *parent, const QString &current) {
         offered = current;
         return parent ? chosen : QString();
     };
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     const QList<QAction *> file = window.menuBar()->actions().at(0)->menu()->actions();
     QAction *choose = file.at(0);
     QAction *automatic = file.at(1);
@@ -626,7 +672,7 @@ void TestMainWindow::chooseAndForgetTheLogFile()
     QCOMPARE(LogDiscovery::chosenFile(), chosen);
     QCOMPARE(LogDiscovery().logFilePath(), chosen);
     QVERIFY(automatic->isEnabled());
-    QVERIFY(window.logFileLabel()->toolTip().contains(chosen));
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("logLabel"))->toolTip().contains(chosen));
 
     automatic->trigger();
     QVERIFY(LogDiscovery::chosenFile().isEmpty());
@@ -636,9 +682,10 @@ void TestMainWindow::chooseAndForgetTheLogFile()
 void TestMainWindow::commandLineLogFileWins()
 {
     LogDiscovery::setChosenFile(home->path() + QStringLiteral("/chosen.txt"));
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.logFile = home->path() + QStringLiteral("/cli/warnings.txt");
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     const QList<QAction *> file = window.menuBar()->actions().at(0)->menu()->actions();
     QVERIFY(!file.at(0)->isEnabled());
     QVERIFY(!file.at(1)->isEnabled());
@@ -674,14 +721,15 @@ void TestMainWindow::findsTheLogInAProtonPrefix()
     QTRY_VERIFY_WITH_TIMEOUT(game.hasStarted(), 10000);
 
     // The program's own discovery, nothing set up; the game is the test's.
-    MainWindow::Services services = testServices(server->url(), QString(), &seams);
+    Application::Services services = testServices(server->url(), QString(), &seams);
     services.scan = ScanEnvironment();
     services.scan.isGameRunning = GameProcess::anyRunning;
     services.scan.idleSleepMs = 300;
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.matchTable()->model()->rowCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(matchTableOf(&window)->model()->rowCount() == 1, 30000);
     QVERIFY(server->waitForRequests(1, 10000, QByteArrayLiteral("/ostrel/ostrel-report.php")));
     const QJsonObject report
         = QJsonDocument::fromJson(server->requests(QByteArrayLiteral("/ostrel/ostrel-report.php")).at(0).body).object();

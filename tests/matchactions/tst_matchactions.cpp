@@ -135,7 +135,8 @@ private:
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
     std::unique_ptr<TestSeams> seams;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Application> application;
+    MainWindow *window = nullptr;
 };
 
 void TestMatchActions::initTestCase()
@@ -157,24 +158,26 @@ void TestMatchActions::init()
     server->setResponse("/ostrel/ostrel-report.php", accepted);
 
     seams = std::make_unique<TestSeams>();
-    window
-        = std::make_unique<MainWindow>(testServices(server->url(), home->logFile(), seams.get()));
+    application
+        = std::make_unique<Application>(testServices(server->url(), home->logFile(), seams.get()));
+    window = application->window();
     for (Match *match : {makeMatch(0xff, QStringLiteral("6p_calderis")),
                          makeMatch(0x100, QStringLiteral("2p_mirage")),
                          makeMatch(0x101, QStringLiteral("maps/2p_mirage")),
                          makeMatch(0x102, QStringLiteral("maps\\2p_mirage"))}) {
-        window->matchHistory()->take(*match);
+        application->matchHistory()->take(*match);
         delete match;
     }
-    window->matchHistory()->flush();
-    QCOMPARE(window->matchTable()->model()->rowCount(), 4);
+    application->matchHistory()->flush();
+    QCOMPARE(matchTableOf(window)->model()->rowCount(), 4);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestMatchActions::cleanup()
 {
-    window.reset();
+    application.reset();
+    window = nullptr;
     seams.reset();
     server.reset();
     home.reset();
@@ -182,7 +185,7 @@ void TestMatchActions::cleanup()
 
 QPoint TestMatchActions::cellCenter(const QString &key) const
 {
-    const MatchTable *table = window->matchTable();
+    const MatchTable *table = matchTableOf(window);
     const int row = table->rowOf(key);
     if (row < 0)
         return QPoint(-1, -1);
@@ -193,7 +196,7 @@ QPoint TestMatchActions::cellCenter(const QString &key) const
 
 QPoint TestMatchActions::belowLastRow() const
 {
-    const MatchTable *table = window->matchTable();
+    const MatchTable *table = matchTableOf(window);
     const QAbstractItemModel *model = table->model();
     const QRect last = table->visualRect(model->index(model->rowCount() - 1, 0));
     const QPoint point(last.center().x(), last.bottom() + 10);
@@ -208,7 +211,7 @@ QList<InfoWindow *> TestMatchActions::infoWindows() const
 void TestMatchActions::showInfo()
 {
     QWidget parent;
-    const MatchHistory &history = *window->matchHistory();
+    const MatchHistory &history = *application->matchHistory();
     InfoWindow *first = MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
     InfoWindow *again = MatchActions::showInfo(history, QStringLiteral("00000100"), &parent);
     InfoWindow *other = MatchActions::showInfo(history, QStringLiteral("000000ff"), &parent);
@@ -235,7 +238,8 @@ void TestMatchActions::showInfoWithoutMatch()
 {
     QWidget parent;
     QTest::ignoreMessage(QtDebugMsg, "show info action");
-    QVERIFY(!MatchActions::showInfo(*window->matchHistory(), QStringLiteral("00000042"), &parent));
+    QVERIFY(
+        !MatchActions::showInfo(*application->matchHistory(), QStringLiteral("00000042"), &parent));
     QVERIFY(parent.findChildren<InfoWindow *>().isEmpty());
 }
 
@@ -243,8 +247,8 @@ void TestMatchActions::closedInfoWindowGoes()
 {
     // Opened and closed many times, nothing stays behind.
     for (int i = 0; i < 50; ++i) {
-        QPointer<InfoWindow> info =
-            MatchActions::showInfo(*window->matchHistory(), QStringLiteral("000000ff"), window.get());
+        QPointer<InfoWindow> info = MatchActions::showInfo(*application->matchHistory(),
+                                                           QStringLiteral("000000ff"), window);
         QVERIFY(info);
         QVERIFY(info->isVisible());
         QVERIFY(info->close());
@@ -298,7 +302,7 @@ void TestMatchActions::whatWasSent()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("replay bytes");
     file.close();
-    QTRY_COMPARE(window->matchHistory()->find(QStringLiteral("000000ff"))->reported, true);
+    QTRY_COMPARE(application->matchHistory()->find(QStringLiteral("000000ff"))->reported, true);
 
     const QString target = home->path() + QStringLiteral("/saved.rec");
     QString suggested;
@@ -315,7 +319,8 @@ void TestMatchActions::whatWasSent()
     QVERIFY(sent.object().contains(QStringLiteral("players")));
     QVERIFY(!info->sentDocument()->toPlainText().contains(QStringLiteral("replay bytes")));
     QVERIFY(info->sentDocument()->isVisible());
-    const QDateTime accepted = window->matchHistory()->find(QStringLiteral("000000ff"))->reportedAt;
+    const QDateTime accepted
+        = application->matchHistory()->find(QStringLiteral("000000ff"))->reportedAt;
     QVERIFY(info->sentText().startsWith(
         QStringLiteral("Accepted by the league at %1.")
             .arg(accepted.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
@@ -337,11 +342,11 @@ void TestMatchActions::refusalIsShown()
     refused.body = "unknown map";
     server->setResponse("/ostrel/ostrel-report.php", refused);
     Match *match = makeMatch(0x200, QStringLiteral("2p_mirage"));
-    window->matchHistory()->take(*match);
+    application->matchHistory()->take(*match);
     delete match;
     const QString key = QStringLiteral("00000200");
     const auto refusal = [this, &key] {
-        const Match *taken = window->matchHistory()->find(key);
+        const Match *taken = application->matchHistory()->find(key);
         return taken ? taken->reportError : QString();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!refusal().isEmpty(), 10000);
@@ -386,8 +391,8 @@ void TestMatchActions::infoWindowMemory()
         QSKIP("no /proc/self/statm here");
     const auto openAndClose = [this](int times) {
         for (int i = 0; i < times; ++i) {
-            QPointer<InfoWindow> info = MatchActions::showInfo(
-                *window->matchHistory(), QStringLiteral("000000ff"), window.get());
+            QPointer<InfoWindow> info = MatchActions::showInfo(*application->matchHistory(),
+                                                               QStringLiteral("000000ff"), window);
             if (!info || !info->close())
                 return false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -443,14 +448,14 @@ void TestMatchActions::contextMenu()
     QFETCH(QString, infoMap);
     QFETCH(QString, revealed);
 
-    MatchTable *table = window->matchTable();
+    MatchTable *table = matchTableOf(window);
     const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
     QVERIFY(table->viewport()->rect().contains(inViewport));
 
     // A right click as the platform delivers it: the press asks for the menu.
     MenuDriver driver(choice);
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                      table->viewport()->mapTo(window.get(), inViewport));
+                      table->viewport()->mapTo(window, inViewport));
 
     QCOMPARE(driver.menuSeen, menuShown);
     if (menuShown) {
@@ -461,7 +466,7 @@ void TestMatchActions::contextMenu()
     const QList<InfoWindow *> windows = infoWindows();
     QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
     if (!infoMap.isEmpty()) {
-        QCOMPARE(windows.first()->parentWidget(), window.get());
+        QCOMPARE(windows.first()->parentWidget(), window);
         QVERIFY(windows.first()->isWindow());
         QVERIFY(windows.first()->isVisible());
         QCOMPARE(mapShownBy(windows.first()), infoMap);
@@ -483,11 +488,11 @@ void TestMatchActions::sendAgain()
     refused.body = "bad report";
     server->setResponse("/ostrel/ostrel-report.php", refused);
     Match *match = makeMatch(0x200, QStringLiteral("2p_mirage"));
-    window->matchHistory()->take(*match);
+    application->matchHistory()->take(*match);
     delete match;
-    window->matchHistory()->flush();
+    application->matchHistory()->flush();
     const QString key = QStringLiteral("00000200");
-    QTRY_VERIFY_WITH_TIMEOUT(window->reportUploader()->isRefusedForGood(key), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(application->reportUploader()->isRefusedForGood(key), 10000);
     const int before = server->requestCount("/ostrel/ostrel-report.php");
     QTest::qWait(300);
     QCOMPARE(server->requestCount("/ostrel/ostrel-report.php"), before);
@@ -496,25 +501,26 @@ void TestMatchActions::sendAgain()
     accepted.contentType = "application/json";
     accepted.body = "{}";
     server->setResponse("/ostrel/ostrel-report.php", accepted);
-    MatchTable *table = window->matchTable();
+    MatchTable *table = matchTableOf(window);
     {
         MenuDriver driver(QStringLiteral("Send again"));
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+                          table->viewport()->mapTo(window, cellCenter(key)));
         QVERIFY(driver.menuSeen);
     }
     QVERIFY(server->waitForRequests(before + 1, 10000, "/ostrel/ostrel-report.php"));
-    const MatchHistory *history = window->matchHistory();
+    const MatchHistory *history = application->matchHistory();
     QTRY_VERIFY_WITH_TIMEOUT(history->find(key)->reported, 10000);
 
     // Sent: the menu's entry is off.
     {
         MenuDriver driver{QString()};
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          table->viewport()->mapTo(window.get(), cellCenter(key)));
+                          table->viewport()->mapTo(window, cellCenter(key)));
         QVERIFY(driver.menuSeen);
     }
-    const QList<QAction *> entries = window->popupMenu()->actions();
+    const QList<QAction *> entries
+        = window->findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
     QCOMPARE(entries.last()->text(), QStringLiteral("Send again"));
     QVERIFY(!entries.last()->isEnabled());
     QTest::qWait(300);
@@ -548,7 +554,7 @@ void TestMatchActions::doubleClick()
     QFETCH(int, clicks);
     QFETCH(QString, infoMap);
 
-    MatchTable *table = window->matchTable();
+    MatchTable *table = matchTableOf(window);
     const QPoint inViewport = key.isEmpty() ? belowLastRow() : cellCenter(key);
     QVERIFY(table->viewport()->rect().contains(inViewport));
 
@@ -562,7 +568,7 @@ void TestMatchActions::doubleClick()
     // The same row twice raises the window open.
     QCOMPARE(windows.size(), infoMap.isEmpty() ? 0 : 1);
     for (InfoWindow *info : windows) {
-        QCOMPARE(info->parentWidget(), window.get());
+        QCOMPARE(info->parentWidget(), window);
         QVERIFY(info->isWindow());
         QVERIFY(info->isVisible());
         QCOMPARE(mapShownBy(info), infoMap);

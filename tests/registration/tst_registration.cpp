@@ -148,8 +148,8 @@ private:
     // The ids of the reports in the order the program posted them.
     static QList<int> postingOrder();
     QString statusOf(int id) const;
-    MatchTable *table() const { return window->matchTable(); }
-    MatchHistory *history() const { return window->matchHistory(); }
+    MatchTable *table() const { return matchTableOf(window); }
+    MatchHistory *history() const { return application->matchHistory(); }
     // Hands the match over as the scanner does and registers it at once.
     void registerMatch(Match *match);
     const Match *registered(int id) const { return history()->find(Match::keyFor(id)); }
@@ -157,7 +157,8 @@ private:
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Application> application;
+    MainWindow *window = nullptr;
     TestSeams seams;
 };
 
@@ -183,7 +184,8 @@ void TestRegistration::init()
 
 void TestRegistration::cleanup()
 {
-    window.reset();
+    application.reset();
+    window = nullptr;
     server.reset();
     home.reset();
     QVERIFY(seams.errors.isEmpty());
@@ -191,11 +193,12 @@ void TestRegistration::cleanup()
 
 void TestRegistration::start(int uploadTimeoutMs, int firstRetryMs)
 {
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.uploadTimeoutMs = uploadTimeoutMs;
     services.firstRetryMs = firstRetryMs;
     services.longestRetryMs = qMax(firstRetryMs, services.longestRetryMs);
-    window = std::make_unique<MainWindow>(services);
+    application = std::make_unique<Application>(services);
+    window = application->window();
 }
 
 QList<int> TestRegistration::postedIds() const
@@ -237,7 +240,7 @@ void TestRegistration::registerMatch(Match *match)
 
 bool TestRegistration::waitForReplies() const
 {
-    return QTest::qWaitFor([this] { return window->pendingUploads() == 0; }, 20000);
+    return QTest::qWaitFor([this] { return application->pendingUploads() == 0; }, 20000);
 }
 
 void TestRegistration::tableAtStartUp()
@@ -272,16 +275,16 @@ void TestRegistration::dropped()
     registerMatch(newMatch(0x10, true, 2, 600, QStringLiteral("first")));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
-    const QString label = window->statisticsLabel()->text();
+    const QString label = window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
 
     registerMatch(newMatch(id, false, 4, 99999, QStringLiteral("second")));
-    QCOMPARE(window->pendingUploads(), 0);
+    QCOMPARE(application->pendingUploads(), 0);
     QCOMPARE(table()->model()->rowCount(), 1);
     QCOMPARE(history()->count(), 1);
     QCOMPARE(registered(0x10)->map, QStringLiteral("first"));
     QCOMPARE(table()->model()->index(0, MatchListModel::MapColumn).data().toString(),
              QStringLiteral("first"));
-    QCOMPARE(window->statisticsLabel()->text(), label);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(), label);
 
     // The next real registration shows that nothing was posted in between.
     registerMatch(newMatch(0x20));
@@ -293,21 +296,21 @@ void TestRegistration::dropped()
 void TestRegistration::statisticsLabel()
 {
     start();
-    QVERIFY(window->statisticsLabel()->text().isEmpty());
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().isEmpty());
     registerMatch(newMatch(0x100, true, 2, 18000));
-    QCOMPARE(window->statisticsLabel()->text(),
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
              QStringLiteral("win ratio: 1.00/-/-   total time: 30:00"));
     QVERIFY(registered(0x100)->reporterWon);
     QTRY_COMPARE(statusOf(0x100), QStringLiteral("OK"));
 
     registerMatch(newMatch(0x101, false, 4, 24000));
-    QCOMPARE(window->statisticsLabel()->text(),
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
              QStringLiteral("win ratio: 1.00/0.00/-   total time: 01:10:00"));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), (QList<int>{0x100, 0x101}));
 
     registerMatch(newMatch(0x102, true, 0, 36000 * 23));
-    QCOMPARE(window->statisticsLabel()->text(),
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
              QStringLiteral("win ratio: 1.00/0.00/-   total time: 24:10:00"));
     QVERIFY(waitForReplies());
 }
@@ -441,7 +444,7 @@ void TestRegistration::reply()
     MessageLog log;
     registerMatch(newMatch(0x51));
     QCOMPARE(statusOf(0x51), QStringLiteral("sending..."));
-    QCOMPARE(window->pendingUploads(), 1);
+    QCOMPARE(application->pendingUploads(), 1);
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
 
@@ -496,13 +499,16 @@ void TestRegistration::noSecondPostWhileInFlight()
     silent.silent = true;
     server->queueResponses(reportPath, {silent, answer(200)});
     start(3000);
+    // F5 is the shortcut of a window on screen.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 
     registerMatch(newMatch(0x61));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     registerMatch(newMatch(0x62));
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
     QTRY_COMPARE(statusOf(0x62), QStringLiteral("OK"));
-    QCOMPARE(window->pendingUploads(), 1);
+    QCOMPARE(application->pendingUploads(), 1);
     QCOMPARE(postedIds(), (QList<int>{0x61, 0x62}));
     QCOMPARE(statusOf(0x61), QStringLiteral("sending..."));
 
@@ -518,7 +524,7 @@ void TestRegistration::retryTimerSendsWithoutF5()
 {
     server->queueResponses(reportPath, {answer(500), answer(503), answer(200)});
     start();
-    QSignalSpy acceptedAfterFailure(window.get(), &MainWindow::reportAcceptedAfterFailure);
+    QSignalSpy acceptedAfterFailure(window, &MainWindow::reportAcceptedAfterFailure);
     registerMatch(newMatch(0x81));
     const Match *match = registered(0x81);
     QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 500"));
@@ -540,14 +546,16 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
     server->setResponse(reportPath, answer(500));
     // No retry comes between the presses.
     start(2000, 600000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     registerMatch(newMatch(0x30));
     QVERIFY(waitForReplies());
     registerMatch(newMatch(0x10));
     QVERIFY(waitForReplies());
     registerMatch(newMatch(0x20));
     QVERIFY(waitForReplies());
-    const QString label = window->statisticsLabel()->text();
-    const int managers = window->findChildren<QNetworkAccessManager *>().size();
+    const QString label = window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
+    const int managers = application->findChildren<QNetworkAccessManager *>().size();
     server->clearRequests();
 
     // F5 anywhere: on the table, on the status bar, in another window.
@@ -557,38 +565,42 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
         MessageLog log;
         QTest::keyClick(target, Qt::Key_F5);
         QCOMPARE(postingOrder(), (QList<int>{0x10, 0x20, 0x30}));
-        QCOMPARE(window->reportsText()->text(), QStringLiteral("Sending 3 reports..."));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+                 QStringLiteral("Sending 3 reports..."));
         QVERIFY(server->waitForRequests(3, 10000, reportPath));
         QVERIFY(waitForReplies());
-        QCOMPARE(window->reportsText()->text(), QStringLiteral("3 reports not sent (HTTP 500)."));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+                 QStringLiteral("3 reports not sent (HTTP 500)."));
         QCOMPARE(postedIds(), (QList<int>{0x10, 0x20, 0x30}));
         QCOMPARE(statusOf(0x10), QStringLiteral("not sent"));
         server->clearRequests();
     }
     QVERIFY(elsewhere.text().isEmpty());
-    QCOMPARE(window->statisticsLabel()->text(), label);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(), label);
     QCOMPARE(table()->model()->rowCount(), 3);
 
     server->setResponse(reportPath, answer(200));
-    QTest::keyClick(window.get(), Qt::Key_F5);
+    QTest::keyClick(window, Qt::Key_F5);
     QVERIFY(server->waitForRequests(3, 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(statusOf(0x10), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x20), QStringLiteral("OK"));
     QCOMPARE(statusOf(0x30), QStringLiteral("OK"));
-    QCOMPARE(window->reportsText()->text(), QStringLiteral("3 reports sent."));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("3 reports sent."));
     server->clearRequests();
 
     // Nothing left to send: the next registration posts only its own match.
     QTest::keyClick(table()->viewport(), Qt::Key_F5);
-    QCOMPARE(window->pendingUploads(), 0);
-    QCOMPARE(window->reportsText()->text(), QStringLiteral("Every report has been sent."));
+    QCOMPARE(application->pendingUploads(), 0);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("Every report has been sent."));
     registerMatch(newMatch(0x05));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), QList<int>{0x05});
     // One access manager serves every upload.
-    QCOMPARE(window->findChildren<QNetworkAccessManager *>().size(), managers);
+    QCOMPARE(application->findChildren<QNetworkAccessManager *>().size(), managers);
 }
 
 void TestRegistration::closingWithUploadInFlight()
@@ -599,12 +611,13 @@ void TestRegistration::closingWithUploadInFlight()
     start(60000);
     registerMatch(newMatch(0x70));
     QVERIFY(server->waitForRequests(1, 10000, reportPath));
-    QCOMPARE(window->pendingUploads(), 1);
+    QCOMPARE(application->pendingUploads(), 1);
 
     QElapsedTimer timer;
     timer.start();
     window->close();
-    window.reset();
+    application.reset();
+    window = nullptr;
     QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()));
 }
 
@@ -614,8 +627,9 @@ void TestRegistration::storedNotSentOnceClosed()
     window->close();
     // Handed over while the window closes: kept for the next start, not sent.
     history()->take(*std::unique_ptr<Match>(newMatch(0x71)));
-    const QString path = window->matchStore()->filePath();
-    window.reset();
+    const QString path = application->matchStore()->filePath();
+    application.reset();
+    window = nullptr;
     QCOMPARE(server->requestCount(reportPath), 0);
     MatchStore store(path);
     QCOMPARE(store.open(), MatchStore::Opened::Kept);

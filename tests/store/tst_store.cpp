@@ -49,11 +49,11 @@ HttpResponse answer(int status)
 Match *newMatch(int id);
 
 // Hands the match over as the scanner does and registers it at once.
-void registerMatch(MainWindow &window, Match *match)
+void registerMatch(Application &application, Match *match)
 {
     const std::unique_ptr<Match> handedOver(match);
-    window.matchHistory()->take(*handedOver);
-    window.matchHistory()->flush();
+    application.matchHistory()->take(*handedOver);
+    application.matchHistory()->flush();
 }
 
 Match *newMatch(int id)
@@ -188,13 +188,14 @@ int runAsReporter(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     TestSeams seams;
     const QUrl league(QString::fromUtf8(qgetenv(driverVariable)));
-    MainWindow::Services services = testServices(league, QString(), &seams);
+    Application::Services services = testServices(league, QString(), &seams);
     services.scan = ScanEnvironment();
     // The test's game runs for as long as this reporter does.
     services.scan.isGameRunning = [] { return true; };
     services.scan.idleSleepMs = 200;
     services.uploadTimeoutMs = 60000;
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     return app.exec();
 }
@@ -233,8 +234,8 @@ private slots:
     void longHistoryReadWhole();
 
 private:
-    std::unique_ptr<MainWindow> startWindow(const QString &storePath, bool realScanner = false);
-    bool allReported(MainWindow *window) const;
+    std::unique_ptr<Application> startProgram(const QString &storePath, bool realScanner = false);
+    bool allReported(Application *application) const;
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
@@ -266,21 +267,21 @@ void TestStore::cleanup()
     home.reset();
 }
 
-std::unique_ptr<MainWindow> TestStore::startWindow(const QString &storePath, bool realScanner)
+std::unique_ptr<Application> TestStore::startProgram(const QString &storePath, bool realScanner)
 {
-    MainWindow::Services services = testServices(server->url(), home->logFile(), &seams);
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.storePath = storePath;
     if (realScanner) {
         services.scan = ScanEnvironment();
         services.scan.isGameRunning = GameProcess::anyRunning;
         services.scan.idleSleepMs = 200;
     }
-    return std::make_unique<MainWindow>(services);
+    return std::make_unique<Application>(services);
 }
 
-bool TestStore::allReported(MainWindow *window) const
+bool TestStore::allReported(Application *application) const
 {
-    const MatchHistory &history = *window->matchHistory();
+    const MatchHistory &history = *application->matchHistory();
     for (int row = 0; row < history.count(); ++row) {
         if (!history.at(row).reported)
             return false;
@@ -626,15 +627,16 @@ void TestStore::timesKeepTheirMoment()
 void TestStore::namesFoundLater()
 {
     const QString path = home->path() + QStringLiteral("/matches.sqlite");
-    std::unique_ptr<MainWindow> window = startWindow(path);
+    std::unique_ptr<Application> application = startProgram(path);
     HttpResponse bo = answer(200);
     bo.body = "<profile>\n<steamID><![CDATA[Bo the Brave]]></steamID>\n"
               "<avatarIcon><![CDATA[http://127.0.0.1/bo.jpg]]></avatarIcon>\n</profile>";
     server->setResponse("/profiles/76561198000000002", bo);
-    registerMatch(*window, newMatch(0x43));
-    QTRY_COMPARE(window->matchHistory()->at(0).players.at(1).name, QStringLiteral("Bo the Brave"));
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    registerMatch(*application, newMatch(0x43));
+    QTRY_COMPARE(application->matchHistory()->at(0).players.at(1).name,
+                 QStringLiteral("Bo the Brave"));
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
 
     MatchStore store(path);
     QCOMPARE(store.open(), MatchStore::Opened::Kept);
@@ -646,8 +648,12 @@ void TestStore::namesFoundLater()
     QVERIFY(entries.front().match->registeredAt.isValid());
 
     // The next start shows the stored names.
-    window = startWindow(path);
-    QVERIFY(window->matchTable()->model()->index(0, MatchListModel::PlayersColumn).data().toString()
+    application = startProgram(path);
+    QVERIFY(matchTableOf(application->window())
+                ->model()
+                ->index(0, MatchListModel::PlayersColumn)
+                .data()
+                .toString()
                 .contains(QStringLiteral("Bo the Brave")));
 }
 
@@ -669,8 +675,8 @@ void TestStore::historyListedAsStored()
         newer->reported = true;
         QVERIFY(store.insert(*newer, "{}"));
     }
-    std::unique_ptr<MainWindow> window = startWindow(path);
-    const QAbstractItemModel *model = window->matchTable()->model();
+    std::unique_ptr<Application> application = startProgram(path);
+    const QAbstractItemModel *model = matchTableOf(application->window())->model();
     const auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cell(0, MatchListModel::IdColumn), QStringLiteral("00000011"));
@@ -682,7 +688,7 @@ void TestStore::historyListedAsStored()
         QCOMPARE(cell(row, MatchListModel::StatusColumn), QStringLiteral("OK"));
     }
     // The names kept with the matches are as good as found: Steam is not asked.
-    QCOMPARE(window->steamProfiles()->pendingLookups(), 0);
+    QCOMPARE(application->steamProfiles()->pendingLookups(), 0);
 }
 
 void TestStore::unusableStore_data()
@@ -729,14 +735,14 @@ void TestStore::unusableStore()
         path = file.fileName() + QStringLiteral("/matches.sqlite");
     }
 
-    std::unique_ptr<MainWindow> window = startWindow(path);
+    std::unique_ptr<Application> application = startProgram(path);
     QCOMPARE(seams.storeProblems.size(), 1);
     const QString told = seams.storeProblems.first();
     QVERIFY2(told.contains(kept ? QStringLiteral("new one was started")
                                 : QStringLiteral("will not be in the list after the program ends")),
              qPrintable(told));
-    QCOMPARE(window->matchStore()->isKept(), kept);
-    const QString aside = window->matchStore()->movedAsidePath();
+    QCOMPARE(application->matchStore()->isKept(), kept);
+    const QString aside = application->matchStore()->movedAsidePath();
     QCOMPARE(!aside.isEmpty(), movedAside);
     if (movedAside) {
         QVERIFY(told.contains(QDir::toNativeSeparators(aside)));
@@ -746,18 +752,22 @@ void TestStore::unusableStore()
     }
 
     // The match is listed and reported either way.
-    registerMatch(*window, newMatch(0x42));
-    QCOMPARE(window->matchTable()->model()->rowCount(), 1);
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    registerMatch(*application, newMatch(0x42));
+    QCOMPARE(matchTableOf(application->window())->model()->rowCount(), 1);
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
 
     seams = TestSeams();
-    window = startWindow(path);
+    application = startProgram(path);
     QCOMPARE(seams.storeProblems.size(), kept ? 0 : 1);
-    QCOMPARE(window->matchTable()->model()->rowCount(), kept ? 1 : 0);
+    QCOMPARE(matchTableOf(application->window())->model()->rowCount(), kept ? 1 : 0);
     QCOMPARE(server->requestCount(reportPath), 1);
     if (kept) {
-        QCOMPARE(window->matchTable()->model()->index(0, MatchListModel::StatusColumn).data().toString(),
+        QCOMPARE(matchTableOf(application->window())
+                     ->model()
+                     ->index(0, MatchListModel::StatusColumn)
+                     .data()
+                     .toString(),
                  QStringLiteral("OK"));
     }
 }
@@ -805,8 +815,8 @@ void TestStore::newerStoreLeftAsItIs()
     const QByteArray before = fileBytes(path);
     QVERIFY(!before.isEmpty());
 
-    std::unique_ptr<MainWindow> window = startWindow(path);
-    const MatchStore *store = window->matchStore();
+    std::unique_ptr<Application> application = startProgram(path);
+    const MatchStore *store = application->matchStore();
     QVERIFY(store->isKept());
     QVERIFY(store->movedAsidePath().isEmpty());
     QCOMPARE(store->writtenPath(), writtenHere ? path : beside);
@@ -818,17 +828,17 @@ void TestStore::newerStoreLeftAsItIs()
                      && told.contains(QDir::toNativeSeparators(beside)),
                  qPrintable(told));
     }
-    QCOMPARE(window->matchHistory()->count(), readable ? 2 : 0);
-    registerMatch(*window, newMatch(0x42));
-    QCOMPARE(window->matchHistory()->count(), readable ? 3 : 1);
-    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000042"))->reported);
+    QCOMPARE(application->matchHistory()->count(), readable ? 2 : 0);
+    registerMatch(*application, newMatch(0x42));
+    QCOMPARE(application->matchHistory()->count(), readable ? 3 : 1);
+    QTRY_VERIFY(application->matchHistory()->find(QStringLiteral("00000042"))->reported);
     // The newer version's waiting report is that version's to send, unless
     // the file is shared.
     QSet<int> sent{0x42};
     if (writtenHere)
         sent << 0x32;
     QTRY_COMPARE(postedIds(*server), sent);
-    window.reset();
+    application.reset();
     if (writtenHere) {
         QVERIFY(!QFileInfo::exists(beside));
         QVERIFY(storedRows(path).value(QStringLiteral("00000042")));
@@ -844,17 +854,17 @@ void TestStore::newerStoreLeftAsItIs()
     // Started again, the log hands the same matches over: none is listed
     // twice nor sent again; a new one shows that the rest went through.
     seams = TestSeams();
-    window = startWindow(path);
-    QCOMPARE(window->matchHistory()->count(), readable ? 3 : 1);
-    registerMatch(*window, newMatch(0x42));
+    application = startProgram(path);
+    QCOMPARE(application->matchHistory()->count(), readable ? 3 : 1);
+    registerMatch(*application, newMatch(0x42));
     if (readable) {
-        registerMatch(*window, newMatch(0x31));
-        registerMatch(*window, newMatch(0x32));
+        registerMatch(*application, newMatch(0x31));
+        registerMatch(*application, newMatch(0x32));
     }
-    registerMatch(*window, newMatch(0x43));
-    QCOMPARE(window->matchHistory()->count(), readable ? 4 : 2);
-    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000043"))->reported);
-    window.reset();
+    registerMatch(*application, newMatch(0x43));
+    QCOMPARE(application->matchHistory()->count(), readable ? 4 : 2);
+    QTRY_VERIFY(application->matchHistory()->find(QStringLiteral("00000043"))->reported);
+    application.reset();
     QCOMPARE(postedIds(*server), sent + QSet<int>{0x43});
     QCOMPARE(server->requestCount(reportPath), sent.size() + 1);
     if (!writtenHere)
@@ -878,16 +888,16 @@ void TestStore::lockedAtStart()
     QVERIFY(holder->held);
     QVERIFY(!peek(path, QStringLiteral("PRAGMA user_version")).isValid());
 
-    std::unique_ptr<MainWindow> window = startWindow(path);
+    std::unique_ptr<Application> application = startProgram(path);
     QVERIFY(seams.storeProblems.isEmpty()); // said in the status bar, not in a box
-    QVERIFY(window->matchStore()->opensLater());
-    QTRY_VERIFY(!window->storeText()->text().isEmpty());
-    QVERIFY2(window->storeText()->toolTip().contains(QStringLiteral("could not be opened")),
-             qPrintable(window->storeText()->toolTip()));
+    QVERIFY(application->matchStore()->opensLater());
+    QTRY_VERIFY(!application->window()->findChild<QLabel *>(QStringLiteral("storeLabel"))->text().isEmpty());
+    QVERIFY2(application->window()->findChild<QLabel *>(QStringLiteral("storeLabel"))->toolTip().contains(QStringLiteral("could not be opened")),
+             qPrintable(application->window()->findChild<QLabel *>(QStringLiteral("storeLabel"))->toolTip()));
     // The log read at start hands over a match the store holds and a new one.
-    registerMatch(*window, newMatch(0x31));
-    registerMatch(*window, newMatch(0x42));
-    const MatchHistory &history = *window->matchHistory();
+    registerMatch(*application, newMatch(0x31));
+    registerMatch(*application, newMatch(0x42));
+    const MatchHistory &history = *application->matchHistory();
     QCOMPARE(history.count(), 2);
     QVERIFY(!history.isSaved(0) && !history.isSaved(1));
     // Tries come and fail while the file is held; nothing is sent.
@@ -897,25 +907,25 @@ void TestStore::lockedAtStart()
 
     holder->release();
     QTRY_VERIFY_WITH_TIMEOUT(history.find(QStringLiteral("00000042"))->reported, 20000);
-    QVERIFY(window->matchStore()->isKept());
+    QVERIFY(application->matchStore()->isKept());
     QCOMPARE(history.count(), 2);
     QVERIFY(history.isSaved(0) && history.isSaved(1));
     QVERIFY(history.find(QStringLiteral("00000031"))->reported);
-    QTRY_VERIFY(window->storeText()->text().isEmpty());
+    QTRY_VERIFY(application->window()->findChild<QLabel *>(QStringLiteral("storeLabel"))->text().isEmpty());
     QCOMPARE(server->requestCount(reportPath), 1);
     QCOMPARE(postedIds(*server), QSet<int>{0x42});
-    window.reset();
+    application.reset();
     QCOMPARE(storedRows(path), (QMap<QString, bool>{{QStringLiteral("00000031"), true},
                                                     {QStringLiteral("00000042"), true}}));
 
     // Started again with the same log: nothing is reported a second time.
-    window = startWindow(path);
-    QCOMPARE(window->matchHistory()->count(), 2);
-    registerMatch(*window, newMatch(0x31));
-    registerMatch(*window, newMatch(0x42));
-    registerMatch(*window, newMatch(0x43));
-    QTRY_VERIFY(window->matchHistory()->find(QStringLiteral("00000043"))->reported);
-    window.reset();
+    application = startProgram(path);
+    QCOMPARE(application->matchHistory()->count(), 2);
+    registerMatch(*application, newMatch(0x31));
+    registerMatch(*application, newMatch(0x42));
+    registerMatch(*application, newMatch(0x43));
+    QTRY_VERIFY(application->matchHistory()->find(QStringLiteral("00000043"))->reported);
+    application.reset();
     QCOMPARE(server->requestCount(reportPath), 2);
     QCOMPARE(postedIds(*server), (QSet<int>{0x42, 0x43}));
 }
@@ -931,22 +941,24 @@ void TestStore::restartWithTheSameLog()
     const QSet<int> played = idsOf(game.summary());
     QCOMPARE(played.size(), 3);
 
-    std::unique_ptr<MainWindow> window = startWindow(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->matchTable()->model()->rowCount(), 3, 30000);
-    QTRY_VERIFY(allReported(window.get()));
-    const QString statistics = window->statisticsLabel()->text();
-    window.reset();
+    std::unique_ptr<Application> application = startProgram(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(matchTableOf(application->window())->model()->rowCount(), 3, 30000);
+    QTRY_VERIFY(allReported(application.get()));
+    const QString statistics
+        = application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text();
+    application.reset();
     QCOMPARE(postedIds(*server), played);
     QCOMPARE(server->requestCount(reportPath), 3);
 
     // The same log again: the history is listed at once and nothing is sent.
-    window = startWindow(path, true);
-    const QAbstractItemModel *model = window->matchTable()->model();
+    application = startProgram(path, true);
+    const QAbstractItemModel *model = matchTableOf(application->window())->model();
     QCOMPARE(model->rowCount(), 3);
-    QCOMPARE(window->statisticsLabel()->text(), statistics);
+    QCOMPARE(application->window()->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
+             statistics);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(model->index(row, MatchListModel::StatusColumn).data().toString(), QStringLiteral("OK"));
-    QCOMPARE(window->pendingUploads(), 0);
+    QCOMPARE(application->pendingUploads(), 0);
 
     // A match played after the restart shows that the scanner read past the old ones.
     GameProcess next;
@@ -954,8 +966,8 @@ void TestStore::restartWithTheSameLog()
                                       QStringLiteral("0x5000"), QStringLiteral("1v1:won")}));
     QVERIFY(next.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, 30000);
-    QTRY_VERIFY(allReported(window.get()));
-    window.reset();
+    QTRY_VERIFY(allReported(application.get()));
+    application.reset();
     QCOMPARE(server->requestCount(reportPath), 4);
     QCOMPARE(storedRows(path).size(), 4);
 }
@@ -1027,9 +1039,9 @@ void TestStore::stoppedDuringCatchUp()
     const QSet<int> played = idsOf(game.summary());
     const QString path = home->storePath(QStringLiteral("history"));
 
-    std::unique_ptr<MainWindow> window = startWindow(path, true);
-    QTRY_VERIFY_WITH_TIMEOUT(window->matchHistory()->count() > 0, 30000);
-    window.reset();
+    std::unique_ptr<Application> application = startProgram(path, true);
+    QTRY_VERIFY_WITH_TIMEOUT(application->matchHistory()->count() > 0, 30000);
+    application.reset();
     const QMap<QString, bool> first = storedRows(path);
     QVERIFY(!first.isEmpty());
     QSet<int> acceptedFirst;
@@ -1041,10 +1053,10 @@ void TestStore::stoppedDuringCatchUp()
     server->clearRequests();
 
     // Started again: every match is there once, and none the league took is sent again.
-    window = startWindow(path, true);
-    QTRY_COMPARE_WITH_TIMEOUT(window->matchHistory()->count(), 60, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(allReported(window.get()), 60000);
-    window.reset();
+    application = startProgram(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(application->matchHistory()->count(), 60, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(allReported(application.get()), 60000);
+    application.reset();
     const QMap<QString, bool> second = storedRows(path);
     QCOMPARE(second.size(), 60);
     QSet<int> stored;

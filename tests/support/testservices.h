@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "httpserver.h"
+#include "matchlist/matchtable.h"
 
 #include <QStringList>
 #include <QUrl>
 
-// What a test's main window talks to: the league and Steam served by one local
+// What a test's program talks to: the league and Steam served by one local
 // HTTP server, no game running unless the test says so, and seams that record
 // what would otherwise open a message box, a browser or a file manager.
 struct TestSeams
@@ -35,10 +37,10 @@ inline void serveCurrentVersion(HttpServer &server)
     server.setResponse(QByteArrayLiteral("/vantor-version.php"), version);
 }
 
-inline MainWindow::Services testServices(const QUrl &serverUrl, const QString &logFile,
-                                         TestSeams *seams)
+inline Application::Services testServices(const QUrl &serverUrl, const QString &logFile,
+                                          TestSeams *seams)
 {
-    MainWindow::Services services;
+    Application::Services services;
     services.leagueUrl = serverUrl;
     services.steamUrl = serverUrl;
     services.scan.logFilePath = [logFile] { return logFile; };
@@ -59,4 +61,10 @@ inline MainWindow::Services testServices(const QUrl &serverUrl, const QString &l
     services.firstRetryMs = 300;
     services.longestRetryMs = 2000;
     return services;
+}
+
+// The window's list of recent matches, found by its name.
+inline MatchTable *matchTableOf(const QWidget *window)
+{
+    return window->findChild<MatchTable *>(QStringLiteral("matchTableView"));
 }

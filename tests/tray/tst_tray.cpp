@@ -33,13 +33,14 @@ struct Notification
     QString topic;
 };
 
-// A main window with its desktop shell, the tray there or not.
+// The program's window with its desktop shell, the tray there or not.
 struct Desktop
 {
     explicit Desktop(HttpServer &server, bool trayAvailable = true,
                      const QUrl &league = QUrl(), bool ownNotifications = true)
         : settings(home.path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
-        , window(testServices(server.url(), home.logFile(), &seams))
+        , application(testServices(server.url(), home.logFile(), &seams))
+        , window(*application.window())
     {
         DesktopShell::Seams shellSeams;
         shellSeams.tray.trayAvailable = [trayAvailable] { return trayAvailable; };
@@ -62,7 +63,8 @@ struct Desktop
     TempHome home;
     TestSeams seams;
     QSettings settings;
-    MainWindow window;
+    Application application;
+    MainWindow &window;
     std::unique_ptr<DesktopShell> shell;
     QList<Notification> notifications;
 };
@@ -158,9 +160,9 @@ void TestTray::sendNowAction()
     refused.status = 503;
     server.setResponse(reportPath, refused);
     const std::unique_ptr<Match> match(newMatch(0x1234));
-    desktop.window.matchHistory()->take(*match);
+    desktop.application.matchHistory()->take(*match);
     QVERIFY(server.waitForRequests(1, 10000, reportPath));
-    QTRY_COMPARE(desktop.window.pendingUploads(), 0);
+    QTRY_COMPARE(desktop.application.pendingUploads(), 0);
 
     desktop.tray()->sendNowAction()->trigger();
     QVERIFY(server.waitForRequests(2, 10000, reportPath));
@@ -274,11 +276,11 @@ void TestTray::notifications()
     const std::unique_ptr<Match> first(newMatch(0x1234));
     first->humans = 4;
     const std::unique_ptr<Match> second(newMatch(0x5678));
-    desktop.window.matchHistory()->take(*first);
-    desktop.window.matchHistory()->take(*second);
-    QTRY_COMPARE(desktop.window.matchHistory()->count(), 2);
+    desktop.application.matchHistory()->take(*first);
+    desktop.application.matchHistory()->take(*second);
+    QTRY_COMPARE(desktop.application.matchHistory()->count(), 2);
     const auto ended = [&desktop](const Match &match) {
-        const MatchHistory *history = desktop.window.matchHistory();
+        const MatchHistory *history = desktop.application.matchHistory();
         return QDateTime::fromMSecsSinceEpoch(history->endedMsecs(history->rowOf(match.matchKey())))
             .toString(QStringLiteral("HH:mm"));
     };
@@ -327,15 +329,16 @@ void TestTray::waitingReports()
 
     const std::unique_ptr<Match> first(newMatch(0x2001));
     const std::unique_ptr<Match> second(newMatch(0x2002));
-    desktop.window.matchHistory()->take(*first);
-    desktop.window.matchHistory()->take(*second);
+    desktop.application.matchHistory()->take(*first);
+    desktop.application.matchHistory()->take(*second);
     QVERIFY(server.waitForRequests(2, 10000, reportPath));
-    QTRY_COMPARE(desktop.window.pendingUploads(), 0);
+    QTRY_COMPARE(desktop.application.pendingUploads(), 0);
     QTRY_VERIFY2(desktop.tray()->toolTip().endsWith(QStringLiteral("\n2 reports waiting")),
                  qPrintable(desktop.tray()->toolTip()));
     QVERIFY(TrayIcon::iconWithBadge(2).pixmap(32, 32).toImage() != plain);
     // The window's note stays while they wait.
-    QCOMPARE(desktop.window.reportsText()->text(), QStringLiteral("2 reports waiting"));
+    QCOMPARE(desktop.window.findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
+             QStringLiteral("2 reports waiting"));
 
     server.setResponse(reportPath, HttpResponse());
     desktop.tray()->sendNowAction()->trigger();

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/versioncheck.h"
 #include "httpserver.h"
 #include "reporting/versiondocument.h"
 #include "temphome.h"
@@ -19,6 +20,8 @@ private slots:
     void atStartUp_data();
     void atStartUp();
     void updateBoxNamesBothVersions();
+    void checkAskedOnce_data();
+    void checkAskedOnce();
 };
 
 void TestVersionCheck::offeredVersion_data()
@@ -98,12 +101,13 @@ void TestVersionCheck::atStartUp()
 
     TestSeams seams;
     seams.answerUpdate = answer;
-    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    Application::Services services = testServices(server.url(), home.logFile(), &seams);
     services.lookupTimeoutMs = 1500;
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(services);
-    auto *network = window.findChild<QNetworkAccessManager *>();
+    Application application(services);
+    MainWindow &window = *application.window();
+    QNetworkAccessManager *network = application.networkAccess();
     QVERIFY(network);
     QSignalSpy answered(network, &QNetworkAccessManager::finished);
     window.show();
@@ -135,10 +139,11 @@ void TestVersionCheck::updateBoxNamesBothVersions()
     response.body = QByteArrayLiteral("{\"ostrel_reporter\": {\"version\": \"0.4\"}}");
     server.setResponse(QByteArrayLiteral("/vantor-version.php"), response);
     TestSeams seams;
-    MainWindow::Services services = testServices(server.url(), home.logFile(), &seams);
+    Application::Services services = testServices(server.url(), home.logFile(), &seams);
     services.askForUpdate = nullptr; // the real box
 
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     QMessageBox *box = nullptr;
     QTRY_VERIFY((box = window.findChild<QMessageBox *>()) && box->isVisible());
@@ -150,6 +155,45 @@ void TestVersionCheck::updateBoxNamesBothVersions()
     box->button(QMessageBox::Ok)->click();
     QCOMPARE(seams.openedUrls.size(), 1);
     QCOMPARE(seams.openedUrls.at(0).path(), QStringLiteral("/index.php"));
+}
+
+void TestVersionCheck::checkAskedOnce_data()
+{
+    QTest::addColumn<bool>("stopped");   // stopped while the answer is on its way
+    QTest::addColumn<int>("offers");
+
+    QTest::newRow("answered") << false << 1;
+    QTest::newRow("stopped before the answer") << true << 0;
+}
+
+void TestVersionCheck::checkAskedOnce()
+{
+    HttpServer server;
+    QVERIFY(server.start());
+    HttpResponse response;
+    response.body = QByteArrayLiteral("{\"ostrel_reporter\": {\"version\": \"0.4\"}}");
+    response.delayMs = 300;
+    server.setResponse(QByteArrayLiteral("/vantor-version.php"), response);
+    QNetworkAccessManager network;
+    VersionCheck check(&network, server.url(), 5000);
+    QSignalSpy offered(&check, &VersionCheck::updateAvailable);
+    QSignalSpy finished(&network, &QNetworkAccessManager::finished);
+    check.start();
+    check.start(); // a second start asks nothing more
+    QTRY_COMPARE(server.requestCount(QByteArrayLiteral("/vantor-version.php")), 1);
+    QFETCH(bool, stopped);
+    if (stopped)
+        check.stop();
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+    QFETCH(int, offers);
+    QCOMPARE(offered.count(), offers);
+    if (offers > 0) {
+        QCOMPARE(offered.at(0).at(0).toString(), QStringLiteral("0.4"));
+        QCOMPARE(offered.at(0).at(1).toUrl(), check.downloadUrl());
+        QCOMPARE(check.downloadUrl().scheme(), QStringLiteral("https"));
+    }
+    check.start(); // nor one after the answer
+    QCOMPARE(server.requestCount(QByteArrayLiteral("/vantor-version.php")), 1);
 }
 
 QTEST_MAIN(TestVersionCheck)

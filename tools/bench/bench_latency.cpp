@@ -91,11 +91,12 @@ int main(int argc, char *argv[])
     if (!playMatch(home.path(), firstId, false))
         return 1;
     TestSeams seams;
-    MainWindow::Services services = testServices(league.url(), GameFolders::logFilePath(), &seams);
+    Application::Services services = testServices(league.url(), GameFolders::logFilePath(), &seams);
     services.scan = ScanEnvironment();
     services.scan.isGameRunning = [] { return true; };
     services.storePath = home.path() + QStringLiteral("/matches.sqlite");
-    MainWindow window(services);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     // A row appears at the start of the registration: the hand-over.
     QHash<QString, qint64> listed;
@@ -109,7 +110,7 @@ int main(int argc, char *argv[])
                                            nowNs());
                      });
     QHash<QString, qint64> sending;
-    QObject::connect(window.reportUploader(), &ReportUploader::sending, &window,
+    QObject::connect(application.reportUploader(), &ReportUploader::sending, &window,
                      [&](const QString &key) { sending.insert(key, nowNs()); });
     const auto arrived = [&](int id) {
         QMutexLocker lock(&mutex);

@@ -31,15 +31,15 @@ const char childVariable[] = "OSTREL_BENCH_LIST_LEAGUE";
 const int listedMatches = 100000;
 
 // Hands the match over as the scanner does and registers it at once.
-void registerMatch(MainWindow &window, const Match &match)
+void registerMatch(Application &application, const Match &match)
 {
-    window.matchHistory()->take(match);
-    window.matchHistory()->flush();
+    application.matchHistory()->take(match);
+    application.matchHistory()->flush();
 }
 
-bool waitUntilSent(MainWindow &window, int ms = 120000)
+bool waitUntilSent(Application &application, int ms = 120000)
 {
-    return bench::waitFor([&] { return window.pendingUploads() == 0; }, ms);
+    return bench::waitFor([&] { return application.pendingUploads() == 0; }, ms);
 }
 
 // The child: the real window on the store of $HOME, as the program starts.
@@ -49,16 +49,17 @@ int listStore(int argc, char *argv[], const QElapsedTimer &sinceMain)
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     TestSeams seams;
-    MainWindow::Services services = testServices(
-        QUrl(QString::fromUtf8(qgetenv(childVariable))), QStringLiteral("/nonexistent/warnings.txt"),
-        &seams);
-    MainWindow window(services);
+    Application::Services services
+        = testServices(QUrl(QString::fromUtf8(qgetenv(childVariable))),
+                       QStringLiteral("/nonexistent/warnings.txt"), &seams);
+    Application application(services);
+    MainWindow &window = *application.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QCoreApplication::processEvents();
     const qint64 listedAt = sinceMain.elapsed();
-    std::printf("listed %d %lld %lld\n", window.matchTable()->model()->rowCount(), listedAt,
+    std::printf("listed %d %lld %lld\n", matchTableOf(&window)->model()->rowCount(), listedAt,
                 bench::residentKb());
     std::fflush(stdout);
     return 0;
@@ -98,19 +99,19 @@ int main(int argc, char *argv[])
     };
     std::printf("store and registration (%s)\n", qPrintable(QSysInfo::prettyProductName()));
     if (runs("registration")) {
-        MainWindow::Services services = testServices(league.url(), log, &seams);
+        Application::Services services = testServices(league.url(), log, &seams);
         services.storePath = home.path() + QStringLiteral("/registration.sqlite");
-        MainWindow window(services);
+        Application application(services);
         QList<double> costs;
         QElapsedTimer timer;
         for (int id = 1; id <= 300; ++id) {
             const Match match = MatchBuilder::userMatch(id);
             timer.start();
-            registerMatch(window, match);
+            registerMatch(application, match);
             costs << double(timer.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
         }
-        waitUntilSent(window);
+        waitUntilSent(application);
         // A registration should not hold the window for longer than a frame.
         bench::report("registration with the store (median of 300)", bench::median(costs), "ms",
                       16);
@@ -150,21 +151,21 @@ int main(int argc, char *argv[])
             bench::note("  of which the record and its model row",
                         double(bench::residentKb() - tableBefore) / 1000.0, "KB");
         }
-        MainWindow::Services services = testServices(league.url(), log, &seams);
+        Application::Services services = testServices(league.url(), log, &seams);
         services.storePath = home.path() + QStringLiteral("/memory.sqlite");
-        auto window = std::make_unique<MainWindow>(services);
-        registerMatch(*window, MatchBuilder::userMatch(1));
-        waitUntilSent(*window);
+        auto application = std::make_unique<Application>(services);
+        registerMatch(*application, MatchBuilder::userMatch(1));
+        waitUntilSent(*application);
         league.clearRequests();
         bench::giveBackMemory();
         bench::waitFor([] { return false; }, 200);
         const qint64 before = bench::residentKb();
         const qint64 heapBefore = bench::heapInUseKb();
         for (int id = 2; id <= 1001; ++id) {
-            registerMatch(*window, MatchBuilder::userMatch(id));
+            registerMatch(*application, MatchBuilder::userMatch(id));
             QCoreApplication::processEvents();
         }
-        waitUntilSent(*window);
+        waitUntilSent(*application);
         // The stand-in league keeps every request it got: not the program's memory.
         league.clearRequests();
         bench::waitFor([] { return false; }, 200);
@@ -173,11 +174,11 @@ int main(int argc, char *argv[])
         const double wholeProgram = double(after - before) / 1000.0;
         const double wholeHeap = double(bench::heapInUseKb() - heapBefore) / 1000.0;
         if (qEnvironmentVariableIsSet("BENCH_KEEP_WINDOW")) {
-            // For a heap profiler: what the window holds shows as not freed.
-            (void)window.release();
+            // For a heap profiler: what the program holds shows as not freed.
+            (void)application.release();
             std::exit(0);
         }
-        window.reset();
+        application.reset();
 
         bench::note("the whole program's growth per match, reports sent and window painted",
                     wholeProgram, "KB");

@@ -43,13 +43,13 @@ int catchUp(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     TestSeams seams;
-    MainWindow::Services services = testServices(
+    Application::Services services = testServices(
         QUrl(QString::fromUtf8(qgetenv(childVariable))), QStringLiteral("/nonexistent/warnings.txt"),
         &seams);
     services.storePath = QDir::homePath() + QStringLiteral("/matches.sqlite");
     services.firstRetryMs = 30 * 1000;
     services.longestRetryMs = 30 * 60 * 1000;
-    MainWindow window(services);
+    Application application(services);
     bench::waitFor([] { return false; }, 300);
     bench::giveBackMemory();
     const qint64 before = bench::residentKb();
@@ -60,10 +60,10 @@ int catchUp(int argc, char *argv[])
     const int first = qEnvironmentVariableIntValue(firstVariable);
     const int count = qEnvironmentVariableIntValue(countVariable);
     for (int id = first; id < first + count; ++id) {
-        window.matchHistory()->take(MatchBuilder::userMatch(id, mapOf(id)));
+        application.matchHistory()->take(MatchBuilder::userMatch(id, mapOf(id)));
         QCoreApplication::processEvents();
     }
-    const bool done = bench::waitFor([&] { return window.pendingUploads() == 0; }, 300000);
+    const bool done = bench::waitFor([&] { return application.pendingUploads() == 0; }, 300000);
     const qint64 burstMs = timer.elapsed();
     const qint64 peak = bench::peakResidentKb();
     bench::waitFor([] { return false; }, 1000);

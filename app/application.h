@@ -1,0 +1,113 @@
+#pragma once
+
+#include "scanner/logscanner.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+struct CommandLine;
+class MainWindow;
+class MatchHistory;
+class MatchListModel;
+class MatchStore;
+class ReportUploader;
+class SteamProfiles;
+class VersionCheck;
+class QFileSystemWatcher;
+class QNetworkAccessManager;
+class QSettings;
+class QWidget;
+
+// The program itself: it builds the services (the network access, the store,
+// the uploader, the Steam profiles, the history and its list, the log scanner
+// in its thread, the version check), then the window that shows them, and
+// ends them in order when the program ends.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the program needs of the world. The defaults are the real services;
+    // tests replace them.
+    struct Services
+    {
+        Services();
+
+        QUrl leagueUrl;
+        QUrl steamUrl;
+        ScanEnvironment scan;
+        int lookupTimeoutMs = 10000; // Steam lookup and version check
+        int uploadTimeoutMs = 60000; // a report upload that stops moving
+        // The match history; empty: "matches.sqlite" in the application data folder.
+        QString storePath;
+        int firstRetryMs = 30 * 1000;        // a refused report waits this long,
+        int longestRetryMs = 30 * 60 * 1000; // doubling up to this
+        // Tells the user that the history was replaced or is not kept.
+        std::function<void(const QString &text)> showStoreProblem;
+        QString logFile; // named on the command line: followed whatever else is found
+        std::function<void(const QString &text)> showError;
+        // Whether to open the download page of version `available`; unset, the
+        // window asks in a box of its own.
+        std::function<bool(const QString &available)> askForUpdate;
+        // The log file the user picks, or an empty string.
+        std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
+        std::function<void(const QUrl &url)> openUrl;
+        std::function<void(const QString &path)> revealFile;
+        // Where to save a replay from the info window; unset, a file dialog asks.
+        std::function<QString(QWidget *parent, const QString &suggested)> chooseReplayTarget;
+        // Where to export the shown matches (a save dialog), or an empty string.
+        std::function<QString(QWidget *parent, const QString &suggested)> chooseExportFile;
+    };
+
+    // The services as the command line and the settings file ask for them.
+    static Services servicesFor(const CommandLine &commandLine, const QSettings &settings);
+
+    explicit Application(const Services &services = Services(), QObject *parent = nullptr);
+    ~Application() override;
+
+    MainWindow *window() const { return mainWindow.data(); }
+    const Services &services() const { return given; }
+
+    // The one access manager of the program.
+    QNetworkAccessManager *networkAccess() const { return network; }
+    MatchStore *matchStore() const { return store.get(); }
+    ReportUploader *reportUploader() const { return uploader; }
+    SteamProfiles *steamProfiles() const { return profiles; }
+    MatchHistory *matchHistory() const { return history; }
+    MatchListModel *matchListModel() const { return listModel; }
+    // Reports queued, being built or on the wire.
+    int pendingUploads() const;
+
+private:
+    void openStore();
+    void tellStoreProblem(const QString &text);
+    void startScanner();
+    // The window is closing: nothing new is sent, the scanner stops.
+    void stopServices();
+    void logSight(int kind, const QString &logPath);
+    void watchLog(const QString &logPath);
+    // The Documents folder of the log followed, where its replays lie.
+    QString gameDocuments() const;
+
+    Services given;
+    QNetworkAccessManager *network = nullptr; // Steam look-ups and the version check
+    std::unique_ptr<MatchStore> store;
+    ReportUploader *uploader = nullptr;
+    SteamProfiles *profiles = nullptr;
+    MatchHistory *history = nullptr;
+    MatchListModel *listModel = nullptr;
+    QThread scannerThread;
+    QPointer<LogScanner> scanner; // deletes itself in its thread when done
+    // Tells the scanner at once when the log it reads has grown.
+    QFileSystemWatcher *logWatcher = nullptr;
+    VersionCheck *updates = nullptr;
+    QPointer<MainWindow> mainWindow;
+    QString followedLog; // the log the scanner reads, once it has said so
+    bool storeProblemShown = false;
+    bool closing = false;
+};
