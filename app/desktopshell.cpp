@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,10 +47,12 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         note->setObjectName(QStringLiteral("leagueNoteLabel"));
         note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
         note->setIndent(2);
+        // Where the settings are: a file on Linux, the registry on Windows.
         note->setToolTip(QStringLiteral("This build has no league address, so finished matches are "
-                                        "listed and their reports kept, not sent. Set \"leagueUrl\" "
-                                        "in the settings file or start the program with --league-url "
-                                        "and they are sent at the next start."));
+                                        "listed and their reports kept, not sent. Set the value "
+                                        "\"leagueUrl\" in %1 or start the program with --league-url "
+                                        "and they are sent at the next start.")
+                             .arg(QDir::toNativeSeparators(settings->fileName())));
         window->statusBar()->insertPermanentWidget(0, note);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "autostart.h"
 #include "scanner/logdiscovery.h"
+#include "windowplacement.h"
 #include "ui_settingsdialog.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
         ui->keepInTrayBox->setEnabled(false);
         ui->keepInTrayBox->setToolTip(QStringLiteral("The desktop shows no tray."));
     }
+    ui->startWithDesktopBox->setText(Autostart::optionText());
     ui->startWithDesktopBox->setChecked(Autostart::isEnabled());
 
     const QString logFile = settings->value(logFileKey).toString();
@@ -121,4 +123,13 @@ void SettingsDialog::accept()
     settings->setValue(logFileKey, logFile);
     settings->sync();
     QDialog::accept();
+}
+
+void SettingsDialog::showEvent(QShowEvent *event)
+{
+    if (!placed) {
+        placed = true;
+        WindowPlacement::placeOver(this, parentWidget());
+    }
+    QDialog::showEvent(event);
 }

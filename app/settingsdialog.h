@@ -47,6 +47,9 @@ public:
     // exists, or else the nearest folder of it that exists.
     static QString chooserStart(const QString &current);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void chooseLogFile();
     void updateLogFileWidgets();
@@ -54,4 +57,5 @@ private:
     std::unique_ptr<Ui::SettingsDialog> ui;
     QSettings *settings;
     Options options;
+    bool placed = false;
 };
