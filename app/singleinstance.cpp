@@ -116,44 +116,36 @@ SingleInstance::QuitOutcome SingleInstance::quitRunning(int waitMs)
     }
     lock.reset();
     const qint64 pid = lockOwner();
-    bool asked = false;
-    while (!asked && !deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (socket.waitForConnected(int(qBound<qint64>(1, deadline.remainingTime(), 1000)))) {
-            socket.write(quitRequest + '\n');
-            bool open = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
-            while (open && !socket.canReadLine())
-                open = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 10000)));
-            const QByteArray answer = open ? socket.readLine(longestLine + 1) : QByteArray();
-            socket.abort();
-            if (answer == quittingAnswer)
-                asked = true;
-            else if (!answer.isEmpty())
-                return QuitOutcome::StillRunning; // a copy that knows no quit request
-        }
-        // Not listening: it is starting, or closing already.
-        if (takeLock()) {
-            lock.reset();
-            return waitForEnd(pid, int(qBound<qint64>(0, deadline.remainingTime(), waitMs)))
-                       ? QuitOutcome::Ended
-                       : QuitOutcome::StillRunning;
-        }
-        lock.reset();
-        if (!asked)
-            QThread::msleep(100);
-    }
     // The lock goes when the copy has closed its store and its window; the
     // process ends a moment later, and its files are free only then.
-    while (!deadline.hasExpired()) {
-        if (takeLock()) {
-            lock.reset();
-            return waitForEnd(pid, int(qBound<qint64>(0, deadline.remainingTime(), waitMs)))
-                       ? QuitOutcome::Ended
-                       : QuitOutcome::StillRunning;
-        }
+    const auto whenEnded = [this, pid, &deadline, waitMs] {
         lock.reset();
-        QThread::msleep(50);
+        return waitForEnd(pid, int(qBound<qint64>(0, deadline.remainingTime(), waitMs))) ? QuitOutcome::Ended
+                                                                                          : QuitOutcome::StillRunning;
+    };
+    bool asked = false;
+    while (!deadline.hasExpired()) {
+        if (!asked) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            if (socket.waitForConnected(int(qBound<qint64>(1, deadline.remainingTime(), 1000)))) {
+                socket.write(quitRequest + '\n');
+                bool open = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
+                while (open && !socket.canReadLine())
+                    open = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 10000)));
+                const QByteArray answer = open ? socket.readLine(longestLine + 1) : QByteArray();
+                socket.abort();
+                if (answer == quittingAnswer)
+                    asked = true;
+                else if (!answer.isEmpty())
+                    return QuitOutcome::StillRunning; // a copy that knows no quit request
+            }
+        }
+        // Not listening: it is starting, or closing already.
+        if (takeLock())
+            return whenEnded();
+        lock.reset();
+        QThread::msleep(asked ? 50 : 100);
     }
     return QuitOutcome::StillRunning;
 }

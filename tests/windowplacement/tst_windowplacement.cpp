@@ -2,6 +2,8 @@
 // from, also when that one sits at the screen's edge.
 #include "app/settingsdialog.h"
 #include "app/windowplacement.h"
+#include "history/matchfilterproxy.h"
+#include "statisticswindow/statisticswindow.h"
 #include "temphome.h"
 
 #include <QGuiApplication>
@@ -50,6 +52,7 @@ void TestWindowPlacement::windowOpensOnScreen_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a window of its own") << QStringLiteral("window");
     QTest::newRow("settings") << QStringLiteral("settings");
+    QTest::newRow("statistics") << QStringLiteral("statistics");
 }
 
 // The main window at the screen's top edge, a tall window opened from it:
@@ -68,8 +71,11 @@ void TestWindowPlacement::windowOpensOnScreen()
 
     TempHome home;
     QSettings settings(home.path() + QStringLiteral("/settings.conf"), QSettings::IniFormat);
+    MatchFilterProxy proxy;
     std::unique_ptr<QWidget> opened;
-    if (kind == QLatin1String("settings")) {
+    if (kind == QLatin1String("statistics")) {
+        opened = std::make_unique<StatisticsWindow>(&proxy, &main);
+    } else if (kind == QLatin1String("settings")) {
         SettingsDialog::Options options;
         options.trayAvailable = false;
         opened = std::make_unique<SettingsDialog>(&settings, options, &main);
@@ -77,8 +83,8 @@ void TestWindowPlacement::windowOpensOnScreen()
         opened = std::make_unique<QWidget>(&main, Qt::Window);
     }
     opened->setMinimumHeight(available.height() * 3 / 4);
-    if (kind != QLatin1String("settings")) {
-        // As the statistics and the detail window do before they show.
+    if (kind == QLatin1String("window")) {
+        // As the detail window does when it shows.
         WindowPlacement::placeOver(opened.get(), &main);
     }
     opened->show();

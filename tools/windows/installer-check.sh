@@ -66,7 +66,8 @@ check "$(wine_run reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 
 exe_win="$(wine_run winepath -w "$target/ostrel-reporter.exe" 2>/dev/null)"
 lock="$app_data/OSTREL/ostrel-reporter/ostrel-reporter.lock"
 start_program() { # start_program LOG: the new copy's Wine process id in $started
-    "${wineCmd[@]}" "$exe_win" --league-url http://10.255.255.1:9 </dev/null >"$1" 2>&1 &
+    WINEQT_FORCE_STDERR_LOGGING=1 "${wineCmd[@]}" "$exe_win" --verbose --league-url http://10.255.255.1:9 \
+        </dev/null >"$1" 2>&1 &
     started=$!
 }
 alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
@@ -97,7 +98,13 @@ runs_one "the installed program runs"
 # starts the program again while it closes.
 "${wineCmd[@]}" "$exe_win" --quit </dev/null >"$work/quit.log" 2>&1 &
 quit_pid=$!
-sleep 0.5
+# Started again once the running copy has begun to close.
+for _ in $(seq 300); do
+    grep -q 'no longer answering other copies' "$work/first.log" && break
+    sleep 0.1
+done
+check "$(grep -q 'no longer answering other copies' "$work/first.log" && echo 0 || echo 1)" \
+    "--quit: the running copy begins to close"
 start_program "$work/next.log"
 next_pid=$started
 quit_status=0
