@@ -83,6 +83,9 @@ void TestWindowPlacement::windowOpensOnScreen()
         opened = std::make_unique<QWidget>(&main, Qt::Window);
     }
     opened->setMinimumHeight(available.height() * 3 / 4);
+    // Where it was left before (or where the system would put it): above
+    // the screen. Showing it must bring it onto the screen.
+    opened->move(available.left(), available.top() - 300);
     if (kind == QLatin1String("window")) {
         // As the detail window does when it shows.
         WindowPlacement::placeOver(opened.get(), &main);
@@ -90,9 +93,13 @@ void TestWindowPlacement::windowOpensOnScreen()
     opened->show();
     QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
 
+    // The title bar is always on the screen; the whole window where it fits
+    // (the statistics window is larger than the test's small screen).
     const QRect frame = opened->frameGeometry();
-    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
-                                                       .arg(frame.width()).arg(frame.height())));
+    const QString where = QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    QVERIFY2(available.contains(frame.topLeft()), qPrintable(where));
+    if (frame.width() <= available.width() && frame.height() <= available.height())
+        QVERIFY2(available.contains(frame), qPrintable(where));
     // Still over the window it came from.
     QVERIFY(frame.left() <= main.frameGeometry().center().x());
     QVERIFY(frame.right() >= main.frameGeometry().center().x());
