@@ -76,14 +76,20 @@ ends_within() { # ends_within SECONDS PID
     while alive "$2" && [ $SECONDS -lt "$end" ]; do sleep 0.1; done
     ! alive "$2"
 }
-# A second plain start: "already runs" from the copy that answers.
-answers() {
-    timeout -k 5 60 "${wineCmd[@]}" "$exe_win" </dev/null 2>&1 | grep -q 'already runs; its window'
-}
-runs_one() { # runs_one WHAT: a copy answers a second start
-    local end=$((SECONDS + 60))
-    until answers; do [ $SECONDS -ge "$end" ] && break; sleep 0.5; done
-    check "$(answers && echo 0 || echo 1)" "$1"
+# The Windows process id in the lock of the copy that runs (none: empty).
+lock_pid() { head -n 1 "$lock" 2>/dev/null | tr -d '\r'; }
+# A second plain start, once a copy other than OLD_PID holds the lock (so
+# that the probe cannot become the copy itself): "already runs" from the
+# copy that answers.
+runs_one() { # runs_one WHAT [OLD_PID]
+    local end=$((SECONDS + 60)) pid
+    while pid="$(lock_pid)"; [ -z "$pid" ] || [ "$pid" = "${2:-}" ]; do
+        [ $SECONDS -ge "$end" ] && break
+        sleep 0.2
+    done
+    timeout -k 5 60 "${wineCmd[@]}" "$exe_win" </dev/null >"$work/probe.log" 2>&1 || true
+    check "$([ -n "$pid" ] && [ "$pid" != "${2:-}" ] && grep -q 'already runs; its window' "$work/probe.log" \
+        && echo 0 || echo 1)" "$1"
 }
 # Marks the installed program so that an update is seen to replace it (a
 # Windows program ignores bytes after its image).
@@ -93,6 +99,7 @@ marked="$(sha256sum "$target/ostrel-reporter.exe" | cut -d' ' -f1)"
 start_program "$work/first.log"
 first_pid=$started
 runs_one "the installed program runs"
+old_lock="$(lock_pid)"
 
 # Restart while closing: the running copy is asked to quit, and the player
 # starts the program again while it closes.
@@ -112,8 +119,10 @@ wait "$quit_pid" || quit_status=$?
 check "$([ "$quit_status" = 2 ] && echo 0 || echo 1)" "--quit: the running copy quit and ended (exit $quit_status)"
 check "$(ends_within 20 "$first_pid" && echo 0 || echo 1)" "restart while closing: the closing copy has ended"
 first_pid=""
-check "$(alive "$next_pid" && echo 0 || echo 1)" "restart while closing: the new start runs"
-runs_one "restart while closing: exactly one copy runs and answers"
+runs_one "restart while closing: exactly one copy runs and answers" "$old_lock"
+check "$(alive "$next_pid" && ! grep -q 'already runs' "$work/next.log" && echo 0 || echo 1)" \
+    "restart while closing: the copy that runs is the new start"
+old_lock="$(lock_pid)"
 
 # Update over the running copy.
 setup_status=0
@@ -123,7 +132,7 @@ check "$(ends_within 20 "$next_pid" && echo 0 || echo 1)" "update: the copy that
 next_pid=""
 check "$([ "$(sha256sum "$target/ostrel-reporter.exe" | cut -d' ' -f1)" != "$marked" ] && echo 0 || echo 1)" \
     "update: the program's files were replaced"
-runs_one "update: the program runs again"
+runs_one "update: the program runs again" "$old_lock"
 
 # What the player made meanwhile: a history, an archived replay, settings
 # and "start with Windows" as the settings dialog writes it.
@@ -158,6 +167,6 @@ check "$(exists "$archive/0000002a_2p_mirage.rec")" "kept: the archived replays"
 check "$(wine_run reg query 'HKCU\Software\OSTREL\ostrel-reporter' /v keepInTray >/dev/null 2>&1 && echo 0 || echo 1)" \
     "kept: the settings"
 if [ $failures -ne 0 ]; then
-    cat "$work/setup.log" "$work/quit.log" "$work/update.log" "$work/uninstall.log" >&2
+    cat "$work/setup.log" "$work/quit.log" "$work/next.log" "$work/update.log" "$work/uninstall.log" >&2
 fi
 exit $((failures > 0))
