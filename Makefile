@@ -6,7 +6,9 @@
 # make bench     builds and runs the benchmark programs and prints each goal
 # make fuzz      builds the fuzz targets with clang and runs each for a minute
 # make windows   cross-builds for Windows (QT_MINGW_PREFIX names the Qt for
-#                MinGW-w64; without it Qt is built from Debian's source once):
+#                MinGW-w64; without it the prebuilt one of ../shared/toolchains
+#                is used, or, missing or with QT_FROM_SOURCE=1, Qt is built
+#                from Debian's source once):
 #                build-windows/publish/ostrel-reporter/, its zip and installer
 #
 # Each installs the Debian packages it needs first.

@@ -12,6 +12,9 @@ bool isEnabled();
 // Writes an entry that starts `programPath`, or removes it; false when that
 // fails. The entry starts the program with startOption, into the tray.
 bool setEnabled(bool enabled, const QString &programPath);
+// The setting's name as the player's system calls the start of a session
+// ("Start with Windows" where the installer offers the same).
+QString optionText();
 // The option the entry passes: start hidden in the tray.
 inline const char startOption[] = "--hidden";
 

@@ -82,4 +82,9 @@ bool setEnabled(bool enabled, const QString &programPath)
     return file.commit();
 }
 
+QString optionText()
+{
+    return QStringLiteral("&Start with the desktop");
+}
+
 } // namespace Autostart

@@ -38,4 +38,9 @@ bool setEnabled(bool enabled, const QString &programPath)
     return run.status() == QSettings::NoError;
 }
 
+QString optionText()
+{
+    return QStringLiteral("&Start with Windows");
+}
+
 } // namespace Autostart

@@ -26,7 +26,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption hidden(
         QStringLiteral("hidden"),
         QStringLiteral("Start in the tray without showing the window (when there is a tray)."));
-    parser.addOptions({logFile, leagueUrl, verbose, hidden});
+    const QCommandLineOption quit(
+        QStringLiteral("quit"),
+        QStringLiteral("Ask the running copy to quit (its reports are kept) and wait until it has "
+                       "ended; starts nothing. Exit code 0: none ran, 2: it has ended, 1: it still runs."));
+    parser.addOptions({logFile, leagueUrl, verbose, hidden, quit});
     parser.process(arguments);
 
     CommandLine result;
@@ -35,6 +39,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         result.leagueUrl = QUrl(parser.value(leagueUrl), QUrl::StrictMode);
     result.verbose = parser.isSet(verbose);
     result.hidden = parser.isSet(hidden);
+    result.quit = parser.isSet(quit);
     return result;
 }
 

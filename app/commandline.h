@@ -11,6 +11,7 @@ struct CommandLine
     QUrl leagueUrl;   // --league-url: report here instead of the built-in address
     bool verbose = false; // --verbose: write the debug lines
     bool hidden = false;  // --hidden: start in the tray, where there is one
+    bool quit = false;    // --quit: ask the running copy to quit, wait for it, start nothing
 
     // What a later start cannot pass on to the copy that runs, one sentence
     // for each option (--log-file is passed on and answered by that copy).

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,15 +42,19 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         fileMenu->insertAction(entries.isEmpty() ? nullptr : entries.last(), settingsEntry);
     }
 
-    if (reportsGoNowhere(leagueUrl)) {
+    asksLeagueAddress = reportsGoNowhere(leagueUrl);
+    if (asksLeagueAddress) {
         note = new QLabel(noLeagueText(), window);
         note->setObjectName(QStringLiteral("leagueNoteLabel"));
         note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
         note->setIndent(2);
+        // Where the settings are: a file on Linux, the registry on Windows.
         note->setToolTip(QStringLiteral("This build has no league address, so finished matches are "
-                                        "listed and their reports kept, not sent. Set \"leagueUrl\" "
-                                        "in the settings file or start the program with --league-url "
-                                        "and they are sent at the next start."));
+                                        "listed and their reports kept, not sent. Give the league's "
+                                        "address in File > Settings (it is kept as \"leagueUrl\" in "
+                                        "%1) or start the program with --league-url, and they are sent "
+                                        "at the next start.")
+                             .arg(QDir::toNativeSeparators(settings->fileName())));
         window->statusBar()->insertPermanentWidget(0, note);
     }
 }
@@ -78,6 +83,8 @@ SettingsDialog *DesktopShell::openSettings()
     }
     SettingsDialog::Options options = seams.settings;
     options.trayAvailable = tray->isShown();
+    // Also where a setting gave one: it can be corrected or taken away.
+    options.asksLeagueAddress = asksLeagueAddress || settings->contains(SettingsDialog::leagueUrlKey);
     dialog = new SettingsDialog(settings, options, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

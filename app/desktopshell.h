@@ -51,4 +51,5 @@ private:
     QLabel *note = nullptr;
     QPointer<SettingsDialog> dialog;
     bool toldAboutTray = false;
+    bool asksLeagueAddress = false; // the reports go nowhere yet
 };

@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "desktopshell.h"
 #include "mainwindow.h"
+#include "messagebar.h"
 #include "reporting/version.h"
 #include "resources/ostrelresources.h"
 #include "singleinstance.h"
@@ -55,8 +56,22 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(TrayIcon::programIcon());
 
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (commandLine.quit) {
+        // The installer and the uninstaller ask so before they touch the files.
+        switch (instance.quitRunning()) {
+        case SingleInstance::QuitOutcome::NoneRunning:
+            return 0;
+        case SingleInstance::QuitOutcome::Ended:
+            std::fprintf(stderr, "OSTREL reporter was asked to quit and has ended.\n");
+            return 2;
+        case SingleInstance::QuitOutcome::StillRunning:
+            std::fprintf(stderr, "OSTREL reporter still runs: it did not quit when asked.\n");
+            return 1;
+        }
+    }
     SingleInstance::Request request;
     request.logFile = commandLine.logFile;
+    request.notes = commandLine.notForRunningCopy();
     switch (instance.start(request)) {
     case SingleInstance::Outcome::First:
         break;
@@ -65,6 +80,7 @@ int main(int argc, char *argv[])
                      qPrintable(instance.lockFilePath()));
         break;
     case SingleInstance::Outcome::OtherShown:
+        // The running copy shows the same texts in its window.
         std::fprintf(stderr, "OSTREL reporter already runs; its window has been brought to the front.\n");
         tellNotApplied(instance, commandLine);
         return 0;
@@ -85,6 +101,10 @@ int main(int argc, char *argv[])
         DesktopShell shell(&window, &settings, application.services().leagueUrl);
         QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
                          &TrayIcon::showWindow);
+        QObject::connect(&instance, &SingleInstance::quitRequested, &window, &MainWindow::quit);
+        QObject::connect(&instance, &SingleInstance::noteReceived, &window, [&window](const QString &text) {
+            window.messageBar()->showMessage(QStringLiteral("secondStart:") + text, text);
+        });
         // Started with the desktop: into the tray, where there is one.
         if (!commandLine.hidden || !shell.trayIcon()->isShown())
             window.show();

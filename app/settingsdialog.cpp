@@ -1,8 +1,10 @@
 #include "settingsdialog.h"
 
 #include "autostart.h"
+#include "leagueaddress.h"
 #include "logchooser.h"
 #include "scanner/logdiscovery.h"
+#include "windowplacement.h"
 #include "ui_settingsdialog.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 
 const QString SettingsDialog::keepInTrayKey = QStringLiteral("keepInTray");
 const QString SettingsDialog::logFileKey = QStringLiteral("logFile");
+const QString SettingsDialog::leagueUrlKey = QStringLiteral("leagueUrl");
 
 SettingsDialog::Options::Options()
     : programPath(QCoreApplication::applicationFilePath())
@@ -55,6 +58,9 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
         ui->keepInTrayBox->setEnabled(false);
         ui->keepInTrayBox->setToolTip(QStringLiteral("The desktop shows no tray."));
     }
+    ui->startWithDesktopBox->setText(Autostart::optionText());
+    ui->leagueGroup->setVisible(options.asksLeagueAddress);
+    ui->leagueUrlEdit->setText(settings->value(leagueUrlKey).toString());
     ui->startWithDesktopBox->setChecked(Autostart::isEnabled());
 
     const QString logFile = settings->value(logFileKey).toString();
@@ -103,6 +109,15 @@ void SettingsDialog::accept()
         return;
     }
 
+    const QString leagueUrl = ui->leagueUrlEdit->text().trimmed();
+    if (options.asksLeagueAddress && !leagueUrl.isEmpty()
+        && leagueAddress(QUrl(), leagueUrl, QUrl()).isEmpty()) {
+        ui->problemLabel->setText(QStringLiteral("The league address is an http or https address with a "
+                                                 "host, such as https://league.example.org."));
+        ui->problemLabel->show();
+        return;
+    }
+
     const bool startWithDesktop = ui->startWithDesktopBox->isChecked();
     if (startWithDesktop != Autostart::isEnabled()
         && !Autostart::setEnabled(startWithDesktop, options.programPath)) {
@@ -116,6 +131,21 @@ void SettingsDialog::accept()
     if (ui->keepInTrayBox->isEnabled())
         settings->setValue(keepInTrayKey, ui->keepInTrayBox->isChecked());
     settings->setValue(logFileKey, logFile);
+    if (options.asksLeagueAddress) {
+        if (leagueUrl.isEmpty())
+            settings->remove(leagueUrlKey);
+        else
+            settings->setValue(leagueUrlKey, leagueUrl);
+    }
     settings->sync();
     QDialog::accept();
+}
+
+void SettingsDialog::showEvent(QShowEvent *event)
+{
+    if (!placed) {
+        placed = true;
+        WindowPlacement::placeOver(this, parentWidget());
+    }
+    QDialog::showEvent(event);
 }

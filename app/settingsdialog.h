@@ -22,6 +22,8 @@ public:
         Options();
         QString programPath;  // what the autostart entry starts
         bool trayAvailable = true;
+        // This build has no league address: the player can give one.
+        bool asksLeagueAddress = false;
         // Asks for a log file; empty when the user cancels.
         std::function<QString(QWidget *parent, const QString &current)> chooseLogFile;
         // The log the program follows, or would follow: where "Choose..."
@@ -30,9 +32,11 @@ public:
         std::function<QString()> followedLog;
     };
 
-    // Keys in `settings`: "keepInTray" (bool) and "logFile" (empty: find it).
+    // Keys in `settings`: "keepInTray" (bool), "logFile" (empty: find it)
+    // and "leagueUrl" (where reports go, read at the start).
     static const QString keepInTrayKey;
     static const QString logFileKey;
+    static const QString leagueUrlKey;
 
     // "keepInTray" as stored; anything but a clear yes counts as no.
     static bool keepsInTray(const QSettings &settings);
@@ -47,6 +51,9 @@ public:
     // exists, or else the nearest folder of it that exists.
     static QString chooserStart(const QString &current);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void chooseLogFile();
     void updateLogFileWidgets();
@@ -54,4 +61,5 @@ private:
     std::unique_ptr<Ui::SettingsDialog> ui;
     QSettings *settings;
     Options options;
+    bool placed = false;
 };

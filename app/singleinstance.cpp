@@ -3,10 +3,12 @@
 #include "logging.h"
 #include "scanner/logdiscovery.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -17,9 +19,14 @@ namespace {
 
 // One request per line, one answer line for each: "show" is answered with
 // "shown" once the window is up; "log-file <path>" with "applied <text>" or
-// "refused <text>". Paths and texts are percent-encoded UTF-8.
+// "refused <text>"; "note <text>" with "noted"; "quit" with "quitting", and
+// then the copy closes. Paths and texts are percent-encoded UTF-8.
 const QByteArray showRequest = QByteArrayLiteral("show");
 const QByteArray shownAnswer = QByteArrayLiteral("shown\n");
+const QByteArray quitRequest = QByteArrayLiteral("quit");
+const QByteArray quittingAnswer = QByteArrayLiteral("quitting\n");
+const QByteArray noteRequest = QByteArrayLiteral("note ");
+const QByteArray notedAnswer = QByteArrayLiteral("noted\n");
 const QByteArray logFileRequest = QByteArrayLiteral("log-file ");
 const QByteArray appliedAnswer = QByteArrayLiteral("applied ");
 const QByteArray refusedAnswer = QByteArrayLiteral("refused ");
@@ -62,16 +69,85 @@ SingleInstance::Outcome SingleInstance::start(const Request &request, int waitMs
     requestAnswers.clear();
     if (!QDir().mkpath(folder))
         return Outcome::NoLock;
+    if (takeLock())
+        return Outcome::First;
+    if (!lock || lock->error() != QLockFile::LockFailedError) {
+        lock.reset();
+        return Outcome::NoLock;
+    }
+    lock.reset();
+    switch (askOther(request, waitMs)) {
+    case Asked::Answered:
+        return Outcome::OtherShown;
+    case Asked::TookLock:
+        return Outcome::First;
+    case Asked::Silent:
+        break;
+    }
+    return Outcome::OtherSilent;
+}
+
+bool SingleInstance::takeLock()
+{
     lock = std::make_unique<QLockFile>(lockFilePath());
     // The program runs for hours: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return Outcome::First;
-    const QLockFile::LockError error = lock->error();
+    return lock->tryLock(0);
+}
+
+qint64 SingleInstance::lockOwner() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(lockFilePath()).getLockInfo(&pid, &host, &application))
+        return 0;
+    return pid;
+}
+
+SingleInstance::QuitOutcome SingleInstance::quitRunning(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    if (!QDir(folder).exists())
+        return QuitOutcome::NoneRunning;
+    if (takeLock()) {
+        lock.reset();
+        return QuitOutcome::NoneRunning;
+    }
     lock.reset();
-    if (error != QLockFile::LockFailedError)
-        return Outcome::NoLock;
-    return askOtherToShow(request, waitMs) ? Outcome::OtherShown : Outcome::OtherSilent;
+    const qint64 pid = lockOwner();
+    // The lock goes when the copy has closed its store and its window; the
+    // process ends a moment later, and its files are free only then.
+    const auto whenEnded = [this, pid, &deadline, waitMs] {
+        lock.reset();
+        return waitForEnd(pid, int(qBound<qint64>(0, deadline.remainingTime(), waitMs))) ? QuitOutcome::Ended
+                                                                                          : QuitOutcome::StillRunning;
+    };
+    bool asked = false;
+    while (!deadline.hasExpired()) {
+        if (!asked) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            if (socket.waitForConnected(int(qBound<qint64>(1, deadline.remainingTime(), 1000)))) {
+                socket.write(quitRequest + '\n');
+                bool open = socket.waitForBytesWritten(int(qBound<qint64>(1, deadline.remainingTime(), 2000)));
+                while (open && !socket.canReadLine())
+                    open = socket.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 10000)));
+                const QByteArray answer = open ? socket.readLine(longestLine + 1) : QByteArray();
+                socket.abort();
+                if (answer == quittingAnswer)
+                    asked = true;
+                else if (!answer.isEmpty())
+                    return QuitOutcome::StillRunning; // a copy that knows no quit request
+            }
+        }
+        // Not listening: it is starting, or closing already.
+        if (takeLock())
+            return whenEnded();
+        lock.reset();
+        QThread::msleep(asked ? 50 : 100);
+    }
+    return QuitOutcome::StillRunning;
 }
 
 void SingleInstance::setLogFileHandler(std::function<Answer(const QString &path)> handler)
@@ -89,8 +165,20 @@ bool SingleInstance::listen()
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
         qCDebug(lcApp).noquote() << "cannot listen for other copies:" << server->errorString();
+        delete server;
+        server = nullptr;
         return false;
     }
+    // A copy that is closing must not tell a later one that it has shown its
+    // window: the later one would end, and then no copy would run.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (QGuiApplication::quitOnLastWindowClosed())
+                stopListening();
+        });
+    }
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
     connect(server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -112,12 +200,44 @@ bool SingleInstance::listen()
     return true;
 }
 
+void SingleInstance::stopListening()
+{
+    if (!server)
+        return;
+    qCDebug(lcApp) << "closing: no longer answering other copies";
+    const QList<QLocalSocket *> sockets = server->findChildren<QLocalSocket *>();
+    for (QLocalSocket *socket : sockets) {
+        // An answer written a moment ago (to "quit") still goes out.
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(1000);
+        socket->abort();
+    }
+    server->close();
+    server->deleteLater();
+    server = nullptr;
+}
+
 QByteArray SingleInstance::answerLine(const QByteArray &line)
 {
     if (line == showRequest) {
         qCDebug(lcApp) << "shown on request of a second copy";
         emit showRequested();
         return shownAnswer;
+    }
+    if (line == quitRequest) {
+        qCDebug(lcApp) << "quitting on request of a second copy";
+        // The answer goes out before the socket closes with the server.
+        QTimer::singleShot(0, this, [this] {
+            stopListening();
+            emit quitRequested();
+        });
+        return quittingAnswer;
+    }
+    if (line.startsWith(noteRequest)) {
+        const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(noteRequest.size())));
+        if (!text.trimmed().isEmpty())
+            emit noteReceived(text);
+        return notedAnswer;
     }
     Answer answer;
     if (line.startsWith(logFileRequest)) {
@@ -129,6 +249,7 @@ QByteArray SingleInstance::answerLine(const QByteArray &line)
         else
             answer = logFileHandler(QDir::cleanPath(path));
         qCDebug(lcApp).noquote() << "log file asked for by a second copy:" << path << "-" << answer.text;
+        emit noteReceived(answer.text);
     } else {
         answer.text = QStringLiteral("The running copy does not know this request.");
     }
@@ -151,7 +272,7 @@ SingleInstance::Answer SingleInstance::followLogFile(const QString &commandLineL
                       .arg(native(path))};
 }
 
-bool SingleInstance::askOtherToShow(const Request &request, int waitMs)
+SingleInstance::Asked SingleInstance::askOther(const Request &request, int waitMs)
 {
     QByteArray message = showRequest + '\n';
     const bool logFileAsked = !request.logFile.isEmpty();
@@ -160,6 +281,13 @@ bool SingleInstance::askOtherToShow(const Request &request, int waitMs)
         message += logFileRequest
                    + QFileInfo(request.logFile).absoluteFilePath().toUtf8().toPercentEncoding() + '\n';
     }
+    // After the log file, so that the answers come in the order asked.
+    for (const QString &note : request.notes)
+        message += noteRequest + note.toUtf8().toPercentEncoding() + '\n';
+    // Windows lets the running copy take the foreground only when the
+    // program the player just started allows it.
+    if (const qint64 pid = lockOwner())
+        allowToForeground(pid);
 
     // The first copy takes its lock a moment before it listens: try again
     // until it answers or the time is up.
@@ -194,16 +322,25 @@ bool SingleInstance::askOtherToShow(const Request &request, int waitMs)
                     }
                     requestAnswers << answer;
                 }
+                // The notes are answered in turn; the running copy has them
+                // once they are written.
+                int noted = 0;
+                while (noted < request.notes.size() && readAnswer(2000) == notedAnswer)
+                    ++noted;
                 socket.abort();
-                return true;
+                return Asked::Answered;
             }
             socket.abort();
         }
+        // A copy that closes stops answering and ends: then this one runs.
+        if (takeLock())
+            return Asked::TookLock;
+        lock.reset();
         if (deadline.hasExpired()) {
             if (logFileAsked)
                 requestAnswers << Answer{false, QStringLiteral("--log-file was not applied: the running copy "
                                                                "does not answer.")};
-            return false;
+            return Asked::Silent;
         }
         QThread::msleep(100);
     }

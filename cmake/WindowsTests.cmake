@@ -9,7 +9,7 @@
 # the old one is open; what they check is seen under Wine by
 # tools/wincheck/evening.sh instead.
 set(OSTREL_WINDOWS_TESTS records logline linereader report statistics uploader httpserver
-    windowsfiles autostart)
+    windowsfiles autostart windowplacement)
 
 # Wine keeps QT_* variables for Linux programs: a Windows program sees a
 # variable WINEQT_X as QT_X. Without a console window, Qt Test writes its

@@ -1,6 +1,7 @@
 #include "infowindow.h"
 
 #include "analysis/matchfacts.h"
+#include "app/windowplacement.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/plaintext.h"
@@ -253,14 +254,7 @@ QString InfoWindow::raceName(int race)
 
 QRect InfoWindow::centredPlace(const QSize &size, const QRect &over, const QRect &screen)
 {
-    QRect place(QPoint(0, 0), size);
-    place.moveCenter(over.center());
-    if (screen.isValid()) {
-        // A window larger than the screen shows its top left corner.
-        place.moveLeft(qMax(screen.left(), qMin(place.left(), screen.right() - size.width() + 1)));
-        place.moveTop(qMax(screen.top(), qMin(place.top(), screen.bottom() - size.height() + 1)));
-    }
-    return place;
+    return WindowPlacement::centredOnScreen(size, over, screen);
 }
 
 QString InfoWindow::headerText() const
@@ -363,15 +357,7 @@ void InfoWindow::showEvent(QShowEvent *event)
     fitToPlayers();
     if (centredOn && !placed) {
         placed = true;
-        // Its final size first: the layout grows the window to its minimum.
-        if (layout())
-            layout()->activate();
-        const QSize least = minimumSizeHint().expandedTo(minimumSize());
-        resize(size().expandedTo(least));
-        const QWidget *over = centredOn->window();
-        const QScreen *on = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
-        const QRect place = centredPlace(frameGeometry().size(), over->frameGeometry(), on ? on->availableGeometry() : QRect());
-        move(place.topLeft());
+        WindowPlacement::placeOver(this, centredOn);
     }
     QWidget::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "chartwidget.h"
 #include "opponentmodel.h"
+#include "app/windowplacement.h"
 #include "history/matchfilterproxy.h"
 #include "matchlist/plaintooltips.h"
 
@@ -145,6 +146,10 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
 
 void StatisticsWindow::showEvent(QShowEvent *event)
 {
+    if (!placed) {
+        placed = true;
+        WindowPlacement::placeOver(this, parentWidget());
+    }
     QWidget::showEvent(event);
     if (stale)
         refresh();

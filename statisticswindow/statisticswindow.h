@@ -60,4 +60,5 @@ private:
     ChartWidget *chartWidget;
     QTimer *later;
     bool stale = true;
+    bool placed = false;
 };

@@ -92,6 +92,9 @@ private slots:
     void secondCopyPassesOptions_data();
     void secondCopyPassesOptions();
     void lockOfAKilledCopyIsTakenOver();
+    void quitAsksRunningCopy_data();
+    void quitAsksRunningCopy();
+    void restartWhileClosingLeavesOneCopy();
     void hiddenWithoutTrayShowsWindow();
     void debugLines_data();
     void debugLines();
@@ -198,6 +201,78 @@ void TestProgram::lockOfAKilledCopyIsTakenOver()
     ProgramRun next(home, server.url());
     QVERIFY(next.process.waitForStarted(10000));
     QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), next.process.processId(), 20000);
+    QCOMPARE(next.process.state(), QProcess::Running);
+}
+
+void TestProgram::quitAsksRunningCopy_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("exitCode"); // of --quit
+
+    QTest::newRow("no copy runs") << false << 0;
+    QTest::newRow("a copy runs") << true << 2;
+}
+
+// What the installer and the uninstaller ask before they touch the files:
+// the running copy ends as its Quit action ends it, and --quit returns only
+// once it has.
+void TestProgram::quitAsksRunningCopy()
+{
+    QFETCH(bool, running);
+    QFETCH(int, exitCode);
+
+    TempHome home;
+    std::unique_ptr<ProgramRun> first;
+    if (running) {
+        first = std::make_unique<ProgramRun>(home, server.url(), QStringList{QStringLiteral("--verbose")});
+        QVERIFY(first->process.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), first->process.processId(), 20000);
+    }
+
+    ProgramRun quit(home, server.url(), {QStringLiteral("--quit")});
+    QSignalSpy quitEnded(&quit.process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    QVERIFY(quitEnded.wait(30000));
+    QCOMPARE(quit.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quit.process.exitCode(), exitCode);
+    if (running) {
+        // Ended by the time --quit returned (its exit status may still wait
+        // to be read here), and cleanly: the lock went with it.
+        QTRY_COMPARE_WITH_TIMEOUT(first->process.state(), QProcess::NotRunning, 5000);
+        QCOMPARE(first->process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(first->errorText().contains(QStringLiteral("quitting on request of a second copy")),
+                 qPrintable(first->errorText()));
+    }
+    QVERIFY(!QFile::exists(lockFile(home)));
+}
+
+// Started again while the running copy closes (slowly: its league does not
+// answer), the program runs: the closing copy answers no one, and the new
+// start waits for it to end and takes its place.
+void TestProgram::restartWhileClosingLeavesOneCopy()
+{
+    TempHome home;
+    const QUrl unreachable(QStringLiteral("http://10.255.255.1:9"));
+    ProgramRun first(home, unreachable, {QStringLiteral("--verbose")});
+    QVERIFY(first.process.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), first.process.processId(), 20000);
+
+    ProgramRun quit(home, server.url(), {QStringLiteral("--quit")});
+    QTRY_VERIFY2_WITH_TIMEOUT(first.errorText().contains(QStringLiteral("no longer answering other copies")),
+                              qPrintable(first.errorText()), 20000);
+    ProgramRun next(home, server.url(), {QStringLiteral("--verbose")});
+
+    QTRY_COMPARE_WITH_TIMEOUT(first.process.state(), QProcess::NotRunning, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(lockOwner(home), next.process.processId(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(quit.process.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(quit.process.exitCode(), 2);
+    QVERIFY2(!next.errorText().contains(QStringLiteral("already runs")), qPrintable(next.errorText()));
+    QCOMPARE(next.process.state(), QProcess::Running);
+
+    // The one copy that runs answers the next start.
+    ProgramRun again(home, server.url());
+    QVERIFY(again.process.waitForFinished(30000));
+    QVERIFY2(again.errorText().contains(QStringLiteral("already runs; its window has been brought")),
+             qPrintable(again.errorText()));
     QCOMPARE(next.process.state(), QProcess::Running);
 }
 

@@ -87,6 +87,8 @@ private slots:
     void autostartFolderNotWritable();
     void leagueAddress_data();
     void leagueAddress();
+    void leagueAddressField_data();
+    void leagueAddressField();
     void reportsGoNowhere_data();
     void reportsGoNowhere();
 };
@@ -251,6 +253,57 @@ void TestSettings::noTray()
     f.dialog->accept();
     // The choice stays for a session that has a tray.
     QCOMPARE(f.settings.value(SettingsDialog::keepInTrayKey).toBool(), true);
+}
+
+void TestSettings::leagueAddressField_data()
+{
+    QTest::addColumn<bool>("asks");       // the build has no league address
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("expected"); // "leagueUrl" afterwards; invalid: none
+
+    const QString league = QStringLiteral("https://league.example.org");
+    QTest::newRow("given") << true << QString() << league << true << QVariant(league);
+    QTest::newRow("given with spaces") << true << QString() << QStringLiteral("  http://10.0.0.5:8080 ")
+                                       << true << QVariant(QStringLiteral("http://10.0.0.5:8080"));
+    QTest::newRow("cleared") << true << league << QString() << true << QVariant();
+    QTest::newRow("no host: refused, the old one kept")
+        << true << league << QStringLiteral("https://") << false << QVariant(league);
+    QTest::newRow("not http: refused") << true << QString() << QStringLiteral("ftp://league.example.org")
+                                       << false << QVariant();
+    QTest::newRow("a build with an address: no field, nothing written")
+        << false << QString() << league << true << QVariant();
+}
+
+// Where the build has no league address the player gives one in the
+// settings; the program reads it at its next start.
+void TestSettings::leagueAddressField()
+{
+    QFETCH(bool, asks);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, expected);
+
+    DialogFixture f;
+    f.options.asksLeagueAddress = asks;
+    if (!stored.isEmpty())
+        f.settings.setValue(SettingsDialog::leagueUrlKey, stored);
+    f.open();
+    QCOMPARE(f.child<QWidget>("leagueGroup")->isVisible(), asks);
+    QCOMPARE(f.child<QLineEdit>("leagueUrlEdit")->text(), stored);
+    f.child<QLineEdit>("leagueUrlEdit")->setText(typed);
+    f.dialog->accept();
+    QCOMPARE(f.dialog->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(f.child<QLabel>("problemLabel")->isVisible(), !accepted);
+    QCOMPARE(f.settings.value(SettingsDialog::leagueUrlKey), expected);
+    if (accepted && expected.isValid()) {
+        // What the next start makes of it.
+        QCOMPARE(::leagueAddress(QUrl(QStringLiteral("http://league.invalid")),
+                                 f.settings.value(SettingsDialog::leagueUrlKey), QUrl()),
+                 QUrl(expected.toString()));
+    }
 }
 
 void TestSettings::autostartEntry_data()

@@ -4,10 +4,10 @@
 # folder was moved (to OneDrive, under a user folder with non-ASCII letters),
 # the game stand-in runs as dow2.exe and plays one match, and a stand-in for
 # the league on 127.0.0.1 takes the report. Checked:
-#   - the window shows (goal: within 3 s of the start);
+#   - the window shows (its time is a benchmark figure: goal 3 s warm);
 #   - the program finds the log through the known-folder call and sees
 #     dow2.exe in the process list (it reads nothing until the game runs);
-#   - the finished match is reported (goal: within 1 s of its last line);
+#   - the finished match is reported (a figure too: goal 1 s after its last line);
 #   - its replay is archived under its name, byte for byte;
 #   - a second copy finds the first through its named pipe and ends;
 #   - the program closes when its window is closed (within 5.5 s);
@@ -140,7 +140,6 @@ shown() { grep -q '^window ' "$work/winrun.log"; }
 wait_for 60 shown || true
 window_ms="$(sed -n 's/^window \([0-9]*\).*/\1/p' "$work/winrun.log")"
 check "$([ -n "$window_ms" ] && echo 0 || echo 1)" "the window \"Vantor - Recent Matches\" shows (${window_ms:-never} ms)"
-[ -n "$window_ms" ] && [ "$window_ms" -le 3000 ] && window_goal=0 || window_goal=1
 
 # No game yet: the program must not have opened anything of it.
 sleep 1
@@ -188,7 +187,6 @@ accepted = seen - int(end.timestamp() * 1000)
 print(delay, accepted)' "$game_dir/logfiles/warnings.txt" "$work/program.log" "$report_ms" 2>/dev/null || true)
 fi
 say "the report was sent ${report_delay:-?} ms after the log's last line, taken by the league after ${accepted_delay:-?} ms"
-[ -n "$report_delay" ] && [ "$report_delay" -le 1000 ] && report_goal=0 || report_goal=1
 
 key="" id="" map="" sha=""
 if [ -s "$summary" ]; then
@@ -232,8 +230,11 @@ check "$([ "$stored" = 1 ] && echo 0 || echo 1)" "the match is kept in the store
 
 wait "$match_pid" 2>/dev/null || true
 
-echo "window shown after ${window_ms:-?} ms (goal 3000: $([ $window_goal = 0 ] && echo met || echo missed)); the first start in the fresh prefix: ${first_ms:-?} ms"
-echo "report sent ${report_delay:-?} ms after the log's last line (goal 1000: $([ $report_goal = 0 ] && echo met || echo missed)), taken by the league after ${accepted_delay:-?} ms"
+# Figures, not checks: the machine's load decides them as much as the program.
+echo "benchmark: window shown ${window_ms:-?} ms after a warm start under Wine (goal 3000 ms); first start in a fresh prefix ${first_ms:-?} ms" \
+    | tee -a "${OSTREL_BENCH_SUMMARY:-/dev/null}"
+echo "benchmark: report sent ${report_delay:-?} ms after the log's last line under Wine (goal 1000 ms); taken by the league after ${accepted_delay:-?} ms" \
+    | tee -a "${OSTREL_BENCH_SUMMARY:-/dev/null}"
 echo "closed ${close_ms:-?} ms after the window was closed"
 echo "load average of the machine meanwhile: $(cut -d' ' -f1-3 /proc/loadavg)"
 # The program's own account of the match, in seconds since it started, and

@@ -8,10 +8,12 @@
 #   QT_MINGW_PREFIX   an installed Qt 5.15 for MinGW-w64 (posix threads):
 #                     <prefix>/lib/cmake/Qt5 must exist
 #   QT_MINGW_ARCHIVE  or a packed one (tar.xz of a folder holding that
-#                     prefix), unpacked once into the cache folder
-#                     without either, tools/windows/build-qt.sh builds Qt from
-#                     Debian's source package into the cache folder (once,
-#                     about 40 minutes on two cores)
+#                     prefix), unpacked once into the cache folder; without
+#                     either, the prebuilt one of ../shared/toolchains/
+#                     (qt5-mingw64.tar.xz) when it is there
+#   QT_FROM_SOURCE=1  or when there is none: tools/windows/build-qt.sh builds
+#                     Qt from Debian's source package into the cache folder
+#                     (once, about 40 minutes on two cores)
 #   OSTREL_CACHE      the cache folder (~/.cache/ostrel-reporter)
 #   BUILD             the build folder (build-windows)
 #   BUILD_TYPE        Release by default
@@ -40,6 +42,11 @@ bash tools/install-deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 
 # The Qt for MinGW: named, packed, or built here.
 qtPrefix=""
+prebuilt="$repo/../shared/toolchains/qt5-mingw64.tar.xz"
+if [ -z "${QT_MINGW_PREFIX:-}" ] && [ -z "${QT_MINGW_ARCHIVE:-}" ] && [ "${QT_FROM_SOURCE:-0}" != 1 ] \
+    && [ -f "$prebuilt" ]; then
+    QT_MINGW_ARCHIVE="$prebuilt"
+fi
 if [ -n "${QT_MINGW_PREFIX:-}" ]; then
     qtPrefix="$(cd "$QT_MINGW_PREFIX" && pwd)"
 elif [ -n "${QT_MINGW_ARCHIVE:-}" ]; then

@@ -3,7 +3,9 @@
 # prebuilt Qt beside the repository (../shared/toolchains, read-only: it is
 # unpacked into the cache folder), the zip and the installer made and
 # measured, the tests run under Wine, the Wine check of the platform layer,
-# an evening of play under Wine, and the installer installed and removed.
+# an evening of play under Wine, and the installer: installed, started,
+# restarted while closing, updated and removed over the running program.
+# The summary ends with the benchmark figures of the evening.
 #
 #   bash tools/windows/ci.sh
 set -euo pipefail
@@ -21,6 +23,8 @@ BUILD=$build CMAKE_FLAGS="-DOSTREL_WERROR=ON -DOSTREL_STEAM_URL=http://127.0.0.1
 built=$SECONDS
 
 status=0
+bench="$(mktemp)"
+export OSTREL_BENCH_SUMMARY="$bench"
 zip_kb=$(du -k "$build"/ostrel-reporter-*-windows-x64.zip | cut -f1)
 setup_kb=$(du -k "$build"/ostrel-reporter-*-windows-x64.exe | cut -f1)
 echo "zip: $zip_kb KiB (at most 25 MB), installer: $setup_kb KiB (at most 20 MB)"
@@ -32,5 +36,7 @@ bash tools/wincheck/run.sh || status=1
 bash tools/wincheck/evening.sh "$build" || status=1
 bash tools/windows/installer-check.sh "$build" || status=1
 
+cat "$bench" >&2
+rm -f "$bench"
 say "build $((built - start)) s, Wine runs $((SECONDS - built)) s, together $((SECONDS - start)) s"
 exit $status
