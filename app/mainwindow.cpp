@@ -272,7 +272,7 @@ void MainWindow::openStore()
     settings.transferTimeoutMs = services.uploadTimeoutMs;
     settings.firstPauseMs = services.firstRetryMs;
     settings.longestPauseMs = services.longestRetryMs;
-    uploader = new ReportUploader(settings);
+    uploader = new ReportUploader(network, settings);
 }
 
 void MainWindow::tellStoreProblem(const QString &text)

@@ -348,10 +348,7 @@ bool MatchHistory::writePending()
 void MatchHistory::storeWriteFailed()
 {
     ++storeFailures;
-    int pause = firstStorePauseMs;
-    for (int i = 1; i < storeFailures && pause < longestStorePauseMs; ++i)
-        pause = pause > longestStorePauseMs / 2 ? longestStorePauseMs : pause * 2;
-    pause = qMin(pause, longestStorePauseMs);
+    const int pause = RetrySchedule::pauseAfter(storeFailures, firstStorePauseMs, longestStorePauseMs);
     qCDebug(lcHistory).noquote() << "store write failed:" << store->lastError() << "- next try in"
                                  << pause << "ms";
     // After close the store goes with the program: no later try.

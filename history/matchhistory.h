@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/matchindex.h"
+#include "reporting/retryschedule.h"
 #include "reporting/statistics.h"
 #include "scanner/match.h"
 
@@ -162,6 +163,6 @@ private:
     QSet<int> unsavedStates; // rows whose report state waits for the store
     QTimer storeRetryTimer;
     int storeFailures = 0;
-    int firstStorePauseMs = 30 * 1000;
-    int longestStorePauseMs = 30 * 60 * 1000;
+    int firstStorePauseMs = RetrySchedule::firstPauseMs;
+    int longestStorePauseMs = RetrySchedule::longestPauseMs;
 };

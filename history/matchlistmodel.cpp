@@ -1,7 +1,7 @@
 #include "matchlistmodel.h"
 
 #include "matchhistory.h"
-#include "reporting/reportuploader.h"
+#include "reporting/reportfailure.h"
 #include "scanner/mapnames.h"
 #include "scanner/match.h"
 
@@ -263,19 +263,8 @@ QPair<QString, QString> MatchListModel::reportStateText(const Match &match, cons
 QString MatchListModel::waitingText(const QString &reason, const QDateTime &nextTry,
                                     const QDateTime &now)
 {
-    if (reason.isEmpty())
-        return nextTry.isValid()
-                   ? QStringLiteral("Not sent yet, next try ") + clockTime(nextTry.toLocalTime(), now)
-                   : QStringLiteral("Not sent yet");
-    // A refusal names the league itself; it is not tried again by itself.
-    if (reason.startsWith(QLatin1String("Refused by the league")))
-        return reason;
-    if (reason == QLatin1String(ReportUploader::noAddressReason))
-        return QStringLiteral("Waiting for a league address");
-    if (nextTry.isValid())
-        return QStringLiteral("League not reachable, next try ") + clockTime(nextTry.toLocalTime(), now)
-               + QStringLiteral("\n(") + reason + QLatin1Char(')');
-    return QStringLiteral("Not sent: ") + reason;
+    return ReportFailure::waitingText(
+        reason, nextTry.isValid() ? clockTime(nextTry.toLocalTime(), now) : QString());
 }
 
 QString MatchListModel::matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now)
