@@ -821,6 +821,18 @@ void TestMatchTable::reportState_data()
         << false << false << QStringLiteral("Refused by the league: 400 Bad Request: unknown map")
         << QDateTime() << QStringLiteral("not sent")
         << QStringLiteral("Refused by the league: 400 Bad Request: unknown map");
+    QTest::newRow("league busy")
+        << false << false << QStringLiteral("League busy (503 Service Unavailable)") << today
+        << QStringLiteral("not sent")
+        << QStringLiteral("League busy (503 Service Unavailable), next try 14:05");
+    QTest::newRow("league not reachable")
+        << false << false << QStringLiteral("League not reachable (connection refused)") << today
+        << QStringLiteral("not sent")
+        << QStringLiteral("League not reachable (connection refused), next try 14:05");
+    QTest::newRow("refused by the league, with its words")
+        << false << false << QStringLiteral("Refused by the league (400 Bad Request): duplicate match")
+        << QDateTime() << QStringLiteral("not sent")
+        << QStringLiteral("Refused by the league (400 Bad Request): duplicate match");
     QTest::newRow("lost for another reason") << false << false << QStringLiteral("disk full")
                                              << QDateTime() << QStringLiteral("not sent")
                                              << QStringLiteral("Not sent: disk full");
