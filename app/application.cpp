@@ -196,7 +196,7 @@ void Application::openStore()
     settings.transferTimeoutMs = given.uploadTimeoutMs;
     settings.firstPauseMs = given.firstRetryMs;
     settings.longestPauseMs = given.longestRetryMs;
-    uploader = new ReportUploader(settings);
+    uploader = new ReportUploader(network, settings);
 }
 
 void Application::tellStoreProblem(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/retryschedule.h"
 #include "scanner/logscanner.h"
 
 #include <QObject>
@@ -45,8 +46,8 @@ public:
         int uploadTimeoutMs = 60000; // a report upload that stops moving
         // The match history; empty: "matches.sqlite" in the application data folder.
         QString storePath;
-        int firstRetryMs = 30 * 1000;        // a refused report waits this long,
-        int longestRetryMs = 30 * 60 * 1000; // doubling up to this
+        int firstRetryMs = RetrySchedule::firstPauseMs;     // a failed report waits this long,
+        int longestRetryMs = RetrySchedule::longestPauseMs; // doubling up to this
         // Tells the user that the history was replaced or is not kept.
         std::function<void(const QString &text)> showStoreProblem;
         QString logFile; // named on the command line: followed whatever else is found

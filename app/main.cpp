@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QNetworkProxyFactory>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
         qputenv("TZ", ":/etc/localtime");
     initOstrelResources();
     QApplication app(argc, argv);
+    // The system's proxy (on Linux http_proxy, https_proxy and no_proxy) for every request.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     QCoreApplication::setApplicationVersion(programVersion());

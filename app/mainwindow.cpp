@@ -209,9 +209,9 @@ void MainWindow::countSentByF5(const QString &matchKey, const QString &reason)
     if (f5Refused == 0)
         text = QStringLiteral("%1 sent.").arg(countOfReports(f5Accepted));
     else if (f5Accepted == 0)
-        text = QStringLiteral("%1 not sent (%2).").arg(countOfReports(f5Refused), f5Reason);
+        text = QStringLiteral("%1 not sent: %2.").arg(countOfReports(f5Refused), f5Reason);
     else
-        text = QStringLiteral("%1 sent, %2 not sent (%3).")
+        text = QStringLiteral("%1 sent, %2 not sent: %3.")
                    .arg(countOfReports(f5Accepted), countOfReports(f5Refused), f5Reason);
     reportsLabel->setText(text);
     reportsLabelClear->start();

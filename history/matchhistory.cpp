@@ -407,10 +407,7 @@ bool MatchHistory::writePending()
 void MatchHistory::storeWriteFailed(bool tellNow)
 {
     ++storeFailures;
-    int pause = firstStorePauseMs;
-    for (int i = 1; i < storeFailures && pause < longestStorePauseMs; ++i)
-        pause = pause > longestStorePauseMs / 2 ? longestStorePauseMs : pause * 2;
-    pause = qMin(pause, longestStorePauseMs);
+    const int pause = RetrySchedule::pauseAfter(storeFailures, firstStorePauseMs, longestStorePauseMs);
     qCDebug(lcHistory).noquote() << "store write failed:" << store->lastError() << "- next try in"
                                  << pause << "ms";
     // After close the store goes with the program: no later try.
@@ -518,7 +515,7 @@ void MatchHistory::accepted(const QString &matchKey, const QDateTime &at, bool a
 }
 
 void MatchHistory::refused(const QString &matchKey, const QString &reason,
-                           const QDateTime &nextTry)
+                           const QDateTime &nextTry, const ReportFailure &failure)
 {
     qCDebug(lcHistory).noquote() << "report of" << matchKey << "not sent:" << reason;
     const int row = rowOf(matchKey);
@@ -527,10 +524,9 @@ void MatchHistory::refused(const QString &matchKey, const QString &reason,
         match.sending = false;
         match.reportError = reason;
         match.nextTry = nextTry;
-        match.lastTry = !uploader || !uploader->isRefusedForGood(matchKey)
-                            ? Match::LastTry::Failed
-                            : uploader->hasAddress() ? Match::LastTry::Refused
-                                                     : Match::LastTry::NoAddress;
+        match.lastTry = failure.kind == ReportFailure::NoAddress ? Match::LastTry::NoAddress
+                        : failure.isFinal()                     ? Match::LastTry::Refused
+                                                                : Match::LastTry::Failed;
         saveReportState(row);
     }
     emit reportRefused(matchKey, reason, nextTry);

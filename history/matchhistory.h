@@ -3,6 +3,8 @@
 #include "analysis/matchfacts.h"
 #include "analysis/matchindex.h"
 #include "analysis/statistics.h"
+#include "reporting/reportfailure.h"
+#include "reporting/retryschedule.h"
 #include "scanner/match.h"
 
 #include <QDateTime>
@@ -139,7 +141,8 @@ private:
     void append(std::vector<Match> &batch);
     void sending(const QString &matchKey);
     void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
-    void refused(const QString &matchKey, const QString &reason, const QDateTime &nextTry);
+    void refused(const QString &matchKey, const QString &reason, const QDateTime &nextTry,
+                 const ReportFailure &failure);
     void saveReportState(int row);
     bool storesReports() const;
     // Writes what waits for the store (new rows first, then report states);
@@ -181,6 +184,6 @@ private:
     QSet<int> unsavedStates; // rows whose report state waits for the store
     QTimer storeRetryTimer;
     int storeFailures = 0;
-    int firstStorePauseMs = 30 * 1000;
-    int longestStorePauseMs = 30 * 60 * 1000;
+    int firstStorePauseMs = RetrySchedule::firstPauseMs;
+    int longestStorePauseMs = RetrySchedule::longestPauseMs;
 };

@@ -263,12 +263,12 @@ QPair<QString, QString> MatchListModel::reportStateText(const Match &match, int 
                 match.nextTry.isValid()
                     ? QStringLiteral("Not sent yet, next try ") + clockTime(match.nextTry.toLocalTime(), now)
                     : QStringLiteral("Not sent yet")};
+    // The reason says what happened ("League busy (503 Service Unavailable)").
     if (match.nextTry.isValid())
         return {QStringLiteral("not sent"),
-                QStringLiteral("League not reachable, next try ")
-                    + clockTime(match.nextTry.toLocalTime(), now) + QStringLiteral("\n(")
-                    + match.reportError + QLatin1Char(')')};
-    return {QStringLiteral("not sent"), QStringLiteral("Not sent: ") + match.reportError};
+                match.reportError + QStringLiteral(", next try ")
+                    + clockTime(match.nextTry.toLocalTime(), now)};
+    return {QStringLiteral("not sent"), match.reportError};
 }
 
 QString MatchListModel::resultDescription(int result)

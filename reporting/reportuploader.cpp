@@ -1,11 +1,15 @@
 #include "reportuploader.h"
 
-#include "httppost.h"
 #include "logging.h"
 #include "reportbody.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <limits>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -18,47 +22,73 @@ namespace {
 // The league answers a report in a line or two.
 constexpr qint64 replyLimit = 256 * 1024;
 constexpr int replyShown = 4 * 1024;
-// What the player is shown of the league's own words.
-constexpr int answerShown = 160;
+// A report follows this many redirects at most.
+constexpr int redirectLimit = 3;
+// The slowest uplink a try allows for (128 kbit/s).
+constexpr qint64 slowestBytesPerSecond = 16 * 1024;
 
-QString refusalReason(const HttpPost *post)
+bool isHttps(const QUrl &url)
 {
-    const int status = post->status();
-    if (status > 0 && (status < 200 || status >= 300))
-        return QStringLiteral("HTTP %1").arg(status);
-    return post->errorString();
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// A 4xx answer means the league has read the report and said no; sending it
-// again changes nothing. "Request Timeout" and "Too Many Requests" ask for a
-// later try, though.
-bool refusedForGood(int status)
+bool isHttp(const QUrl &url)
 {
-    return status >= 400 && status < 500 && status != 408 && status != 429;
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
-// "Refused by the league: 400 Bad Request", then the league's answer when it
-// is a short text (a web page or a long text is left out).
-QString finalReason(int status, const QByteArray &phrase, const QByteArray &answer, bool whole)
+int portOf(const QUrl &url)
 {
-    QString reason = QStringLiteral("Refused by the league: %1").arg(status);
-    const QString said = QString::fromUtf8(phrase).simplified().left(answerShown);
-    if (!said.isEmpty())
-        reason += QLatin1Char(' ') + said;
-    const QString text = QString::fromUtf8(answer).simplified();
-    if (whole && !text.isEmpty() && text.size() <= answerShown && !text.startsWith(QLatin1Char('<'))
-        && text != said)
-        reason += QStringLiteral(": ") + text;
-    return reason;
+    return url.port(isHttps(url) ? 443 : 80);
+}
+
+// What a network error says, in a few words.
+ReportFailure networkFailure(QNetworkReply::NetworkError error, const QString &errorString)
+{
+    ReportFailure failure;
+    failure.kind = ReportFailure::Unreachable;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        failure.detail = QStringLiteral("connection refused");
+        break;
+    case QNetworkReply::HostNotFoundError:
+        failure.detail = QStringLiteral("host not found");
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        failure.detail = QStringLiteral("connection closed");
+        break;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // the transfer time-out
+        failure.kind = ReportFailure::TimedOut;
+        failure.detail = QStringLiteral("no answer in time");
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        failure.detail = QStringLiteral("secure connection failed: ") + errorString;
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        failure.detail = QStringLiteral("proxy: ") + errorString;
+        break;
+    default:
+        failure.detail = errorString;
+        break;
+    }
+    return failure;
 }
 
 } // namespace
 
-ReportUploader::ReportUploader(const Settings &settings, QObject *parent)
+ReportUploader::ReportUploader(QNetworkAccessManager *network, const Settings &settings,
+                               QObject *parent)
     : QObject(parent)
+    , network(network)
     , settings(settings)
     , cancelled(std::make_shared<std::atomic_bool>(false))
 {
+    qRegisterMetaType<ReportFailure>();
     if (this->settings.replayLimit <= 0)
         this->settings.replayLimit = replaySizeLimit;
     this->settings.maxUploads = qMax(1, this->settings.maxUploads);
@@ -72,11 +102,12 @@ ReportUploader::~ReportUploader()
     // Uploads under way end here unanswered; their reports wait in the store.
     cancelled->store(true);
     builders.waitForDone();
-    for (auto it = posts.keyBegin(); it != posts.keyEnd(); ++it)
-        (*it)->disconnect(this);
+    for (const auto &entry : uploads) {
+        entry.first->disconnect(this);
+        entry.first->abort();
+        entry.first->deleteLater();
+    }
 }
-
-const char ReportUploader::noAddressReason[] = "no league address set";
 
 QUrl ReportUploader::reportUrl(const QUrl &leagueUrl)
 {
@@ -86,7 +117,7 @@ QUrl ReportUploader::reportUrl(const QUrl &leagueUrl)
 
 int ReportUploader::activeCount() const
 {
-    return queue.size() + building + posts.size();
+    return queue.size() + building + int(uploads.size());
 }
 
 QStringList ReportUploader::waitingKeys() const
@@ -189,7 +220,7 @@ void ReportUploader::pump()
 {
     // While the league refuses, one report at a time finds out whether it is back.
     const int limit = refusing ? 1 : settings.maxUploads;
-    while (!queue.isEmpty() && building + posts.size() < limit) {
+    while (!queue.isEmpty() && building + uploadsInFlight() < limit) {
         const QString key = queue.takeFirst();
         const auto it = jobs.find(key);
         if (it != jobs.end() && it->second.state == State::Queued)
@@ -210,7 +241,9 @@ void ReportUploader::build(const QString &matchKey, Job &job)
     if (!hasAddress()) {
         // Nothing to try again until the program is given an address: the
         // report waits in the store for a start that has one.
-        fail(matchKey, QString::fromLatin1(noAddressReason), Outcome::Final);
+        ReportFailure failure;
+        failure.kind = ReportFailure::NoAddress;
+        fail(matchKey, failure);
         return;
     }
     ++building;
@@ -241,38 +274,174 @@ void ReportUploader::post(const QString &matchKey, ReportBody body)
             << ": kept in the archive, report sent without it";
     }
     it->second.state = State::Uploading;
-    auto *upload = new HttpPost(reportUrl(settings.leagueUrl), "application/json", body.bytes,
-                                settings.transferTimeoutMs, replyLimit, replyShown, this);
-    body.bytes.clear();
-    posts.insert(upload, matchKey);
-    connect(upload, &HttpPost::finished, this, [this, upload] { finished(upload); });
-    upload->start();
+    Upload upload;
+    upload.matchKey = matchKey;
+    upload.body = std::move(body.bytes);
+    upload.url = reportUrl(settings.leagueUrl);
+    send(std::move(upload));
 }
 
-void ReportUploader::finished(HttpPost *post)
+bool ReportUploader::followsRedirect(const QUrl &from, const QUrl &to)
 {
-    post->deleteLater();
-    if (!posts.contains(post))
+    if (!to.isValid() || to.host().isEmpty()
+        || from.host().compare(to.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (isHttps(from))
+        return isHttps(to) && portOf(from) == portOf(to);
+    // http may become https on the same host, wherever its port is.
+    return isHttps(to) || (isHttp(to) && portOf(from) == portOf(to));
+}
+
+qint64 ReportUploader::tryLimitMs(qint64 bodySize, int transferTimeoutMs)
+{
+    return 2 * qint64(qMax(0, transferTimeoutMs))
+           + qMax<qint64>(0, bodySize) * 1000 / slowestBytesPerSecond;
+}
+
+void ReportUploader::send(Upload upload)
+{
+    QNetworkRequest request(upload.url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // Qt would turn the report into a GET on a 301 to 303, and follow a 307
+    // anywhere: the redirects are looked at here.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(settings.transferTimeoutMs);
+    QNetworkReply *reply = network->post(request, upload.body);
+    auto *limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, reply] {
+        const auto it = uploads.find(reply);
+        if (it == uploads.end())
+            return;
+        it->second.overTime = true;
+        reply->abort();
+    });
+    limit->start(int(qMin<qint64>(tryLimitMs(upload.body.size(), settings.transferTimeoutMs),
+                                  std::numeric_limits<int>::max())));
+    uploads.emplace(reply, std::move(upload));
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const auto it = uploads.find(reply);
+        if (it == uploads.end())
+            return;
+        Upload &upload = it->second;
+        upload.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        upload.phrase = QString::fromUtf8(
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > replyLimit) {
+            upload.tooLong = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAnswer(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    // TLS errors are never ignored: the try fails and says why.
+}
+
+void ReportUploader::readAnswer(QNetworkReply *reply)
+{
+    const auto it = uploads.find(reply);
+    if (it == uploads.end())
         return;
-    const QString matchKey = posts.take(post);
-    const int status = post->status();
-    const QByteArray answer = post->answer();
-    // Only a 2xx answer means the league took the report, whatever its text
-    // says; a redirect or an error leaves it to be sent again, a 4xx refuses
-    // it for good.
-    if (refusedForGood(status)) {
-        fail(matchKey,
-             finalReason(status, post->reasonPhrase(), answer, post->answerSize() == answer.size()),
-             Outcome::Final);
-    } else if (post->error() == HttpPost::NoError && status >= 200 && status < 300) {
+    Upload &upload = it->second;
+    while (!upload.tooLong && reply->bytesAvailable() > 0) {
+        const QByteArray part = reply->read(64 * 1024);
+        if (part.isEmpty())
+            break;
+        if (upload.answer.size() < replyShown)
+            upload.answer.append(part.left(replyShown - upload.answer.size()));
+        upload.answerSize += part.size();
+        if (upload.answerSize > replyLimit) {
+            upload.tooLong = true;
+            reply->abort();
+            return;
+        }
+    }
+}
+
+void ReportUploader::finished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (uploads.find(reply) == uploads.end())
+        return;
+    readAnswer(reply);
+    const auto it = uploads.find(reply);
+    if (it == uploads.end())
+        return;
+    Upload upload = std::move(it->second);
+    uploads.erase(it);
+    if (upload.status == 0) {
+        upload.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        upload.phrase = QString::fromUtf8(
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    }
+    ReportFailure failure;
+    const QString matchKey = upload.matchKey;
+    const Verdict verdict = judge(reply, upload, &failure);
+    if (verdict == Verdict::Taken) {
+        // Only a 2xx answer means the league took the report, whatever its
+        // text says.
         qCDebug(lcReporting).noquote().nospace()
-            << "json reply: " << QString::fromUtf8(answer)
-            << (post->answerSize() > answer.size() ? QStringLiteral("...") : QString());
+            << "json reply: " << QString::fromUtf8(upload.answer)
+            << (upload.answerSize > upload.answer.size() ? QStringLiteral("...") : QString());
         succeed(matchKey);
+    } else if (verdict == Verdict::Redirected) {
+        // Redirected: the same upload goes on elsewhere.
+        send(std::move(upload));
+        return;
     } else {
-        fail(matchKey, refusalReason(post));
+        fail(matchKey, failure);
     }
     pump();
+}
+
+ReportUploader::Verdict ReportUploader::judge(QNetworkReply *reply, Upload &upload,
+                                              ReportFailure *failure)
+{
+    const int status = upload.status;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (upload.overTime) {
+        failure->kind = ReportFailure::TimedOut;
+        failure->detail = QStringLiteral("the answer took too long");
+        return Verdict::Failed;
+    }
+    if (upload.tooLong && status < 400) {
+        failure->kind = ReportFailure::BadAnswer;
+        failure->detail = QStringLiteral("answer too long");
+        return Verdict::Failed;
+    }
+    if (status <= 0 || (status >= 200 && status < 300 && error != QNetworkReply::NoError)) {
+        *failure = networkFailure(error, reply->errorString());
+        return Verdict::Failed;
+    }
+    if (status >= 200 && status < 300)
+        return Verdict::Taken;
+    failure->httpStatus = status;
+    failure->statusText = upload.phrase.simplified().left(80);
+    if (status >= 300 && status < 400) {
+        const QUrl target = upload.url.resolved(
+            reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        if ((status == 307 || status == 308) && upload.redirects < redirectLimit
+            && followsRedirect(upload.url, target)) {
+            qCDebug(lcReporting).noquote() << "report redirected to" << target.toString();
+            upload.url = target;
+            ++upload.redirects;
+            upload.status = 0;
+            upload.phrase.clear();
+            upload.answer.clear();
+            upload.answerSize = 0;
+            return Verdict::Redirected;
+        }
+        failure->kind = ReportFailure::AddressWrong;
+        failure->detail = target.toDisplayString(QUrl::RemoveUserInfo).left(200);
+        return Verdict::Failed;
+    }
+    failure->kind = ReportFailure::kindOfStatus(status);
+    // An answer cut short is not shown: only its status speaks.
+    if (!upload.tooLong)
+        failure->serverText = ReportFailure::answerText(upload.answer);
+    return Verdict::Failed;
 }
 
 void ReportUploader::succeed(const QString &matchKey)
@@ -288,15 +457,7 @@ void ReportUploader::succeed(const QString &matchKey)
     emit accepted(matchKey, QDateTime::currentDateTime(), afterFailure);
 }
 
-int ReportUploader::pauseFor(int step) const
-{
-    qint64 pause = settings.firstPauseMs;
-    for (int i = 1; i < step && pause < settings.longestPauseMs; ++i)
-        pause *= 2;
-    return int(qMin<qint64>(pause, settings.longestPauseMs));
-}
-
-void ReportUploader::fail(const QString &matchKey, const QString &reason, Outcome outcome)
+void ReportUploader::fail(const QString &matchKey, const ReportFailure &failure)
 {
     const auto it = jobs.find(matchKey);
     if (it == jobs.end())
@@ -307,15 +468,16 @@ void ReportUploader::fail(const QString &matchKey, const QString &reason, Outcom
     if (!job.failingSince.isValid())
         job.failingSince = now;
     job.state = State::Waiting;
-    job.refusedForGood = outcome == Outcome::Final;
+    job.refusedForGood = failure.isFinal();
     if (job.refusedForGood) {
         // The league answered, so it is there; only this report is refused.
         job.nextTry = QDateTime();
     } else {
         refusing = true;
-        job.nextTry = now.addMSecs(pauseFor(job.tries));
+        job.nextTry = now.addMSecs(
+            RetrySchedule::pauseAfter(job.tries, settings.firstPauseMs, settings.longestPauseMs));
     }
-    emit refused(matchKey, reason, job.nextTry);
+    emit refused(matchKey, failure.text(), job.nextTry, failure);
     if (!job.toldLong
         && (job.tries >= settings.longFailureTries
             || job.failingSince.msecsTo(now) >= settings.longFailureMs)) {

@@ -107,7 +107,7 @@ void TestHistory::start()
     settings.leagueUrl = server->url();
     settings.transferTimeoutMs = 3000;
     settings.firstPauseMs = 60000;
-    uploader = std::make_unique<ReportUploader>(settings);
+    uploader = std::make_unique<ReportUploader>(network.get(), settings);
     profiles = std::make_unique<SteamProfiles>();
     profiles->setService(network.get(), server->url(), 3000);
     history = std::make_unique<MatchHistory>(store.get(), uploader.get(), profiles.get());

@@ -356,7 +356,7 @@ void TestMatchActions::refusalIsShown()
     const QStringList lines = info->sentText().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("Not accepted by the league yet."));
     QCOMPARE(lines.value(1), QStringLiteral("1 failed try."));
-    QVERIFY2(lines.value(2).startsWith(QStringLiteral("Last refusal: Refused by the league: 400")),
+    QVERIFY2(lines.value(2).startsWith(QStringLiteral("Last refusal: Refused by the league (400")),
              qPrintable(info->sentText()));
     QVERIFY(lines.value(2).endsWith(QStringLiteral("unknown map")));
     QVERIFY(info->headerText().endsWith(lines.value(2).mid(int(qstrlen("Last refusal: ")))));

@@ -815,21 +815,34 @@ void TestMatchTable::reportState_data()
                              << QStringLiteral("Sending the report to the league");
     QTest::newRow("HTTP status")
         << false << false << QStringLiteral("HTTP status 503") << today << QStringLiteral("not sent")
-        << QStringLiteral("League not reachable, next try 14:05\n(HTTP status 503)");
+        << QStringLiteral("HTTP status 503, next try 14:05");
     QTest::newRow("connection refused") << false << false << QStringLiteral("Connection refused")
                                         << today << QStringLiteral("not sent")
-                                        << QStringLiteral("League not reachable, next try 14:05\n(Connection refused)");
+                                        << QStringLiteral("Connection refused, next try 14:05");
     QTest::newRow("refused by the league")
         << false << false << QStringLiteral("Refused by the league: 400 Bad Request: unknown map")
         << QDateTime() << QStringLiteral("Refused")
         << QStringLiteral("Refused by the league: 400 Bad Request: unknown map\nNot sent again by "
                           "itself: Send again (F5) tries once more.");
+    QTest::newRow("league busy")
+        << false << false << QStringLiteral("League busy (503 Service Unavailable)") << today
+        << QStringLiteral("not sent")
+        << QStringLiteral("League busy (503 Service Unavailable), next try 14:05");
+    QTest::newRow("league not reachable")
+        << false << false << QStringLiteral("League not reachable (connection refused)") << today
+        << QStringLiteral("not sent")
+        << QStringLiteral("League not reachable (connection refused), next try 14:05");
+    QTest::newRow("refused by the league, with its words")
+        << false << false << QStringLiteral("Refused by the league (400 Bad Request): duplicate match")
+        << QDateTime() << QStringLiteral("Refused")
+        << QStringLiteral("Refused by the league (400 Bad Request): duplicate match\nNot sent again "
+                          "by itself: Send again (F5) tries once more.");
     QTest::newRow("lost for another reason") << false << false << QStringLiteral("disk full")
                                              << QDateTime() << QStringLiteral("not sent")
-                                             << QStringLiteral("Not sent: disk full");
+                                             << QStringLiteral("disk full");
     QTest::newRow("timed out, next try another day")
         << false << false << QStringLiteral("timed out") << earlier << QStringLiteral("not sent")
-        << QStringLiteral("League not reachable, next try 2026-03-13 23:59\n(timed out)");
+        << QStringLiteral("timed out, next try 2026-03-13 23:59");
     QTest::newRow("no league address")
         << false << false << QStringLiteral("no league address set") << QDateTime()
         << QStringLiteral("not sent") << QStringLiteral("Waiting for a league address");

@@ -527,11 +527,12 @@ void TestRegistration::retryTimerSendsWithoutF5()
     QSignalSpy acceptedAfterFailure(window, &MainWindow::reportAcceptedAfterFailure);
     registerMatch(newMatch(0x81));
     const Match *match = registered(0x81);
-    QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 500"));
+    QTRY_COMPARE(match->reportError,
+                 QStringLiteral("League failed (500 Internal Server Error): thanks"));
     QVERIFY(!match->reported);
     QVERIFY(match->nextTry > QDateTime::currentDateTime().addMSecs(-100));
     QCOMPARE(statusOf(0x81), QStringLiteral("not sent"));
-    QTRY_COMPARE(match->reportError, QStringLiteral("HTTP 503"));
+    QTRY_COMPARE(match->reportError, QStringLiteral("League busy (503 Service Unavailable)"));
     QTRY_VERIFY_WITH_TIMEOUT(match->reported, 10000);
     QVERIFY(match->reportError.isEmpty());
     QVERIFY(match->reportedAt.isValid());
@@ -570,7 +571,8 @@ void TestRegistration::f5PostsUnsentInKeyOrder()
         QVERIFY(server->waitForRequests(3, 10000, reportPath));
         QVERIFY(waitForReplies());
         QCOMPARE(window->findChild<QLabel *>(QStringLiteral("reportsLabel"))->text(),
-                 QStringLiteral("3 reports not sent (HTTP 500)."));
+                 QStringLiteral("3 reports not sent: League failed (500 Internal Server "
+                                "Error): thanks."));
         QCOMPARE(postedIds(), (QList<int>{0x10, 0x20, 0x30}));
         QCOMPARE(statusOf(0x10), QStringLiteral("not sent"));
         server->clearRequests();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -232,6 +233,11 @@ private:
         out += keepAlive ? QByteArrayLiteral("Connection: keep-alive\r\n")
                          : QByteArrayLiteral("Connection: close\r\n");
         out += "\r\n";
+        if (hasBody && !headOnly && response.trickleMs > 0 && !response.body.isEmpty()) {
+            m_socket->write(out);
+            trickle(response.body, response.trickleMs, keepAlive);
+            return;
+        }
         if (hasBody && !headOnly)
             out += response.body;
         m_socket->write(out);
@@ -239,6 +245,27 @@ private:
             m_busy = true;
             m_socket->disconnectFromHost();
         }
+    }
+
+    // A league that keeps the connection busy with a byte now and then.
+    void trickle(const QByteArray &body, int intervalMs, bool keepAlive)
+    {
+        m_busy = true;
+        auto *timer = new QTimer(this);
+        auto sent = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, this, [this, timer, body, sent, keepAlive] {
+            m_socket->write(body.mid(*sent, 1));
+            if (++*sent < body.size())
+                return;
+            timer->deleteLater();
+            if (!keepAlive) {
+                m_socket->disconnectFromHost();
+                return;
+            }
+            m_busy = false;
+            processBuffer();
+        });
+        timer->start(intervalMs);
     }
 
     // Answers a request that cannot be served and gives up the connection.

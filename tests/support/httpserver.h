@@ -33,6 +33,7 @@ struct HttpResponse
     int delayMs = 0;      // answer after this delay; other connections are served meanwhile
     bool silent = false;  // never answer; the connection stays open until the server stops
     bool drop = false;    // close the connection instead of answering
+    int trickleMs = 0;    // the body one byte at a time, one each this many ms
 };
 
 class HttpServerPrivate;

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -165,7 +166,8 @@ int main(int argc, char *argv[])
         for (const QString &path : {QString(), replay.fileName()}) {
             ReportUploader::Settings settings;
             settings.leagueUrl = league.url();
-            ReportUploader uploader(settings);
+            QNetworkAccessManager network;
+            ReportUploader uploader(&network, settings);
             QList<double> posts;
             for (int i = 0; i < 10; ++i) {
                 const int postId = 0x7000 + i + (path.isEmpty() ? 0 : 100);
