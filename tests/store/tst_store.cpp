@@ -838,6 +838,9 @@ void TestStore::newerStoreLeftAsItIs()
     if (writtenHere)
         sent << 0x32;
     QTRY_COMPARE(postedIds(*server), sent);
+    // Taken by the league and known to be: a report cut off at close goes again.
+    for (int id : qAsConst(sent))
+        QTRY_VERIFY(application->matchHistory()->find(Match::keyFor(id))->reported);
     application.reset();
     if (writtenHere) {
         QVERIFY(!QFileInfo::exists(beside));
