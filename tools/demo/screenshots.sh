@@ -17,7 +17,9 @@ wm_pid=""
 # An evening of a dozen matches that runs past midnight, so the list shows
 # two days: the program and the game run on a clock set to shortly before
 # midnight (the same offset for both, file times included).
-session_matches=(1v1:won 2v2:lost 3v3:won observers 1v1:lost 2v2:won 1v1:won 3v3:lost
+# One is aborted, and the league refuses one report for good (the fifth), so
+# that the list shows their marks.
+session_matches=(1v1:won 2v2:lost 3v3:won observers 1v1:lost 2v2:won aborted 3v3:lost
                  observers 2v2:won 1v1:lost 3v3:won 1v1:won)
 midnight_after=${DEMO_MIDNIGHT_AFTER:-70}
 
@@ -75,7 +77,7 @@ openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm_pid=$!
 sleep 1
 
-session_start_standin --refuse-first 0 || exit 1
+session_start_standin --refuse-first 0 --refuse-report 5 || exit 1
 session_build || exit 1
 
 export QT_QPA_PLATFORM=xcb

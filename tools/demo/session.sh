@@ -134,8 +134,9 @@ session_start_game() {
 }
 
 # How many reports the stand-in took.
+# Reports the league has answered for good: accepted, or refused for good.
 session_accepted() {
-    grep -c ': accepted$' "$work/standin.log" 2>/dev/null || true
+    grep -c -E ': (accepted|refused for good \(409\))$' "$work/standin.log" 2>/dev/null || true
 }
 
 # The matches the program lists: player-versus-player matches that finished.
@@ -143,7 +144,7 @@ session_expected() {
     local kind count=0
     for kind in "${session_matches[@]}"; do
         case ${kind%%:*} in
-            1v1 | 2v2 | 3v3 | observers) count=$((count + 1)) ;;
+            1v1 | 2v2 | 3v3 | observers | aborted) count=$((count + 1)) ;;
         esac
     done
     echo "$count"

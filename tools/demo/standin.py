@@ -147,12 +147,16 @@ class Handler(BaseHTTPRequestHandler):
         with self.server.lock:
             self.server.received += 1
             refuse = self.server.received <= self.server.refuse_first
+            judged = self.server.received == self.server.refuse_report
         players = ",".join(str(p.get("steam_id", "?")) for p in report.get("players", []))
         print("report %x map=%s players=%s winner=%s replay=%d bytes: %s" % (
             int(report.get("id", 0)), report.get("map"), players, report.get("winner"),
-            replay, "refused (503)" if refuse else "accepted"), flush=True)
+            replay, "refused (503)" if refuse else "refused for good (409)" if judged
+            else "accepted"), flush=True)
         if refuse:
             self.answer(503, b'{"result": "busy"}', "application/json")
+        elif judged:
+            self.answer(409, b'{"error": "duplicate match"}', "application/json")
         else:
             self.answer(200, b'{"result": "ok"}', "application/json")
 
@@ -162,6 +166,8 @@ def main():
     parser.add_argument("--port", type=int, default=0, help="port to listen on, 0 for any free one")
     parser.add_argument("--refuse-first", type=int, default=0, metavar="N",
                         help="answer the first N reports with 503")
+    parser.add_argument("--refuse-report", type=int, default=0, metavar="N",
+                        help="refuse the Nth report for good (409, duplicate match)")
     parser.add_argument("--avatars", choices=["all", "some", "none"], default="some",
                         help="which profiles have a picture: with 'some', those with an even id "
                              "(the others show their race icon in the reporter)")
@@ -173,6 +179,7 @@ def main():
     server.lock = threading.Lock()
     server.received = 0
     server.refuse_first = options.refuse_first
+    server.refuse_report = options.refuse_report
     server.has_avatar = {"all": lambda steam_id: True,
                          "some": lambda steam_id: int(steam_id) % 2 == 0,
                          "none": lambda steam_id: False}[options.avatars]
