@@ -36,6 +36,20 @@ int csvColumn(const QString &name)
     return CsvExport::header().indexOf(name);
 }
 
+// Registers the match in a history over a new store at `path` and hands the
+// history and its list to `check`.
+template<typename Check>
+void registered(const QString &path, const Match &match, Check check)
+{
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    MatchHistory history(&store, nullptr, nullptr);
+    MatchListModel model(&history);
+    history.take(match);
+    history.flush();
+    check(history, model);
+}
+
 } // namespace
 
 // One match of each kind, through the history with a real store, read back
@@ -135,13 +149,7 @@ void TestOneTruth::everyReaderAgrees()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.path() + QStringLiteral("/matches.sqlite");
-    {
-        MatchStore store(path);
-        QCOMPARE(store.open(), MatchStore::Opened::Kept);
-        MatchHistory history(&store, nullptr, nullptr);
-        MatchListModel model(&history);
-        history.take(match);
-        history.flush();
+    registered(path, match, [&](MatchHistory &history, MatchListModel &model) {
         QCOMPARE(history.count(), 1);
         QVERIFY(history.isSaved(0));
 
@@ -208,7 +216,9 @@ void TestOneTruth::everyReaderAgrees()
         QVERIFY(header);
         QCOMPARE(header->text().split(QStringLiteral(" \u2013 ")).contains(word),
                  result != int(Result::Watched));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
 
     // The stored row gives the same facts after a restart.
     MatchStore store(path);
@@ -290,17 +300,9 @@ void TestOneTruth::reportStatesAgree()
         QCOMPARE(keeps(MatchFilter::ReportState::Waiting), waiting);
         QCOMPARE(keeps(MatchFilter::ReportState::Refused), state == int(ReportState::Refused));
     };
-    {
-        MatchStore store(path);
-        QCOMPARE(store.open(), MatchStore::Opened::Kept);
-        MatchHistory history(&store, nullptr, nullptr);
-        MatchListModel model(&history);
-        history.take(match);
-        history.flush();
-        check(history, model);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    registered(path, match, check);
+    if (QTest::currentTestFailed())
+        return;
     // The same after a restart, from the stored row.
     MatchStore store(path);
     QCOMPARE(store.open(), MatchStore::Opened::Kept);
