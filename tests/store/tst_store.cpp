@@ -80,12 +80,13 @@ Match *newMatch(int id)
     return match;
 }
 
-// key -> reported, read as another program would, without changing the file.
-QMap<QString, bool> storedRows(const QString &path)
+// Runs the statement on the file as another program would, read-only and
+// without changing it, and hands each row to `row`.
+template<typename Row>
+void readRows(const QString &path, const QString &statement, Row row)
 {
-    QMap<QString, bool> rows;
     if (!QFileInfo::exists(path))
-        return rows;
+        return;
     const QString name = QStringLiteral("peek");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -93,14 +94,25 @@ QMap<QString, bool> storedRows(const QString &path)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
         if (db.open()) {
             QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT match_key, reported FROM matches"))) {
-                while (query.next())
-                    rows.insert(query.value(0).toString(), query.value(1).toBool());
+            if (query.exec(statement)) {
+                while (query.next() && row(query)) {
+                }
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// key -> reported.
+QMap<QString, bool> storedRows(const QString &path)
+{
+    QMap<QString, bool> rows;
+    readRows(path, QStringLiteral("SELECT match_key, reported FROM matches"),
+             [&rows](const QSqlQuery &query) {
+                 rows.insert(query.value(0).toString(), query.value(1).toBool());
+                 return true;
+             });
     return rows;
 }
 
@@ -110,23 +122,14 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The first value the statement yields, read without changing the file.
+// The first value the statement yields.
 QVariant peek(const QString &path, const QString &statement)
 {
     QVariant value;
-    const QString name = QStringLiteral("peek-value");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(statement) && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    readRows(path, statement, [&value](const QSqlQuery &query) {
+        value = query.value(0);
+        return false;
+    });
     return value;
 }
 
