@@ -14,6 +14,7 @@
 #include "matchlist/matchtable.h"
 #include "matchlist/shownexport.h"
 #include "statisticswindow/statisticswindow.h"
+#include "reporting/reportfailure.h"
 #include "reporting/reportuploader.h"
 #include "reporting/version.h"
 #include "scanner/gamefolders.h"
@@ -141,6 +142,28 @@ MainWindow::MainWindow(const Application::Services &services, const Parts &parts
                 countSentByF5(key, reason);
             });
     connect(history, &MatchHistory::reportFailingLong, this, &MainWindow::reportFailingLong);
+    // An answer that says the address or access is wrong (a league in
+    // maintenance gives one too) is told once a run, with what helps; the
+    // reports wait and go again by themselves.
+    if (parts.uploader) {
+        connect(parts.uploader, &ReportUploader::refused, this,
+                [this](const QString &, const QString &reason, const QDateTime &,
+                       const ReportFailure &failure) {
+                    if (failure.kind != ReportFailure::AddressWrong || addressProblemTold)
+                        return;
+                    addressProblemTold = true;
+                    bar->showMessage(leagueAddressKey,
+                                     QStringLiteral("The league did not take the report: %1. "
+                                                    "Its address may be wrong, or it is down for "
+                                                    "maintenance. The reports wait and go again "
+                                                    "by themselves, and at the next start.")
+                                         .arg(reason),
+                                     QStringLiteral("If it lasts, ask the league whether its "
+                                                    "address has changed."));
+                });
+        connect(parts.uploader, &ReportUploader::accepted, this,
+                [this] { bar->clearMessage(leagueAddressKey); });
+    }
     ui->matchTableView->setListModel(parts.listModel);
     connect(ui->matchTableView, &MatchTable::infoRequested, this,
             [this](const QString &key) { showInfo(key); });
@@ -417,6 +440,7 @@ void MainWindow::countWaiting()
 }
 
 const QString MainWindow::logProblemKey = QStringLiteral("logProblem");
+const QString MainWindow::leagueAddressKey = QStringLiteral("leagueAddress");
 
 void MainWindow::errorString(QString text)
 {

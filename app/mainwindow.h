@@ -62,6 +62,8 @@ public:
     MessageBar *messageBar() const { return bar; }
     // The key of the bar's message about a log that cannot be read.
     static const QString logProblemKey;
+    // The key of the bar's message about a league that answers as if its address were wrong.
+    static const QString leagueAddressKey;
     // Opens the info window of a match (one per match), with what was sent.
     InfoWindow *showInfo(const QString &matchKey);
     // Reports the league has not taken yet.
@@ -148,6 +150,7 @@ private:
     QString f5Reason;
     bool errorShown = false;
     bool closing = false;
+    bool addressProblemTold = false;
     bool shownOnce = false;
     QPointer<QMessageBox> pendingError; // waits for the window to be shown
     int lastCode = 0;

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/messagebar.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "httpserver.h"
@@ -136,6 +137,7 @@ private slots:
     void onlyTheAnsweredRowChanges();
     void noSecondPostWhileInFlight();
     void retryTimerSendsWithoutF5();
+    void addressProblemToldOnce();
     void f5PostsUnsentInKeyOrder();
     void closingWithUploadInFlight();
     void storedNotSentOnceClosed();
@@ -540,6 +542,29 @@ void TestRegistration::retryTimerSendsWithoutF5()
     QCOMPARE(postedIds(), (QList<int>{0x81, 0x81, 0x81}));
     QCOMPARE(acceptedAfterFailure.count(), 1);
     QCOMPARE(acceptedAfterFailure.first().first().toString(), Match::keyFor(0x81));
+}
+
+// A league in maintenance answers 404: the report is not refused for good,
+// the player is told once what happened and what helps, and the bar goes
+// once a report gets through.
+void TestRegistration::addressProblemToldOnce()
+{
+    HttpResponse missing = answer(404);
+    missing.body = "<html><body><h1>Not Found</h1></body></html>";
+    server->queueResponses(reportPath, {missing, missing, missing, missing, answer(200), answer(200)});
+    start(60000, 200);
+    MessageBar *bar = window->messageBar();
+    registerMatch(newMatch(0x91));
+    registerMatch(newMatch(0x92));
+    QTRY_VERIFY(bar->hasMessage(MainWindow::leagueAddressKey));
+    QVERIFY2(bar->text(MainWindow::leagueAddressKey).contains(QStringLiteral("404 Not Found")),
+             qPrintable(bar->text(MainWindow::leagueAddressKey)));
+    QVERIFY(registered(0x91)->lastTry != Match::LastTry::Refused);
+    // Closed by the player, it does not come back with the next 404s.
+    bar->clearMessage(MainWindow::leagueAddressKey);
+    QTRY_VERIFY_WITH_TIMEOUT(server->requestCount(reportPath) >= 4, 15000);
+    QVERIFY(!bar->hasMessage(MainWindow::leagueAddressKey));
+    QTRY_VERIFY_WITH_TIMEOUT(registered(0x91)->reported && registered(0x92)->reported, 15000);
 }
 
 void TestRegistration::f5PostsUnsentInKeyOrder()
