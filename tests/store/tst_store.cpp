@@ -26,6 +26,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTcpSocket>
+#include <QHostAddress>
 #include <QtTest>
 
 #include <memory>
@@ -1009,8 +1011,24 @@ void TestStore::killedMidUpload()
     for (bool reported : before)
         QVERIFY(!reported);
 
+    // A request the killed copy had on its way may still reach the server:
+    // the second run's reports come on connections opened after a probe's.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(probe.waitForConnected(5000));
+    probe.write("GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QVERIFY(server->waitForRequests(1, 10000, QByteArrayLiteral("/probe")));
+    const quint64 cut = server->requests(QByteArrayLiteral("/probe")).constFirst().connection;
+    const auto reportsSince = [this, cut] {
+        QList<HttpRequest> later;
+        for (const HttpRequest &request : server->requests(reportPath)) {
+            if (request.connection > cut)
+                later << request;
+        }
+        return later;
+    };
+
     // Started again with the league back: every report arrives once.
-    server->clearRequests();
     server->setResponse(reportPath, answer(200));
     reporter.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(reporter.waitForStarted(10000));
@@ -1028,8 +1046,12 @@ void TestStore::killedMidUpload()
     QTRY_VERIFY_WITH_TIMEOUT(allStoredReported(4), 30000);
     reporter.kill();
     QVERIFY(reporter.waitForFinished(10000));
-    QCOMPARE(server->requestCount(reportPath), 4);
-    QCOMPARE(postedIds(*server), played + idsOf(next.summary()));
+    const QList<HttpRequest> sent = reportsSince();
+    QCOMPARE(sent.size(), 4);
+    QSet<int> ids;
+    for (const HttpRequest &request : sent)
+        ids << QJsonDocument::fromJson(request.body).object().value(QStringLiteral("id")).toInt();
+    QCOMPARE(ids, played + idsOf(next.summary()));
 }
 
 void TestStore::stoppedDuringCatchUp()
