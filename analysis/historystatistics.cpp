@@ -109,7 +109,7 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
             ++account.leftInLobby;
             continue;
         }
-        account.playedFrames += playedFrames(*match);
+        account.playedFrames += playedFrames(*match, outcome);
         if (outcome == Result::AgainstComputer) {
             ++account.againstComputer;
             continue;

@@ -102,16 +102,11 @@ bool anyResult(const Match &match)
     return false;
 }
 
-bool reporterListed(const Match &match)
-{
-    return reporterOf(match) != nullptr;
-}
-
 } // namespace
 
 Result result(const Match &match)
 {
-    if (!reporterListed(match))
+    if (!reporterOf(match))
         return Result::Watched;
     if (!reporterPlayed(match)) {
         // Others got a result and the user did not: the user watched. Nobody
@@ -167,14 +162,9 @@ int ratioOf(Mode mode, Result result)
     return -1;
 }
 
-int ratioOf(const Match &match)
+int playedFrames(const Match &match, Result result)
 {
-    return ratioOf(match.mode(), result(match));
-}
-
-int playedFrames(const Match &match)
-{
-    return userPlayed(result(match)) ? qMax(0, match.frames) : 0;
+    return userPlayed(result) ? qMax(0, match.frames) : 0;
 }
 
 ReportState reportState(const Match &match, bool saved)

@@ -29,7 +29,6 @@ enum class Result : quint8 {
     AgainstComputer, // an AI player took part: won or lost, it counts in no ratio
     LobbyQuit,       // the game was left before the match got going
 };
-constexpr int resultCount = 8;
 
 // Whose side the game named the winner, from the user's seat; the row's
 // colour follows it: a user who played on the winning team won, one who
@@ -91,10 +90,9 @@ bool userPlayed(Result result);
 // Which win ratio the match counts in: 0, 1 or 2 for 1v1, 2v2 and 3v3; -1
 // for none. Only decided matches of those three modes count; aborted ones,
 // last stands, matches against the computer and odd counts of humans do not.
-int ratioOf(const Match &match);
 int ratioOf(Mode mode, Result result);
-// The frames of the match that count in the user's play time.
-int playedFrames(const Match &match);
+// The frames of the match that count in the user's play time, given its result.
+int playedFrames(const Match &match, Result result);
 
 // `saved`: the match has been written to the store (MatchHistory::isSaved).
 ReportState reportState(const Match &match, bool saved = true);

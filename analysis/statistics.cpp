@@ -10,7 +10,7 @@ Statistics::Entry Statistics::entryOf(const Match &match)
 {
     const MatchFacts::Result result = MatchFacts::result(match);
     Entry entry;
-    entry.frames = MatchFacts::playedFrames(match);
+    entry.frames = MatchFacts::playedFrames(match, result);
     entry.bucket = qint8(MatchFacts::ratioOf(match.mode(), result));
     entry.won = result == MatchFacts::Result::Won;
     return entry;

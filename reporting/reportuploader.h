@@ -71,9 +71,6 @@ public:
     int tries(const QString &matchKey) const;
     QDateTime failingSince(const QString &matchKey) const;
     bool isRefusedForGood(const QString &matchKey) const;
-    // Whether reports can go anywhere: without a league address every report
-    // is kept, as refused for good, until a start that has one.
-    bool hasAddress() const;
 
     static QUrl reportUrl(const QUrl &leagueUrl);
     // The reason a report keeps while the program has no league address.
@@ -99,6 +96,9 @@ signals:
     void failingLong(const QString &matchKey, const QDateTime &since);
 
 private:
+    // Whether reports can go anywhere: without a league address every report
+    // is kept, as refused for good, until a start that has one.
+    bool hasAddress() const;
     enum class State { Waiting, Queued, Building, Uploading };
     struct Job
     {
