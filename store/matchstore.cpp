@@ -58,6 +58,21 @@ const QString tableSchema = QStringLiteral(
 const QString metaSchema = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value)");
 
+// What the player writes about other players, by Steam id, and the replays
+// he keeps whatever the retention says, by their file name in the archive.
+// Tables added without a new version: an older copy of the program does not
+// know them and still reads and writes its matches. Tags are a JSON array.
+const QString notesSchema = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS player_notes ("
+    " steam_id TEXT PRIMARY KEY NOT NULL,"
+    " note TEXT NOT NULL DEFAULT '',"
+    " tags TEXT NOT NULL DEFAULT '[]',"
+    " changed_at INTEGER NOT NULL)");
+const QString pinsSchema = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS replay_pins ("
+    " file_name TEXT PRIMARY KEY NOT NULL,"
+    " pinned_at INTEGER NOT NULL)");
+
 // The columns schema 1 had, all kept by the step to schema 2.
 const QString schema1Columns = QStringLiteral(
     "match_key, id, map, humans, computers, frames, winner, reporter_won, aborted, ended_at,"
@@ -459,7 +474,7 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     // A newer file that this version may write is written as it is, and
     // keeps what it says of itself.
     if (version >= schemaVersion) {
-        const Check check = addPlayersData(readOnly);
+        const Check check = addAdditions(readOnly);
         if (check != Check::Fine || readOnly || recorded || version > schemaVersion)
             return check;
         return recordOldestWriter();
@@ -467,7 +482,7 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     if (readOnly) {
         if (version == 0)
             return Check::Failed;
-        return addPlayersData(readOnly); // read as it is
+        return addAdditions(readOnly); // read as it is
     }
     if (version > 0) {
         const Check check = migrate(version);
@@ -480,6 +495,7 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
     if (!db.transaction())
         return failWith(QStringLiteral("begin"), db.lastError());
     if (!query.exec(tableSchema.arg(QStringLiteral("matches"))) || !query.exec(metaSchema)
+        || !query.exec(notesSchema) || !query.exec(pinsSchema)
         || !query.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('oldest_writer', %1)")
                            .arg(oldestWriter))
         || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion))) {
@@ -491,6 +507,7 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         return failWith(QStringLiteral("commit"), db.lastError());
     fileVersion = schemaVersion;
     hasPlayersData = true;
+    hasNotes = true;
     return Check::Fine;
 }
 
@@ -536,9 +553,9 @@ MatchStore::Check MatchStore::recordOldestWriter()
     return Check::Fine;
 }
 
-// A file of this version made before players_data existed gets the column;
-// one opened only for reading is read without it.
-MatchStore::Check MatchStore::addPlayersData(bool readOnly)
+// A file of this version made before players_data, the notes or the pins
+// existed gets them; one opened only for reading is read without them.
+MatchStore::Check MatchStore::addAdditions(bool readOnly)
 {
     QSqlQuery query(QSqlDatabase::database(connection, false));
     if (!query.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('matches')"
@@ -547,11 +564,28 @@ MatchStore::Check MatchStore::addPlayersData(bool readOnly)
         return failWith(QStringLiteral("read columns"), query.lastError());
     hasPlayersData = query.value(0).toInt() > 0;
     query.finish();
-    if (hasPlayersData || readOnly)
-        return Check::Fine;
-    if (!query.exec(QStringLiteral("ALTER TABLE matches ADD COLUMN players_data BLOB")))
+    if (readOnly)
+        return readsTables();
+    if (!hasPlayersData
+        && !query.exec(QStringLiteral("ALTER TABLE matches ADD COLUMN players_data BLOB")))
         return failWith(QStringLiteral("add column"), query.lastError());
     hasPlayersData = true;
+    if (!query.exec(notesSchema) || !query.exec(pinsSchema))
+        return failWith(QStringLiteral("add tables"), query.lastError());
+    hasNotes = true;
+    return Check::Fine;
+}
+
+// A file opened only for reading may be of a copy that did not make the
+// notes and pins yet: it is read without them.
+MatchStore::Check MatchStore::readsTables()
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                                   " AND name IN ('player_notes', 'replay_pins')"))
+        || !query.next())
+        return failWith(QStringLiteral("read tables"), query.lastError());
+    hasNotes = query.value(0).toInt() == 2;
     return Check::Fine;
 }
 
@@ -584,8 +618,7 @@ MatchStore::Check MatchStore::migrate(int from)
         return failWith(QStringLiteral("commit"), db.lastError());
     qCDebug(lcStore) << "store: schema" << from << "brought to" << schemaVersion;
     fileVersion = schemaVersion;
-    hasPlayersData = true;
-    return Check::Fine;
+    return addAdditions(false);
 }
 
 MatchStore::Opened MatchStore::open()
@@ -969,4 +1002,106 @@ bool MatchStore::saveReportState(const Match &match, int tries, const QDateTime 
 void MatchStore::setPageLimit(int pages)
 {
     exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+}
+
+QStringList MatchStore::cleanTags(const QStringList &tags)
+{
+    QStringList clean;
+    for (const QString &tag : tags) {
+        const QString trimmed = tag.simplified();
+        if (!trimmed.isEmpty() && !clean.contains(trimmed, Qt::CaseInsensitive))
+            clean.append(trimmed);
+    }
+    return clean;
+}
+
+QVector<MatchStore::PlayerNote> MatchStore::playerNotes()
+{
+    QVector<PlayerNote> notes;
+    if (!kept || !hasNotes)
+        return notes;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT steam_id, note, tags, changed_at FROM player_notes"))) {
+        fail(QStringLiteral("read notes"), query.lastError().text());
+        return notes;
+    }
+    while (query.next()) {
+        PlayerNote note;
+        note.steamId = query.value(0).toString().toLatin1();
+        note.note = query.value(1).toString();
+        // Tags another program wrote oddly are read as far as they make sense.
+        const QJsonArray tags = QJsonDocument::fromJson(query.value(2).toByteArray()).array();
+        for (const QJsonValue &tag : tags)
+            note.tags.append(tag.toString());
+        note.tags = cleanTags(note.tags);
+        note.changedAt = QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong());
+        if (!note.steamId.isEmpty() && !note.isEmpty())
+            notes.append(note);
+    }
+    return notes;
+}
+
+bool MatchStore::savePlayerNote(const PlayerNote &note)
+{
+    if (!kept || !hasNotes)
+        return fail(QStringLiteral("save note"), QStringLiteral("history not kept"));
+    if (note.steamId.isEmpty())
+        return fail(QStringLiteral("save note"), QStringLiteral("no Steam id"));
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    const QStringList tags = cleanTags(note.tags);
+    if (note.note.trimmed().isEmpty() && tags.isEmpty()) {
+        query.prepare(QStringLiteral("DELETE FROM player_notes WHERE steam_id = ?"));
+        query.addBindValue(QString::fromLatin1(note.steamId));
+    } else {
+        query.prepare(QStringLiteral("INSERT OR REPLACE INTO player_notes"
+                                     " (steam_id, note, tags, changed_at) VALUES (?, ?, ?, ?)"));
+        query.addBindValue(QString::fromLatin1(note.steamId));
+        query.addBindValue(note.note.trimmed());
+        query.addBindValue(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(tags)).toJson(QJsonDocument::Compact)));
+        const QDateTime changed = note.changedAt.isValid() ? note.changedAt
+                                                           : QDateTime::currentDateTimeUtc();
+        query.addBindValue(changed.toMSecsSinceEpoch());
+    }
+    if (!query.exec())
+        return fail(QStringLiteral("save note"), query.lastError().text());
+    return true;
+}
+
+QStringList MatchStore::pinnedReplays()
+{
+    QStringList names;
+    if (!kept || !hasNotes)
+        return names;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT file_name FROM replay_pins ORDER BY file_name"))) {
+        fail(QStringLiteral("read pins"), query.lastError().text());
+        return names;
+    }
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+bool MatchStore::setReplayPinned(const QString &fileName, bool pinned)
+{
+    if (!kept || !hasNotes)
+        return fail(QStringLiteral("pin"), QStringLiteral("history not kept"));
+    if (fileName.isEmpty())
+        return fail(QStringLiteral("pin"), QStringLiteral("no file name"));
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (pinned) {
+        query.prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO replay_pins (file_name, pinned_at) VALUES (?, ?)"));
+        query.addBindValue(fileName);
+        query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    } else {
+        query.prepare(QStringLiteral("DELETE FROM replay_pins WHERE file_name = ?"));
+        query.addBindValue(fileName);
+    }
+    if (!query.exec())
+        return fail(QStringLiteral("pin"), query.lastError().text());
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -90,6 +91,28 @@ public:
     // reported, reportedAt, reportError, nextTry of the match, and the streak.
     bool saveReportState(const Match &match, int tries, const QDateTime &failingSince);
 
+    // What the player wrote about another player. Kept only here: never sent.
+    struct PlayerNote
+    {
+        QByteArray steamId;
+        QString note;
+        QStringList tags; // trimmed, none empty, none twice (ignoring case)
+        QDateTime changedAt;
+        bool isEmpty() const { return note.trimmed().isEmpty() && tags.isEmpty(); }
+    };
+    // Every note, by Steam id. Empty when nothing is kept.
+    QVector<PlayerNote> playerNotes();
+    // Writes the note (its tags cleaned up); an empty one removes it. A note
+    // without a time of change is given the present.
+    bool savePlayerNote(const PlayerNote &note);
+    // Tags as the player typed them, trimmed, without empties and repeats.
+    static QStringList cleanTags(const QStringList &tags);
+
+    // The archived replays the player keeps whatever the retention says, by
+    // their file name in the archive.
+    QStringList pinnedReplays();
+    bool setReplayPinned(const QString &fileName, bool pinned);
+
     // Caps the file at this many pages, as a full disk would (tests).
     void setPageLimit(int pages);
 
@@ -101,7 +124,8 @@ private:
     Check readOldestWriter(int version, int *oldest, bool *recorded);
     Check recordOldestWriter();
     Check migrate(int from);
-    Check addPlayersData(bool readOnly);
+    Check addAdditions(bool readOnly);
+    Check readsTables();
     Check failWith(const QString &what, const QSqlError &sqlError);
     bool openNewerForReading();
     std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
@@ -128,4 +152,5 @@ private:
     bool newerHasPlayersData = false;
     int fileVersion = 0; // the schema of the open file
     bool hasPlayersData = false; // the open file has the players_data column
+    bool hasNotes = false;       // the open file has the notes and pins tables
 };

@@ -225,6 +225,8 @@ private slots:
     void timesKeepTheirMoment_data();
     void timesKeepTheirMoment();
     void fullDisk();
+    void notesAndPinsKept_data();
+    void notesAndPinsKept();
     void namesFoundLater();
     void historyListedAsStored();
     void unusableStore_data();
@@ -498,17 +500,6 @@ void TestStore::storeOfSchemaOneMigrated()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
-void TestStore::fullDisk()
-{
-    MatchStore store(home->path() + QStringLiteral("/matches.sqlite"));
-    QCOMPARE(store.open(), MatchStore::Opened::Kept);
-    QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(1)), QByteArray(200, 'x')));
-    store.setPageLimit(1);
-    QVERIFY(!store.insert(*std::unique_ptr<Match>(newMatch(2)), QByteArray(20000, 'x')));
-    QVERIFY2(store.lastError().contains(QLatin1String("full")), qPrintable(store.lastError()));
-    QCOMPARE(int(store.load().size()), 1);
-}
-
 // Runs SQL on the file as another program would.
 void alterStore(const QString &path, const QString &statement)
 {
@@ -520,6 +511,70 @@ void alterStore(const QString &path, const QString &statement)
         QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+}
+
+void TestStore::fullDisk()
+{
+    MatchStore store(home->path() + QStringLiteral("/matches.sqlite"));
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(1)), QByteArray(200, 'x')));
+    store.setPageLimit(1);
+    QVERIFY(!store.insert(*std::unique_ptr<Match>(newMatch(2)), QByteArray(20000, 'x')));
+    QVERIFY2(store.lastError().contains(QLatin1String("full")), qPrintable(store.lastError()));
+    QCOMPARE(int(store.load().size()), 1);
+}
+
+
+void TestStore::notesAndPinsKept_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("new file") << QString();
+    // A file the previous version made has neither table: they are added.
+    QTest::newRow("file of the previous version")
+        << QStringLiteral("DROP TABLE player_notes; DROP TABLE replay_pins");
+}
+
+void TestStore::notesAndPinsKept()
+{
+    QFETCH(QString, before);
+    const QString path = home->path() + QStringLiteral("/matches.sqlite");
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(1)), "{}"));
+    }
+    for (const QString &statement : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        alterStore(path, statement);
+    const QDateTime changed(QDate(2026, 12, 1), QTime(20, 0), Qt::UTC);
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QVERIFY(store.playerNotes().isEmpty());
+        QVERIFY2(store.savePlayerNote({"76561198000000001", QStringLiteral("  rushes <b>early</b> "),
+                                       {QStringLiteral(" rusher"), QStringLiteral("Rusher"),
+                                        QString(), QStringLiteral("eldar  main")},
+                                       changed}),
+                 qPrintable(store.lastError()));
+        QVERIFY(store.savePlayerNote({"76561198000000002", QStringLiteral("gone"), {}, {}}));
+        QVERIFY(store.savePlayerNote({"76561198000000002", QString(), {}, {}})); // removed
+        QVERIFY(!store.savePlayerNote({QByteArray(), QStringLiteral("no one"), {}, {}}));
+        QVERIFY(store.setReplayPinned(QStringLiteral("b.rec"), true));
+        QVERIFY(store.setReplayPinned(QStringLiteral("a.rec"), true));
+        QVERIFY(store.setReplayPinned(QStringLiteral("a.rec"), true));
+        QVERIFY(store.setReplayPinned(QStringLiteral("c.rec"), true));
+        QVERIFY(store.setReplayPinned(QStringLiteral("c.rec"), false));
+    }
+    MatchStore store(path);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    QVERIFY(store.insert(*std::unique_ptr<Match>(newMatch(2)), "{}"));
+    QCOMPARE(int(store.load().size()), 2);
+    const QVector<MatchStore::PlayerNote> notes = store.playerNotes();
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.at(0).steamId, QByteArray("76561198000000001"));
+    QCOMPARE(notes.at(0).note, QStringLiteral("rushes <b>early</b>"));
+    QCOMPARE(notes.at(0).tags, (QStringList{QStringLiteral("rusher"), QStringLiteral("eldar main")}));
+    QCOMPARE(notes.at(0).changedAt, changed);
+    QCOMPARE(store.pinnedReplays(), (QStringList{QStringLiteral("a.rec"), QStringLiteral("b.rec")}));
 }
 
 void TestStore::playersInEitherForm_data()
