@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebar.h"
 #include "app/settingsdialog.h"
+#include "history/localformat.h"
 #include "history/matchhistory.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/listdelegate.h"
@@ -336,6 +337,11 @@ class TestTranslations : public QObject
 private slots:
     void initTestCase();
     void everyTextIsTranslatable();
+    void languageNames_data();
+    void languageNames();
+    void languageChoice();
+    void windowFormatsFollowTheLanguage_data();
+    void windowFormatsFollowTheLanguage();
     void placeholdersKept_data();
     void placeholdersKept();
     void translationsComplete_data();
@@ -448,6 +454,85 @@ void TestTranslations::everyTextIsTranslatable()
 
     dialog->reject();
     QCoreApplication::removeTranslator(pseudo);
+}
+
+void TestTranslations::languageNames_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("English");
+    QTest::newRow("German") << QStringLiteral("de") << QStringLiteral("Deutsch");
+    QTest::newRow("Russian") << QStringLiteral("ru") << QString::fromUtf8("\u0420\u0443\u0441\u0441\u043a\u0438\u0439");
+}
+
+void TestTranslations::languageNames()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    // Found from the translations built in, English being the program's own.
+    QVERIFY2(Languages::available().contains(code), qPrintable(Languages::available().join(QLatin1Char(' '))));
+    QCOMPARE(Languages::ownName(code), name);
+}
+
+void TestTranslations::languageChoice()
+{
+    TempHome home;
+    QSettings settings;
+    settings.clear();
+    settings.setValue(Languages::settingsKey, QStringLiteral("de"));
+    SettingsDialog dialog(&settings, SettingsDialog::Options());
+    auto *box = dialog.findChild<QComboBox *>(QStringLiteral("languageBox"));
+    QVERIFY(box);
+    QCOMPARE(box->itemText(0), QStringLiteral("System default"));
+    QCOMPARE(box->itemData(0).toString(), QString());
+    QCOMPARE(box->currentText(), QStringLiteral("Deutsch"));
+    auto *note = dialog.findChild<QLabel *>(QStringLiteral("languageNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("The language changes at the next start."));
+    QVERIFY(note->isHidden());
+
+    // Another language is said to come at the next start, and kept.
+    box->setCurrentIndex(box->findData(QStringLiteral("ru")));
+    QVERIFY(!note->isHidden());
+    dialog.accept();
+    QCOMPARE(settings.value(Languages::settingsKey).toString(), QStringLiteral("ru"));
+    QCOMPARE(Languages::chosen(settings), QStringLiteral("ru"));
+
+    // The system's language again: nothing kept.
+    SettingsDialog again(&settings, SettingsDialog::Options());
+    auto *systemBox = again.findChild<QComboBox *>(QStringLiteral("languageBox"));
+    QVERIFY(systemBox);
+    systemBox->setCurrentIndex(0);
+    again.accept();
+    QVERIFY(!settings.contains(Languages::settingsKey));
+    QCOMPARE(Languages::chosen(settings), QString());
+}
+
+void TestTranslations::windowFormatsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("2026-03-13 23:59")
+                             << QStringLiteral("0.67");
+    QTest::newRow("German") << QStringLiteral("de") << QStringLiteral("13.03.26 23:59")
+                            << QStringLiteral("0,67");
+    QTest::newRow("Russian") << QStringLiteral("ru") << QStringLiteral("13.03.2026 23:59")
+                             << QStringLiteral("0,67");
+}
+
+void TestTranslations::windowFormatsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, dateTime);
+    QFETCH(QString, number);
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    const QString shownDateTime = LocalFormat::dateTime(QDateTime(QDate(2026, 3, 13), QTime(23, 59)));
+    const QString shownNumber = LocalFormat::number(2.0 / 3.0, 2);
+    QLocale::setDefault(before);
+    QCOMPARE(shownDateTime, dateTime);
+    QCOMPARE(shownNumber, number);
 }
 
 void TestTranslations::placeholdersKept_data()
