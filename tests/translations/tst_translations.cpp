@@ -342,6 +342,7 @@ private slots:
     void languageChoice();
     void windowFormatsFollowTheLanguage_data();
     void windowFormatsFollowTheLanguage();
+    void installFollowsTheChoice();
     void placeholdersKept_data();
     void placeholdersKept();
     void translationsComplete_data();
@@ -533,6 +534,23 @@ void TestTranslations::windowFormatsFollowTheLanguage()
     QLocale::setDefault(before);
     QCOMPARE(shownDateTime, dateTime);
     QCOMPARE(shownNumber, number);
+}
+
+void TestTranslations::installFollowsTheChoice()
+{
+    const QLocale before;
+    Languages::install(QCoreApplication::instance(), QStringLiteral("de"));
+    const QLocale::Language language = QLocale().language();
+    // Qt's own texts come in the language too.
+    const QString ctrl = QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText);
+    const QList<QTranslator *> installed = QCoreApplication::instance()->findChildren<QTranslator *>();
+    for (QTranslator *translator : installed) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(before);
+    QCOMPARE(language, QLocale::German);
+    QCOMPARE(ctrl, QStringLiteral("Strg+F"));
 }
 
 void TestTranslations::placeholdersKept_data()
