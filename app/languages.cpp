@@ -1,7 +1,5 @@
 #include "languages.h"
 
-#include "logging.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -89,8 +87,6 @@ void install(QCoreApplication *application, const QString &choice)
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    qCDebug(lcApp).noquote() << "language:" << (choice.isEmpty() ? QStringLiteral("system") : choice)
-                             << locale.name();
 }
 
 } // namespace Languages

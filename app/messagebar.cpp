@@ -61,6 +61,7 @@ void MessageBar::showMessage(const QString &key, const QString &text, const QStr
         row->addWidget(button);
     }
     if (!details.isEmpty()) {
+        //: Shows more about the message in the bar.
         auto *more = new QPushButton(tr("Details"), frame);
         more->setObjectName(QStringLiteral("detailsButton"));
         more->setCheckable(true);

@@ -243,6 +243,7 @@ QByteArray SingleInstance::answerLine(const QByteArray &line)
     if (line.startsWith(logFileRequest)) {
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(logFileRequest.size())));
         if (!QDir::isAbsolutePath(path))
+            //: --log-file is a command-line option, not translated; %1 is the path given.
             answer.text = tr("--log-file was not applied: \"%1\" is not a full path.").arg(path);
         else if (!logFileHandler)
             answer.text = tr("--log-file was not applied: the running copy cannot change its log.");

@@ -95,6 +95,7 @@ QString TrayIcon::toolTip() const
 
 QString TrayIcon::toolTipFor(const QString &statusText, int waitingReports)
 {
+    //: The tray icon's tooltip: %1 is what the program is doing.
     QString tip = tr("OSTREL reporter: %1").arg(statusText);
     if (waitingReports > 0)
         tip += QLatin1Char('\n') + MainWindow::waitingText(waitingReports);

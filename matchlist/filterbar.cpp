@@ -73,6 +73,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     }
     using S = MatchFilter::ReportState;
     report = choices(this, QStringLiteral("filterReport"),
+                     //: Report states to filter by: the league has it, it waits, it was refused.
                      {{tr("Any report state"), int(S::All)},
                       {tr("Sent"), int(S::Accepted)},
                       {tr("Waiting"), int(S::Waiting)},
@@ -83,6 +84,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     account->addItem(tr("All accounts"), QByteArray());
     account->setVisible(false);
     clearButton = new QToolButton(this);
+    //: Clears the filter.
     clearButton->setText(tr("Clear"));
     clearButton->setToolTip(tr("Show every match (Escape)"));
 

@@ -166,6 +166,7 @@
     </message>
     <message>
         <source>Any report state</source>
+        <extracomment>Report states to filter by: the league has it, it waits, it was refused.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -186,6 +187,7 @@
     </message>
     <message>
         <source>Clear</source>
+        <extracomment>Clears the filter.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -869,6 +871,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>MessageBar</name>
     <message>
         <source>Details</source>
+        <extracomment>Shows more about the message in the bar.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1037,6 +1040,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>SingleInstance</name>
     <message>
         <source>--log-file was not applied: &quot;%1&quot; is not a full path.</source>
+        <extracomment>--log-file is a command-line option, not translated; %1 is the path given.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1202,6 +1206,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>OSTREL reporter: %1</source>
+        <extracomment>The tray icon&apos;s tooltip: %1 is what the program is doing.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
