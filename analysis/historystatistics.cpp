@@ -1,5 +1,6 @@
 #include "historystatistics.h"
 
+#include "history/localformat.h"
 #include "scanner/match.h"
 
 #include <algorithm>
@@ -75,7 +76,12 @@ QString HistoryStatistics::Tally::text() const
     const QChar dash(0x2013);
     if (wins + losses == 0)
         return QString(dash);
-    return QStringLiteral("%1%2%3 (%4)").arg(wins).arg(dash).arg(losses).arg(ratio(), 0, 'f', 2);
+    return QStringLiteral("%1%2%3 (%4)")
+        .arg(wins)
+        .arg(dash)
+        .arg(losses)
+        .arg(LocalFormat::number(ratio(), 2));
+
 }
 
 HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &matches,

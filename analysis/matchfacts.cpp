@@ -2,6 +2,8 @@
 
 #include "scanner/mapnames.h"
 
+#include <QCoreApplication>
+
 namespace MatchFacts {
 
 QDateTime matchDateTime(const Match &match)
@@ -270,6 +272,84 @@ QString reportStateText(ReportState state)
         return QStringLiteral("no address");
     }
     return QStringLiteral("waiting");
+}
+
+} // namespace MatchFacts
+
+namespace MatchFacts {
+
+QString shownRaceName(int race)
+{
+    switch (race) {
+    case 0:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Chaos");
+    case 1:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Eldar");
+    case 2:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Imperial Guard");
+    case 3:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Orks");
+    case 4:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Space Marines");
+    case 5:
+        //: A race of the game.
+        return QCoreApplication::translate("MatchFacts", "Tyranids");
+    default:
+        return QString();
+    }
+}
+
+QString shownResultText(Result result)
+{
+    switch (result) {
+    case Result::Won:
+        //: The match's result for the user.
+        return QCoreApplication::translate("MatchFacts", "Won");
+    case Result::Lost:
+        //: The match's result for the user.
+        return QCoreApplication::translate("MatchFacts", "Lost");
+    case Result::AbortedWon:
+    case Result::AbortedLost:
+    case Result::Aborted:
+        //: The match's result for the user: it was abandoned.
+        return QCoreApplication::translate("MatchFacts", "Aborted");
+    case Result::AgainstComputer:
+        //: The match's result for the user: played with a computer player.
+        return QCoreApplication::translate("MatchFacts", "Against the computer");
+    case Result::LobbyQuit:
+        //: The match's result for the user: the game was left before the match began.
+        return QCoreApplication::translate("MatchFacts", "Left in the lobby");
+    case Result::Watched:
+        break;
+    }
+    //: The match's result for the user: only watched it.
+    return QCoreApplication::translate("MatchFacts", "Watched");
+}
+
+QString shownModeText(Mode mode)
+{
+    switch (mode) {
+    case Mode::OneVsOne:
+        //: The match's mode: one player against one.
+        return QCoreApplication::translate("MatchFacts", "1v1");
+    case Mode::TwoVsTwo:
+        //: The match's mode: two players against two.
+        return QCoreApplication::translate("MatchFacts", "2v2");
+    case Mode::ThreeVsThree:
+        //: The match's mode: three players against three.
+        return QCoreApplication::translate("MatchFacts", "3v3");
+    case Mode::LastStand:
+        //: The match's mode: the game's Last Stand, players together against waves.
+        return QCoreApplication::translate("MatchFacts", "laststand");
+    case Mode::None:
+        break;
+    }
+    return QString();
 }
 
 } // namespace MatchFacts

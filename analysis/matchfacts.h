@@ -114,4 +114,11 @@ QString modeText(Mode mode);
 // "sending", "accepted", "refused", "no address".
 QString reportStateText(ReportState state);
 
+// The texts above as the window shows them, in the player's language; the
+// CSV and the report keep the fixed English ones.
+QString shownRaceName(int race);
+QString shownResultText(Result result);
+QString shownModeText(Mode mode);
+
+
 } // namespace MatchFacts

@@ -1,5 +1,6 @@
 #include "statistics.h"
 
+#include "history/localformat.h"
 #include "matchfacts.h"
 
 #include <QStringList>
@@ -32,24 +33,27 @@ QString Statistics::text() const
     for (int bucket = 0; bucket < 3; ++bucket) {
         ratios << (gameCount[bucket] == 0
                        ? QStringLiteral("-")
-                       : QString::number(double(winCount[bucket]) / gameCount[bucket], 'f', 2));
+                       : LocalFormat::number(double(winCount[bucket]) / gameCount[bucket], 2));
     }
     const int total = int(qMin<qint64>(frames, std::numeric_limits<int>::max()));
-    return QStringLiteral("win ratio: %1/%2/%3   total time: %4")
+    //: In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.
+    return tr("win ratio: %1/%2/%3   total time: %4")
         .arg(ratios.at(0), ratios.at(1), ratios.at(2), Match::durationText(total));
 }
 
 QString Statistics::details() const
 {
-    const char *const modes[3] = {"1v1", "2v2", "3v3"};
+    const MatchFacts::Mode modes[3] = {MatchFacts::Mode::OneVsOne, MatchFacts::Mode::TwoVsTwo,
+                                       MatchFacts::Mode::ThreeVsThree};
     QStringList lines;
     for (int bucket = 0; bucket < 3; ++bucket) {
-        lines << QStringLiteral("%1: %2 won of %3 played")
-                     .arg(QLatin1String(modes[bucket]))
+        //: %1 is the mode (1v1, 2v2 or 3v3).
+        lines << tr("%1: %2 won of %3 played")
+                     .arg(MatchFacts::shownModeText(modes[bucket]))
                      .arg(winCount[bucket])
                      .arg(gameCount[bucket]);
     }
-    lines << QStringLiteral("Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.");
+    lines << tr("Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,8 @@ class Match;
 // aborted ones too (MatchFacts::playedFrames).
 class Statistics
 {
+    Q_DECLARE_TR_FUNCTIONS(Statistics)
+
 public:
     // What a match adds, in a few bytes: kept per match where the statistics
     // of many matches are asked for often.

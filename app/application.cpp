@@ -174,7 +174,7 @@ void Application::openStore()
         break;
     case MatchStore::Opened::Replaced:
         tellStoreProblem(
-            QStringLiteral("The list of earlier matches could not be read, so a new one was "
+            tr("The list of earlier matches could not be read, so a new one was "
                            "started. The old file was kept as %1.")
                 .arg(QDir::toNativeSeparators(store->movedAsidePath())));
         break;
@@ -205,7 +205,7 @@ void Application::tellStoreProblem(const QString &text)
         return;
     storeProblemShown = true;
     const QString message = text.isEmpty()
-        ? QStringLiteral("Matches cannot be saved in %1, so the matches played now will not "
+        ? tr("Matches cannot be saved in %1, so the matches played now will not "
                          "be in the list after the program ends. Until then they are listed "
                          "and reported to the league as usual. To keep them, make that folder "
                          "writable or free some disk space, then start the program again.")
@@ -220,7 +220,7 @@ void Application::tellStoreProblem(const QString &text)
     QTimer::singleShot(0, this, [this, message] {
         if (!mainWindow)
             return;
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Match history"),
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Match history"),
                                     message, QMessageBox::Ok, mainWindow);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ bool setEnabled(bool enabled, const QString &programPath)
 
 QString optionText()
 {
-    return QStringLiteral("&Start with the desktop");
+    return QCoreApplication::translate("Autostart", "&Start with the desktop");
 }
 
 } // namespace Autostart

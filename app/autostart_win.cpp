@@ -1,5 +1,6 @@
 #include "autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -40,7 +41,7 @@ bool setEnabled(bool enabled, const QString &programPath)
 
 QString optionText()
 {
-    return QStringLiteral("&Start with Windows");
+    return QCoreApplication::translate("Autostart", "&Start with Windows");
 }
 
 } // namespace Autostart

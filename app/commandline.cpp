@@ -10,25 +10,27 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Follows the log of Dawn of War II - Retribution, lists every Vantor "
+        QCoreApplication::translate("CommandLine", "Follows the log of Dawn of War II - Retribution, lists every Vantor "
                        "match and reports it to the league."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption logFile(QStringLiteral("log-file"),
-                                     QStringLiteral("Follow this game log (warnings.txt)."),
-                                     QStringLiteral("path"));
+                                     QCoreApplication::translate("CommandLine", "Follow this game log (warnings.txt)."),
+                                     //: The value's name in the help: --log-file <path>.
+                                     QCoreApplication::translate("CommandLine", "path"));
     const QCommandLineOption leagueUrl(
         QStringLiteral("league-url"),
-        QStringLiteral("Report to this league service (scheme, host and port)."),
-        QStringLiteral("url"));
+        QCoreApplication::translate("CommandLine", "Report to this league service (scheme, host and port)."),
+        //: The value's name in the help: --league-url <url>.
+        QCoreApplication::translate("CommandLine", "url"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
-                                     QStringLiteral("Write the program's debug lines."));
+                                     QCoreApplication::translate("CommandLine", "Write the program's debug lines."));
     const QCommandLineOption hidden(
         QStringLiteral("hidden"),
-        QStringLiteral("Start in the tray without showing the window (when there is a tray)."));
+        QCoreApplication::translate("CommandLine", "Start in the tray without showing the window (when there is a tray)."));
     const QCommandLineOption quit(
         QStringLiteral("quit"),
-        QStringLiteral("Ask the running copy to quit (its reports are kept) and wait until it has "
+        QCoreApplication::translate("CommandLine", "Ask the running copy to quit (its reports are kept) and wait until it has "
                        "ended; starts nothing. Exit code 0: none ran, 2: it has ended, 1: it still runs."));
     parser.addOptions({logFile, leagueUrl, verbose, hidden, quit});
     parser.process(arguments);
@@ -67,11 +69,11 @@ QStringList CommandLine::notForRunningCopy() const
     // The address is in every report and upload under way: it stays as the
     // running copy started with it.
     if (!leagueUrl.isEmpty())
-        result << QStringLiteral("--league-url was not applied: the running copy keeps the league "
+        result << QCoreApplication::translate("CommandLine", "--league-url was not applied: the running copy keeps the league "
                                  "address it started with. Quit it (File > Exit) and start again "
                                  "with --league-url.");
     if (verbose)
-        result << QStringLiteral("--verbose was not applied: the running copy writes its debug lines "
+        result << QCoreApplication::translate("CommandLine", "--verbose was not applied: the running copy writes its debug lines "
                                  "only when started with --verbose.");
     return result;
 }

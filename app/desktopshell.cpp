@@ -26,14 +26,14 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         if (!toldAboutTray) {
             toldAboutTray = true;
             tray->notify(QStringLiteral("OSTREL reporter"),
-                         QStringLiteral("Still running in the tray: matches are listed and reported."),
+                         tr("Still running in the tray: matches are listed and reported."),
                          false);
         }
         return true;
     });
 
     // "Settings..." goes above "Exit" in the window's File menu.
-    settingsEntry = new QAction(QStringLiteral("Settings..."), window);
+    settingsEntry = new QAction(tr("Settings..."), window);
     settingsEntry->setMenuRole(QAction::PreferencesRole);
     connect(settingsEntry, &QAction::triggered, this, &DesktopShell::openSettings);
     const QList<QAction *> menus = window->menuBar()->actions();
@@ -49,7 +49,7 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
         note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
         note->setIndent(2);
         // Where the settings are: a file on Linux, the registry on Windows.
-        note->setToolTip(QStringLiteral("This build has no league address, so finished matches are "
+        note->setToolTip(tr("This build has no league address, so finished matches are "
                                         "listed and their reports kept, not sent. Give the league's "
                                         "address in File > Settings (it is kept as \"leagueUrl\" in "
                                         "%1) or start the program with --league-url, and they are sent "
@@ -66,7 +66,7 @@ DesktopShell::~DesktopShell()
 
 QString DesktopShell::noLeagueText()
 {
-    return QStringLiteral("No league address yet: reports are kept until one is set");
+    return tr("No league address yet: reports are kept until one is set");
 }
 
 bool DesktopShell::keepsRunningOnClose() const

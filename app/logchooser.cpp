@@ -2,6 +2,7 @@
 
 #include "settingsdialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -9,11 +10,11 @@ namespace LogChooser {
 
 QString choose(QWidget *parent, const QString &current)
 {
-    QFileDialog dialog(parent, QStringLiteral("Choose the game's log file"));
+    QFileDialog dialog(parent, QCoreApplication::translate("LogChooser", "Choose the game's log file"));
     dialog.setObjectName(QStringLiteral("logChooser"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
-        {QStringLiteral("Game log (warnings.txt)"), QStringLiteral("All files (*)")});
+        {QCoreApplication::translate("LogChooser", "Game log (warnings.txt)"), QCoreApplication::translate("LogChooser", "All files (*)")});
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     const QString start = SettingsDialog::chooserStart(current);
     const QFileInfo place(start);

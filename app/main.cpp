@@ -1,6 +1,7 @@
 #include "application.h"
 #include "commandline.h"
 #include "desktopshell.h"
+#include "languages.h"
 #include "mainwindow.h"
 #include "messagebar.h"
 #include "reporting/version.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-reporter"));
     QCoreApplication::setApplicationVersion(programVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrel-reporter"));
+    Languages::install(&app, Languages::chosen(QSettings()));
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     setDebugLines(commandLine.verbose);
     QApplication::setWindowIcon(TrayIcon::programIcon());
@@ -91,7 +93,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "OSTREL reporter already runs, but does not answer.\n");
         tellNotApplied(instance, commandLine);
         QMessageBox::information(nullptr, QStringLiteral("OSTREL reporter"),
-                                 QStringLiteral("OSTREL reporter already runs."));
+                                 QCoreApplication::translate("main", "OSTREL reporter already runs."));
         return 0;
     }
 
@@ -100,7 +102,7 @@ int main(int argc, char *argv[])
     {
         Application application(Application::servicesFor(commandLine, settings));
         MainWindow &window = *application.window();
-        window.setWindowTitle(QStringLiteral("Vantor - Recent Matches"));
+        window.setWindowTitle(MainWindow::tr("Vantor - Recent Matches"));
         DesktopShell shell(&window, &settings, application.services().leagueUrl);
         QObject::connect(&instance, &SingleInstance::showRequested, shell.trayIcon(),
                          &TrayIcon::showWindow);

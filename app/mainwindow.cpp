@@ -73,20 +73,24 @@ protected:
 QString placeOf(const QString &logPath)
 {
     const QString path = QDir::fromNativeSeparators(logPath);
+    //: Where the game's log lies, shown as "Log (Proton)" in the status bar.
     if (path.contains(QLatin1String("/compatdata/56400/pfx/")))
-        return QStringLiteral("Proton");
+        return MainWindow::tr("Proton");
     if (path.contains(QLatin1String("/drive_c/users/")))
-        return QStringLiteral("Wine");
+        //: Where the game's log lies, shown as "Log (Wine)" in the status bar.
+        return MainWindow::tr("Wine");
     const QFileInfo documentsLog(GameFolders::logFilePath());
     if (path == QDir::fromNativeSeparators(documentsLog.filePath())
         || (documentsLog.exists() && path == documentsLog.canonicalFilePath()))
-        return QStringLiteral("Documents");
+        //: The user's Documents folder, where the game's log lies: "Log (Documents)".
+        return MainWindow::tr("Documents");
     return QFileInfo(path).fileName();
 }
 
 QString countOfReports(int count)
 {
-    return count == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(count);
+    // The singular apart keeps the English right without a translation loaded.
+    return count == 1 ? MainWindow::tr("1 report") : MainWindow::tr("%n reports", nullptr, count);
 }
 
 } // namespace
@@ -119,7 +123,7 @@ MainWindow::MainWindow(const Application::Services &services, const Parts &parts
         qCDebug(lcApp).noquote() << "store problem:" << message;
         if (!storeLabel)
             return;
-        storeLabel->setText(QStringLiteral("Matches not saved yet"));
+        storeLabel->setText(tr("Matches not saved yet"));
         storeLabel->setToolTip(PlainText::toolTip(message));
         storeLabel->show();
     });
@@ -153,12 +157,12 @@ MainWindow::MainWindow(const Application::Services &services, const Parts &parts
                         return;
                     addressProblemTold = true;
                     bar->showMessage(leagueAddressKey,
-                                     QStringLiteral("The league did not take the report: %1. "
+                                     tr("The league did not take the report: %1. "
                                                     "Its address may be wrong, or it is down for "
                                                     "maintenance. The reports wait and go again "
                                                     "by themselves, and at the next start.")
                                          .arg(reason),
-                                     QStringLiteral("If it lasts, ask the league whether its "
+                                     tr("If it lasts, ask the league whether its "
                                                     "address has changed."));
                 });
         connect(parts.uploader, &ReportUploader::accepted, this,
@@ -211,8 +215,9 @@ void MainWindow::sendReports()
     const QStringList keys = parts.uploader ? parts.uploader->waitingKeys() : QStringList();
     for (const QString &key : keys)
         f5Waiting.insert(key);
-    reportsLabel->setText(count == 0 ? QStringLiteral("Every report has been sent.")
-                                     : QStringLiteral("Sending %1...").arg(countOfReports(count)));
+    reportsLabel->setText(count == 0 ? tr("Every report has been sent.")
+                                     //: %1 is a count of reports, such as "3 reports".
+                                     : tr("Sending %1...").arg(countOfReports(count)));
     reportsLabelClear->start();
 }
 
@@ -230,11 +235,14 @@ void MainWindow::countSentByF5(const QString &matchKey, const QString &reason)
         return;
     QString text;
     if (f5Refused == 0)
-        text = QStringLiteral("%1 sent.").arg(countOfReports(f5Accepted));
+        //: %1 is a count of reports, such as "3 reports".
+        text = tr("%1 sent.").arg(countOfReports(f5Accepted));
     else if (f5Accepted == 0)
-        text = QStringLiteral("%1 not sent: %2.").arg(countOfReports(f5Refused), f5Reason);
+        //: %1 is a count of reports, %2 the league's reason.
+        text = tr("%1 not sent: %2.").arg(countOfReports(f5Refused), f5Reason);
     else
-        text = QStringLiteral("%1 sent, %2 not sent: %3.")
+        //: %1 and %2 are counts of reports, %3 the league's reason.
+        text = tr("%1 sent, %2 not sent: %3.")
                    .arg(countOfReports(f5Accepted), countOfReports(f5Refused), f5Reason);
     reportsLabel->setText(text);
     reportsLabelClear->start();
@@ -317,26 +325,26 @@ void MainWindow::createStatusBar()
     connect(history, &MatchHistory::reportStateChanged, this, recount);
     connect(history, &MatchHistory::matchesAdded, this, recount);
     countWaiting();
-    statusLabel->setText(QStringLiteral("Idle"));
+    statusLabel->setText(tr("Idle"));
 }
 
 QString MainWindow::statusTextFor(int code)
 {
     switch (static_cast<ScanStatus>(code)) {
     case ScanStatus::Idle:
-        return QStringLiteral("Idle");
+        return tr("Idle");
     case ScanStatus::Initializing:
-        return QStringLiteral("Initializing");
+        return tr("Initializing");
     case ScanStatus::AwaitingMatchStart:
-        return QStringLiteral("Awaiting match start...");
+        return tr("Awaiting match start...");
     case ScanStatus::GameLoading:
-        return QStringLiteral("Game loading...");
+        return tr("Game loading...");
     case ScanStatus::GameInProgress:
-        return QStringLiteral("Game in progress...");
+        return tr("Game in progress...");
     case ScanStatus::ReportingResult:
-        return QStringLiteral("Reporting result...");
+        return tr("Reporting result...");
     case ScanStatus::Stopped:
-        return QStringLiteral("Stopped");
+        return tr("Stopped");
     }
     return QString();
 }
@@ -366,8 +374,9 @@ void MainWindow::logSight(int kind, const QString &logPath, const QString &modNa
 void MainWindow::showLogFile(const QString &logPath, bool reading)
 {
     const QString place = placeOf(logPath);
-    logLabel->setText(reading ? QStringLiteral("Reading log (%1)").arg(place)
-                              : QStringLiteral("Log (%1)").arg(place));
+    //: %1 is where the log lies: Proton, Wine, Documents or the file's name.
+    logLabel->setText(reading ? tr("Reading log (%1)").arg(place)
+                              : tr("Log (%1)").arg(place));
     logLabel->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>")
                              .arg(QDir::toNativeSeparators(logPath).toHtmlEscaped()));
 }
@@ -379,13 +388,15 @@ void MainWindow::showStatus()
     if (lastCode == int(ScanStatus::Idle) || lastCode == int(ScanStatus::Stopped)) {
         switch (LogSight(sight)) {
         case LogSight::NoGame:
-            text = QStringLiteral("No game running");
+            text = tr("No game running");
             break;
         case LogSight::NoLog:
-            text = QStringLiteral("Game running, no log found");
+            text = tr("Game running, no log found");
             break;
         case LogSight::OtherMod:
-            text = QStringLiteral("Log of another mod: %1").arg(sightMod);
+            //: %1 is the name of the game's modification.
+            text = tr("Log of another mod: %1").arg(sightMod);
+
             break;
         default:
             break;
@@ -424,8 +435,7 @@ QString MainWindow::waitingText(int count)
 {
     if (count <= 0)
         return QString();
-    return count == 1 ? QStringLiteral("1 report waiting")
-                      : QStringLiteral("%1 reports waiting").arg(count);
+    return count == 1 ? tr("1 report waiting") : tr("%n reports waiting", nullptr, count);
 }
 
 void MainWindow::countWaiting()
@@ -453,11 +463,16 @@ void MainWindow::errorString(QString text)
     }
     // A log that cannot be read is helped by choosing it: the bar offers
     // that, and waits there while the window is hidden.
-    if (text.startsWith(QLatin1String("Cannot open log file"))) {
-        showLogProblem(text);
+    // The scanner's words stay as it gives them to the debug lines; the bar
+    // says them in the player's language.
+    const QLatin1String cannotOpen("Cannot open log file: ");
+    if (text.startsWith(cannotOpen)) {
+        //: %1 is the system's reason, such as "No such file or directory".
+        showLogProblem(tr("Cannot open log file: %1").arg(text.mid(cannotOpen.size())));
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Error"), text,
+
+    auto *box = new QMessageBox(QMessageBox::Information, tr("Error"), text,
                                 QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::NoButton);
@@ -485,15 +500,16 @@ void MainWindow::showLogProblem(const QString &text)
         places = LogDiscovery(services.logFile).candidates();
     for (QString &place : places)
         place = QDir::toNativeSeparators(place);
-    const QString where = places.size() == 1 ? QStringLiteral("1 place")
-                                             : QStringLiteral("%1 places").arg(places.size());
+    const QString where = places.size() == 1 ? tr("1 place")
+                                             : tr("%n places", nullptr, places.size());
     QList<MessageBar::Action> actions;
     if (services.logFile.isEmpty())
-        actions.append({QStringLiteral("Choose log file..."), [this] { chooseLogFile(); }});
+        actions.append({tr("Choose log file..."), [this] { chooseLogFile(); }});
+    //: %1 is the reason the log could not be read, %2 how many places were looked in.
     bar->showMessage(logProblemKey,
-                     text + QStringLiteral("\nGame running, but its log was not found in ") + where
-                         + QLatin1Char('.'),
-                     QStringLiteral("Looked for:\n") + places.join(QLatin1Char('\n')), actions, true);
+                     tr("%1\nGame running, but its log was not found in %2.").arg(text, where),
+                     tr("Looked for:\n") + places.join(QLatin1Char('\n')), actions, true);
+
 }
 
 void MainWindow::chooseLogFile()
@@ -637,8 +653,8 @@ void MainWindow::offerUpdate(const QString &available, const QUrl &downloadUrl)
             services.openUrl(downloadUrl);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Update OSTREL reporter"),
-                                QStringLiteral("There's a new version available.\n\n"
+    auto *box = new QMessageBox(QMessageBox::NoIcon, tr("Update OSTREL reporter"),
+                                tr("There's a new version available.\n\n"
                                                "Version %1 is available; this is version %2.")
                                     .arg(available, programVersion()),
                                 QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -690,11 +706,11 @@ bool MainWindow::exportShownMatches()
     QString error;
     if (ShownExport::write(path, *matchTable()->filterProxy(), &error))
         return true;
-    const QString text = QStringLiteral("The matches could not be written to %1: %2")
+    const QString text = tr("The matches could not be written to %1: %2")
                              .arg(QDir::toNativeSeparators(path), error);
     if (services.showError)
         services.showError(text);
     else
-        QMessageBox::warning(this, QStringLiteral("Export shown matches"), text);
+        QMessageBox::warning(this, tr("Export shown matches"), text);
     return false;
 }

@@ -61,7 +61,8 @@ void MessageBar::showMessage(const QString &key, const QString &text, const QStr
         row->addWidget(button);
     }
     if (!details.isEmpty()) {
-        auto *more = new QPushButton(QStringLiteral("Details"), frame);
+        //: Shows more about the message in the bar.
+        auto *more = new QPushButton(tr("Details"), frame);
         more->setObjectName(QStringLiteral("detailsButton"));
         more->setCheckable(true);
         auto *detailText = new QLabel(details, frame);
@@ -82,7 +83,7 @@ void MessageBar::showMessage(const QString &key, const QString &text, const QStr
     auto *close = new QToolButton(frame);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setText(QStringLiteral("\u00d7"));
-    close->setToolTip(QStringLiteral("Close this message"));
+    close->setToolTip(tr("Close this message"));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this, key] { clearMessage(key); });
     row->addWidget(close);

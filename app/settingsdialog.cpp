@@ -1,15 +1,19 @@
 #include "settingsdialog.h"
 
 #include "autostart.h"
+#include "languages.h"
 #include "leagueaddress.h"
 #include "logchooser.h"
 #include "scanner/logdiscovery.h"
 #include "windowplacement.h"
 #include "ui_settingsdialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSettings>
 
 const QString SettingsDialog::keepInTrayKey = QStringLiteral("keepInTray");
@@ -56,7 +60,7 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     ui->keepInTrayBox->setChecked(keepsInTray(*settings));
     if (!options.trayAvailable) {
         ui->keepInTrayBox->setEnabled(false);
-        ui->keepInTrayBox->setToolTip(QStringLiteral("The desktop shows no tray."));
+        ui->keepInTrayBox->setToolTip(tr("The desktop shows no tray."));
     }
     ui->startWithDesktopBox->setText(Autostart::optionText());
     ui->leagueGroup->setVisible(options.asksLeagueAddress);
@@ -73,6 +77,44 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
     updateLogFileWidgets();
+    addLanguageRow();
+}
+
+void SettingsDialog::addLanguageRow()
+{
+    // Above the line that tells a problem and the buttons.
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("languageLayout"));
+    languageBox = new QComboBox(this);
+    languageBox->setObjectName(QStringLiteral("languageBox"));
+    auto *label = new QLabel(tr("Language:"), this);
+    label->setObjectName(QStringLiteral("languageLabel"));
+    label->setBuddy(languageBox);
+    languageBox->addItem(tr("System default"), QString());
+    for (const QString &code : Languages::available())
+        languageBox->addItem(Languages::ownName(code), code);
+    const QString chosen = Languages::chosen(*settings);
+    int current = languageBox->findData(chosen);
+    if (current < 0) {
+        // A language this build lacks: kept until another is chosen.
+        languageBox->addItem(chosen, chosen);
+        current = languageBox->count() - 1;
+    }
+    languageBox->setCurrentIndex(current);
+    row->addWidget(label);
+    row->addWidget(languageBox, 1);
+    auto *note = new QLabel(tr("The language changes at the next start."), this);
+    note->setObjectName(QStringLiteral("languageNote"));
+    note->setWordWrap(true);
+    note->hide();
+    connect(languageBox, QOverload<int>::of(&QComboBox::currentIndexChanged), note,
+            [this, note, chosen] { note->setVisible(languageBox->currentData().toString() != chosen); });
+    auto *layout = qobject_cast<QBoxLayout *>(this->layout());
+    const int at = layout ? layout->indexOf(ui->problemLabel) : -1;
+    if (at >= 0) {
+        layout->insertLayout(at, row);
+        layout->insertWidget(at + 1, note);
+    }
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -104,7 +146,7 @@ void SettingsDialog::accept()
     if (ui->findLogButton->isChecked())
         logFile.clear();
     else if (logFile.isEmpty() || QDir::isRelativePath(logFile) || QFileInfo(logFile).isDir()) {
-        ui->problemLabel->setText(QStringLiteral("Choose the game's log file, or let the program find it."));
+        ui->problemLabel->setText(tr("Choose the game's log file, or let the program find it."));
         ui->problemLabel->show();
         return;
     }
@@ -112,7 +154,7 @@ void SettingsDialog::accept()
     const QString leagueUrl = ui->leagueUrlEdit->text().trimmed();
     if (options.asksLeagueAddress && !leagueUrl.isEmpty()
         && leagueAddress(QUrl(), leagueUrl, QUrl()).isEmpty()) {
-        ui->problemLabel->setText(QStringLiteral("The league address is an http or https address with a "
+        ui->problemLabel->setText(tr("The league address is an http or https address with a "
                                                  "host, such as https://league.example.org."));
         ui->problemLabel->show();
         return;
@@ -122,7 +164,7 @@ void SettingsDialog::accept()
     if (startWithDesktop != Autostart::isEnabled()
         && !Autostart::setEnabled(startWithDesktop, options.programPath)) {
         ui->problemLabel->setText(
-            QStringLiteral("The desktop's start list cannot be changed (%1).")
+            tr("The desktop's start list cannot be changed (%1).")
                 .arg(QDir::toNativeSeparators(Autostart::entryLocation())));
         ui->problemLabel->show();
         return;
@@ -131,6 +173,11 @@ void SettingsDialog::accept()
     if (ui->keepInTrayBox->isEnabled())
         settings->setValue(keepInTrayKey, ui->keepInTrayBox->isChecked());
     settings->setValue(logFileKey, logFile);
+    const QString language = languageBox->currentData().toString();
+    if (language.isEmpty())
+        settings->remove(Languages::settingsKey);
+    else
+        settings->setValue(Languages::settingsKey, language);
     if (options.asksLeagueAddress) {
         if (leagueUrl.isEmpty())
             settings->remove(leagueUrlKey);

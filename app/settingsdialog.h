@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QSettings;
 namespace Ui {
 class SettingsDialog;
@@ -57,9 +58,12 @@ protected:
 private:
     void chooseLogFile();
     void updateLogFileWidgets();
+    // "Language:": the system's, or one the program speaks; taken at the next start.
+    void addLanguageRow();
 
     std::unique_ptr<Ui::SettingsDialog> ui;
     QSettings *settings;
     Options options;
+    QComboBox *languageBox = nullptr;
     bool placed = false;
 };

@@ -243,15 +243,16 @@ QByteArray SingleInstance::answerLine(const QByteArray &line)
     if (line.startsWith(logFileRequest)) {
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(logFileRequest.size())));
         if (!QDir::isAbsolutePath(path))
-            answer.text = QStringLiteral("--log-file was not applied: \"%1\" is not a full path.").arg(path);
+            //: --log-file is a command-line option, not translated; %1 is the path given.
+            answer.text = tr("--log-file was not applied: \"%1\" is not a full path.").arg(path);
         else if (!logFileHandler)
-            answer.text = QStringLiteral("--log-file was not applied: the running copy cannot change its log.");
+            answer.text = tr("--log-file was not applied: the running copy cannot change its log.");
         else
             answer = logFileHandler(QDir::cleanPath(path));
         qCDebug(lcApp).noquote() << "log file asked for by a second copy:" << path << "-" << answer.text;
         emit noteReceived(answer.text);
     } else {
-        answer.text = QStringLiteral("The running copy does not know this request.");
+        answer.text = tr("The running copy does not know this request.");
     }
     return (answer.applied ? appliedAnswer : refusedAnswer) + answer.text.toUtf8().toPercentEncoding() + '\n';
 }
@@ -259,15 +260,15 @@ QByteArray SingleInstance::answerLine(const QByteArray &line)
 SingleInstance::Answer SingleInstance::followLogFile(const QString &commandLineLog, const QString &path)
 {
     if (!commandLineLog.isEmpty()) {
-        return {false, QStringLiteral("--log-file was not applied: the running copy follows %1, named when it "
+        return {false, tr("--log-file was not applied: the running copy follows %1, named when it "
                                       "was started. Quit it and start again to follow another log.")
                            .arg(native(QFileInfo(commandLineLog).absoluteFilePath()))};
     }
     if (!QFileInfo(path).isFile())
-        return {false, QStringLiteral("--log-file was not applied: %1 is not a file.").arg(native(path))};
+        return {false, tr("--log-file was not applied: %1 is not a file.").arg(native(path))};
     // As "Choose log file..." does: the scanner takes it at its next look.
     LogDiscovery::setChosenFile(path);
-    return {true, QStringLiteral("The running copy follows %1 now; it stays the chosen log until "
+    return {true, tr("The running copy follows %1 now; it stays the chosen log until "
                                  "File > Find automatically.")
                       .arg(native(path))};
 }
@@ -316,7 +317,7 @@ SingleInstance::Asked SingleInstance::askOther(const Request &request, int waitM
                     } else {
                         // An older copy answers "show" and nothing else.
                         answer.applied = false;
-                        answer.text = QStringLiteral("--log-file was not applied: the running copy takes no "
+                        answer.text = tr("--log-file was not applied: the running copy takes no "
                                                      "options from a later start. Quit it and start again "
                                                      "with them.");
                     }
@@ -338,7 +339,7 @@ SingleInstance::Asked SingleInstance::askOther(const Request &request, int waitM
         lock.reset();
         if (deadline.hasExpired()) {
             if (logFileAsked)
-                requestAnswers << Answer{false, QStringLiteral("--log-file was not applied: the running copy "
+                requestAnswers << Answer{false, tr("--log-file was not applied: the running copy "
                                                                "does not answer.")};
             return Asked::Silent;
         }

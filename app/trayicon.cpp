@@ -28,11 +28,11 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     , seams(seams)
 {
     trayMenu = new QMenu(window);
-    showAction = trayMenu->addAction(QStringLiteral("Show window"));
-    sendAction = trayMenu->addAction(QStringLiteral("Send reports now"));
-    trayMenu->addAction(QStringLiteral("Statistics..."), window, &MainWindow::showStatisticsWindow);
+    showAction = trayMenu->addAction(tr("Show window"));
+    sendAction = trayMenu->addAction(tr("Send reports now"));
+    trayMenu->addAction(tr("Statistics..."), window, &MainWindow::showStatisticsWindow);
     trayMenu->addSeparator();
-    exitAction = trayMenu->addAction(QStringLiteral("Quit"));
+    exitAction = trayMenu->addAction(tr("Quit"));
     connect(showAction, &QAction::triggered, this, &TrayIcon::showWindow);
     connect(sendAction, &QAction::triggered, window, &MainWindow::sendReports);
     connect(exitAction, &QAction::triggered, window, &MainWindow::quit);
@@ -95,7 +95,8 @@ QString TrayIcon::toolTip() const
 
 QString TrayIcon::toolTipFor(const QString &statusText, int waitingReports)
 {
-    QString tip = QStringLiteral("OSTREL reporter: %1").arg(statusText);
+    //: The tray icon's tooltip: %1 is what the program is doing.
+    QString tip = tr("OSTREL reporter: %1").arg(statusText);
     if (waitingReports > 0)
         tip += QLatin1Char('\n') + MainWindow::waitingText(waitingReports);
     return tip;
@@ -158,7 +159,7 @@ QString TrayIcon::matchName(const QString &matchKey) const
 {
     const MatchListModel *model = window->matchListModel();
     const int row = model ? model->history()->rowOf(matchKey) : -1;
-    return row < 0 ? QStringLiteral("a match") : model->matchTitle(row);
+    return row < 0 ? tr("a match") : model->matchTitle(row);
 }
 
 void TrayIcon::showWindow()
@@ -187,8 +188,8 @@ void TrayIcon::notifyAccepted(const QString &matchKey)
     if (reportsTold == ReportsTold::Sent)
         return; // the rest of a backlog going out after the first
     reportsTold = ReportsTold::Sent;
-    seams.notify(QStringLiteral("Report sent"),
-                 QStringLiteral("The league has taken the report of %1 at last.").arg(matchName(matchKey)),
+    seams.notify(tr("Report sent"),
+                 tr("The league has taken the report of %1 at last.").arg(matchName(matchKey)),
                  false, reportTopic());
 }
 
@@ -198,8 +199,8 @@ void TrayIcon::notifyFailingLong(const QString &matchKey, const QDateTime &since
         return; // said already; the next news is that they got through
     reportsTold = ReportsTold::Failing;
     const QString when = QLocale().toString(since.toLocalTime(), QLocale::ShortFormat);
-    seams.notify(QStringLiteral("Report not sent"),
-                 QStringLiteral("The report of %1 has not reached the league since %2. "
+    seams.notify(tr("Report not sent"),
+                 tr("The report of %1 has not reached the league since %2. "
                                 "It is sent again by itself.")
                      .arg(matchName(matchKey), when),
                  true, reportTopic());

@@ -20,6 +20,17 @@ foreach(plugin platforms/qwindows sqldrivers/qsqlite styles/qwindowsvistastyle
     install(FILES ${OSTREL_QT_PREFIX}/plugins/${plugin}.dll DESTINATION ${CMAKE_INSTALL_BINDIR}/${folder})
 endforeach()
 
+# Qt's own texts (buttons of message boxes, file dialogs) in the languages the
+# program speaks, beside it in translations/; Debian's qttranslations5-l10n
+# has them, the same files for every platform.
+foreach(language de ru)
+    set(qt_qm /usr/share/qt5/translations/qtbase_${language}.qm)
+    if(NOT EXISTS ${qt_qm})
+        message(FATAL_ERROR "${qt_qm} not found: install qttranslations5-l10n")
+    endif()
+    install(FILES ${qt_qm} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+endforeach()
+
 # The compiler's runtime: the C++ library, the unwinder and the threads.
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}

@@ -291,7 +291,7 @@ int MatchFilterProxy::totalCount() const
 
 QString MatchFilterProxy::shownStatisticsText() const
 {
-    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const QLocale numbers;
     // Asked at every keystroke in the filter: from what the history keeps
     // per match for it, without a list of the shown matches.
     Statistics statistics;
@@ -301,7 +301,9 @@ QString MatchFilterProxy::shownStatisticsText() const
         for (int row = 0; row < count; ++row)
             statistics.add(history->tally(mapToSource(index(row, 0)).row()));
     }
-    return QStringLiteral("Shown: %1 of %2 matches   ")
+    //: %1 matches are shown of %2; the statistics follow on the same line.
+    return tr("Shown: %1 of %2 matches   ")
+
                .arg(numbers.toString(count), numbers.toString(totalCount()))
            + statistics.text();
 }

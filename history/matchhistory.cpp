@@ -99,9 +99,11 @@ QString MatchHistory::nameOf(const Player &player, bool *known) const
 QString MatchHistory::placeholderName(const Player &player)
 {
     if (player.isAi)
-        return QStringLiteral("AI player");
+        //: A computer player, in place of a name.
+        return tr("AI player");
     if (player.steamId.isEmpty())
-        return QStringLiteral("Player ") + QString::number(player.relicId);
+        //: In place of a name not known yet; %1 is a number the game gave the player.
+        return tr("Player %1").arg(player.relicId);
     return placeholderName(player.steamId);
 }
 
@@ -109,9 +111,11 @@ QString MatchHistory::placeholderName(const QByteArray &steamId)
 {
     // Four digits tell the players of one match apart; the whole id is in the tooltips.
     const QString digits = QString::fromUtf8(steamId);
+    //: In place of a name not known yet; %1 is the end of the player's Steam id.
     if (digits.size() <= 4)
-        return QStringLiteral("Player ") + digits;
-    return QStringLiteral("Player ") + QChar(0x2026) + digits.right(4);
+        return tr("Player %1").arg(digits);
+    return tr("Player %1").arg(QChar(0x2026) + digits.right(4));
+
 }
 
 Match MatchHistory::named(int row) const
@@ -416,12 +420,12 @@ void MatchHistory::storeWriteFailed(bool tellNow)
     if (storeFailures != 1)
         return;
     const QString message = store->opensLater()
-        ? QStringLiteral("The list of matches could not be opened (%1). The matches played now "
+        ? tr("The list of matches could not be opened (%1). The matches played now "
                          "are listed and their reports wait until they are saved; opening it is "
                          "tried again on its own. Close the program that holds the file or free "
                          "disk space, and keep this program running.")
               .arg(store->lastError())
-        : QStringLiteral("The list of matches could not be saved (%1). The new matches are kept "
+        : tr("The list of matches could not be saved (%1). The new matches are kept "
                          "in memory and their reports wait until they are saved; saving is tried "
                          "again on its own. Free disk space or close the program that holds the "
                          "file, and keep this program running.")

@@ -1,5 +1,7 @@
 #include "matchlistmodel.h"
 
+#include "analysis/matchfacts.h"
+#include "localformat.h"
 #include "matchhistory.h"
 #include "scanner/mapnames.h"
 #include "scanner/match.h"
@@ -9,8 +11,7 @@ namespace {
 // "21:14" today, "2026-03-13 23:59" on another day.
 QString clockTime(const QDateTime &when, const QDateTime &now)
 {
-    return when.date() == now.date() ? when.toString(QStringLiteral("HH:mm"))
-                                     : when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return when.date() == now.date() ? LocalFormat::time(when.time()) : LocalFormat::dateTime(when);
 }
 
 } // namespace
@@ -49,11 +50,13 @@ QVariant MatchListModel::headerData(int section, Qt::Orientation orientation, in
     {
         const char *text;
         int width;
-    } columns[ColumnCount] = {{"Match ID", 70}, {"Mode", 50}, {"Players", 260}, {"Map", 140},
-                              {"Duration", 0},  {"Status", 0}, {"Time", 0}};
+    } columns[ColumnCount] = {{QT_TR_NOOP("Match ID"), 70}, {QT_TR_NOOP("Mode"), 50},
+                              {QT_TR_NOOP("Players"), 260}, {QT_TR_NOOP("Map"), 140},
+                              {QT_TR_NOOP("Duration"), 0},  {QT_TR_NOOP("Status"), 0},
+                              {QT_TR_NOOP("Time"), 0}};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromLatin1(columns[section].text);
+        return tr(columns[section].text);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft);
     case HeaderWidthRole:
@@ -81,8 +84,8 @@ void MatchListModel::sides(const Match &match, QStringList *first, QStringList *
         if (steamIds) {
             name = isolated(name);
             if (!known && !player.steamId.isEmpty())
-                name += QStringLiteral(" (Steam id ") + QString::fromUtf8(player.steamId)
-                        + QLatin1Char(')');
+                //: After a player's name in the tooltip: %1 is the player's Steam id.
+                name += tr(" (Steam id %1)").arg(QString::fromUtf8(player.steamId));
         }
         if (player.team == -1) {
             if (watchers)
@@ -124,10 +127,13 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
             return resultDescription(int(matches->result(row)));
         break;
     case ModeColumn:
-        if (text || role == SortRole)
+        if (text)
+            return MatchFacts::shownModeText(match.mode());
+        if (role == SortRole)
             return match.modeText();
         if (role == Qt::ToolTipRole && match.mode() == Match::Mode::None)
-            return QStringLiteral("%1 humans: no mode").arg(match.humans);
+            //: %1 is how many human players the match had; no mode has that count.
+            return tr("%1 humans: no mode").arg(match.humans);
         break;
     case PlayersColumn:
         if (text || role == SortRole) {
@@ -155,9 +161,9 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
                 if (!names.isEmpty())
                     tip.append(title + names.join(QStringLiteral(", ")));
             };
-            line(QStringLiteral("Team 1: "), first);
-            line(QStringLiteral("Team 2: "), second);
-            line(QStringLiteral("Observers: "), watchers);
+            line(tr("Team 1: "), first);
+            line(tr("Team 2: "), second);
+            line(tr("Observers: "), watchers);
             return tip.join(QLatin1Char('\n'));
         }
         break;
@@ -183,13 +189,12 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
         break;
     case TimeColumn:
         if (text)
-            return QDateTime::fromMSecsSinceEpoch(matches->endedMsecs(row))
-                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            return LocalFormat::dateTime(QDateTime::fromMSecsSinceEpoch(matches->endedMsecs(row)));
         if (role == SortRole)
             return matches->endedMsecs(row);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("Ended at ") + match.endedAt
-                   + QStringLiteral(" by the game's log");
+            //: %1 is the time of day the game's log gives, such as 21:14:05.20.
+            return tr("Ended at %1 by the game's log").arg(match.endedAt);
         break;
     default:
         break;
@@ -220,7 +225,8 @@ QString MatchListModel::playersText(const QStringList &firstSide, const QStringL
         const bool first = i < firstSide.size();
         const QString &name = first ? firstSide.at(i) : secondSide.at(i - firstSide.size());
         if (i == firstSide.size())
-            text += QStringLiteral(" vs ");
+            //: Between the two sides' players: "Alice, Bob vs Carol, Dave".
+            text += tr(" vs ");
         else if (i > 0)
             text += QStringLiteral(", ");
         if (i == marked && place)
@@ -239,36 +245,40 @@ QPair<QString, QString> MatchListModel::reportStateText(const Match &match, int 
     switch (ReportState(state)) {
     case ReportState::Sent:
         if (!match.reportedAt.isValid())
-            return {QStringLiteral("OK"), QStringLiteral("Reported to the league")};
-        return {QStringLiteral("OK"),
-                QStringLiteral("Reported at ") + clockTime(match.reportedAt.toLocalTime(), now)};
+            //: The report's state: the league has the report.
+            return {tr("OK"), tr("Reported to the league")};
+        //: %1 is a time, or a date and time on another day.
+        return {tr("OK"), tr("Reported at %1").arg(clockTime(match.reportedAt.toLocalTime(), now))};
     case ReportState::Sending:
-        return {QStringLiteral("sending..."), QStringLiteral("Sending the report to the league")};
+        //: The report's state: on its way to the league.
+        return {tr("sending..."), tr("Sending the report to the league")};
     case ReportState::Refused:
-        return {QStringLiteral("Refused"),
-                (match.reportError.isEmpty() ? QStringLiteral("Refused by the league")
-                                             : match.reportError)
-                    + QStringLiteral("\nNot sent again by itself: Send again (F5) tries once more.")};
+        //: The report's state: the league refused it for good.
+        return {tr("Refused"),
+                (match.reportError.isEmpty() ? tr("Refused by the league") : match.reportError)
+                    + tr("\nNot sent again by itself: Send again (F5) tries once more.")};
     case ReportState::NoAddress:
-        return {QStringLiteral("not sent"), QStringLiteral("Waiting for a league address")};
+        //: The report's state: not with the league yet.
+        return {tr("not sent"), tr("Waiting for a league address")};
     case ReportState::Unsaved:
-        return {QStringLiteral("not sent"),
-                QStringLiteral("Not yet saved: the match is kept in memory and its report is "
-                               "sent once it is saved.")};
+        return {tr("not sent"),
+                tr("Not yet saved: the match is kept in memory and its report is "
+                   "sent once it is saved.")};
     case ReportState::Queued:
         break;
     }
     if (match.lastTry != Match::LastTry::Failed || match.reportError.isEmpty())
-        return {QStringLiteral("not sent"),
+        return {tr("not sent"),
                 match.nextTry.isValid()
-                    ? QStringLiteral("Not sent yet, next try ") + clockTime(match.nextTry.toLocalTime(), now)
-                    : QStringLiteral("Not sent yet")};
+                    //: %1 is a time, or a date and time on another day.
+                    ? tr("Not sent yet, next try %1").arg(clockTime(match.nextTry.toLocalTime(), now))
+                    : tr("Not sent yet")};
     // The reason says what happened ("League busy (503 Service Unavailable)").
     if (match.nextTry.isValid())
-        return {QStringLiteral("not sent"),
-                match.reportError + QStringLiteral(", next try ")
-                    + clockTime(match.nextTry.toLocalTime(), now)};
-    return {QStringLiteral("not sent"), match.reportError};
+        //: %1 is why the report did not get through, %2 a time, or a date and time.
+        return {tr("not sent"),
+                tr("%1, next try %2").arg(match.reportError, clockTime(match.nextTry.toLocalTime(), now))};
+    return {tr("not sent"), match.reportError};
 }
 
 QString MatchListModel::resultDescription(int result)
@@ -276,30 +286,33 @@ QString MatchListModel::resultDescription(int result)
     using MatchFacts::Result;
     switch (Result(result)) {
     case Result::AbortedWon:
-        return QStringLiteral("Aborted (your side was named the winner; counts in no ratio)");
+        return tr("Aborted (your side was named the winner; counts in no ratio)");
     case Result::AbortedLost:
-        return QStringLiteral("Aborted (the other side was named the winner; counts in no ratio)");
+        return tr("Aborted (the other side was named the winner; counts in no ratio)");
     case Result::Aborted:
-        return QStringLiteral("Aborted (no winner; counts in no ratio)");
+        return tr("Aborted (no winner; counts in no ratio)");
     case Result::AgainstComputer:
-        return QStringLiteral("Against the computer (counts in no ratio)");
+        return tr("Against the computer (counts in no ratio)");
     default:
         break;
     }
-    return MatchFacts::resultText(Result(result));
+    return MatchFacts::shownResultText(Result(result));
 }
 
 QString MatchListModel::matchTitle(const Match &match, const QDateTime &ended, const QDateTime &now)
 {
     // "2v2 on Hive City, 21:14": how a player remembers a match.
-    QString title = match.modeText();
+    QString title = MatchFacts::shownModeText(match.mode());
     const QString map = mapDisplayName(match.map);
     if (!map.isEmpty())
-        title = title.isEmpty() ? map : title + QStringLiteral(" on ") + map;
+        //: %1 is the mode (such as 2v2), %2 the map.
+        title = title.isEmpty() ? map : tr("%1 on %2").arg(title, map);
     if (title.isEmpty())
-        title = QStringLiteral("A match");
+        title = tr("A match");
     if (ended.isValid())
-        title += QStringLiteral(", ") + clockTime(ended.toLocalTime(), now);
+        //: %1 names the match ("2v2 on Hive City"), %2 is when it ended.
+        title = tr("%1, %2").arg(title, clockTime(ended.toLocalTime(), now));
+
     return title;
 }
 

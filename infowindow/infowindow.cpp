@@ -2,6 +2,7 @@
 
 #include "analysis/matchfacts.h"
 #include "app/windowplacement.h"
+#include "history/localformat.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/plaintext.h"
@@ -103,11 +104,12 @@ private:
 // The race, and for a player shown under a placeholder the Steam id behind it.
 QString playerTip(const Player &player)
 {
-    const QString race = MatchFacts::raceName(player.race);
+    const QString race = MatchFacts::shownRaceName(player.race);
     if (player.steamId.isEmpty() || player.name != MatchHistory::placeholderName(player))
         return race;
-    const QString steamId = QStringLiteral("Steam id ") + QString::fromUtf8(player.steamId)
-                            + QStringLiteral(", name not known yet");
+    //: %1 is the player's Steam id.
+    const QString steamId = InfoWindow::tr("Steam id %1, name not known yet")
+                                .arg(QString::fromUtf8(player.steamId));
     return race.isEmpty() ? steamId : race + QLatin1Char('\n') + steamId;
 }
 
@@ -127,12 +129,12 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
         const QDateTime ended = match->endTime();
         QStringList parts;
         if (!match->modeText().isEmpty())
-            parts << match->modeText();
+            parts << MatchFacts::shownModeText(match->mode());
         const MatchFacts::Result result = MatchFacts::result(*match);
         if (result != MatchFacts::Result::Watched)
-            parts << MatchFacts::resultText(result);
+            parts << MatchFacts::shownResultText(result);
         if (ended.isValid())
-            parts << ended.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            parts << LocalFormat::dateTime(ended);
         parts << MatchListModel::reportStateText(*match, int(MatchFacts::reportState(*match)),
                                                  QDateTime::currentDateTime())
                      .second.section(QLatin1Char('\n'), 0, 0);
@@ -147,10 +149,10 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     }
     // Above the players the header line, below them what was sent.
     ui->verticalLayout->insertWidget(0, header);
-    auto *sentBox = new QGroupBox(QStringLiteral("What was sent"), this);
+    auto *sentBox = new QGroupBox(tr("What was sent"), this);
     sentBox->setObjectName(QStringLiteral("sentBox"));
     auto *sentLayout = new QVBoxLayout(sentBox);
-    sentLabel = new QLabel(QStringLiteral("Nothing sent yet."), sentBox);
+    sentLabel = new QLabel(tr("Nothing sent yet."), sentBox);
     sentLabel->setObjectName(QStringLiteral("sentLabel"));
     sentLabel->setTextFormat(Qt::PlainText);
     sentLabel->setWordWrap(true);
@@ -162,7 +164,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     documentView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     documentView->setMaximumHeight(160);
     documentView->hide();
-    saveReplay = new QPushButton(QStringLiteral("Save replay as..."), sentBox);
+    saveReplay = new QPushButton(tr("Save replay as..."), sentBox);
     saveReplay->setObjectName(QStringLiteral("saveReplayButton"));
     saveReplay->setEnabled(false);
     connect(saveReplay, &QPushButton::clicked, this, &InfoWindow::saveReplayAs);
@@ -249,7 +251,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
 
 QString InfoWindow::raceName(int race)
 {
-    return MatchFacts::raceName(race);
+    return MatchFacts::shownRaceName(race);
 }
 
 QRect InfoWindow::centredPlace(const QSize &size, const QRect &over, const QRect &screen)
@@ -266,17 +268,18 @@ void InfoWindow::showSent(const Sent &sent)
 {
     QStringList lines;
     if (sent.acceptedAt.isValid())
-        lines << QStringLiteral("Accepted by the league at %1.")
-                     .arg(sent.acceptedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        //: %1 is a date and time.
+        lines << tr("Accepted by the league at %1.")
+                     .arg(LocalFormat::dateTimeWithSeconds(sent.acceptedAt.toLocalTime()));
     else
-        lines << QStringLiteral("Not accepted by the league yet.");
+        lines << tr("Not accepted by the league yet.");
     if (sent.tries > 0)
-        lines << (sent.tries == 1 ? QStringLiteral("1 failed try.")
-                                  : QStringLiteral("%1 failed tries.").arg(sent.tries));
+        lines << (sent.tries == 1 ? tr("1 failed try.") : tr("%n failed tries.", nullptr, sent.tries));
     if (!sent.lastRefusal.isEmpty())
-        lines << QStringLiteral("Last refusal: ") + sent.lastRefusal;
+        //: %1 is the league's answer, or why the report did not get through.
+        lines << tr("Last refusal: %1").arg(sent.lastRefusal);
     if (sent.document.isEmpty())
-        lines << QStringLiteral("The report is not kept.");
+        lines << tr("The report is not kept.");
     sentLabel->setText(lines.join(QLatin1Char('\n')));
     documentView->setPlainText(QString::fromUtf8(sent.document));
     documentView->setVisible(!sent.document.isEmpty());
@@ -284,7 +287,7 @@ void InfoWindow::showSent(const Sent &sent)
     const bool replay = !replayPath.isEmpty() && QFileInfo::exists(replayPath);
     saveReplay->setEnabled(replay);
     saveReplay->setToolTip(replay ? QDir::toNativeSeparators(replayPath)
-                                  : QStringLiteral("The replay of this match was not found"));
+                                  : tr("The replay of this match was not found"));
 }
 
 QString InfoWindow::sentText() const
@@ -304,28 +307,34 @@ void InfoWindow::saveReplayAs()
     const QString suggested = QDir::homePath() + QLatin1Char('/') + QFileInfo(replayPath).fileName();
     const QString target = askReplayTarget
                                ? askReplayTarget(this, suggested)
-                               : QFileDialog::getSaveFileName(this, QStringLiteral("Save replay as"),
+                               : QFileDialog::getSaveFileName(this, tr("Save replay as"),
                                                               suggested,
-                                                              QStringLiteral("Replays (*.rec)"));
+                                                              tr("Replays (*.rec)"));
     if (target.isEmpty())
         return;
     if (QFileInfo::exists(target))
         QFile::remove(target);
     if (!QFile::copy(replayPath, target))
-        sentLabel->setText(sentLabel->text() + QStringLiteral("\nThe replay could not be saved as ")
-                           + QDir::toNativeSeparators(target) + QLatin1Char('.'));
+        sentLabel->setText(sentLabel->text()
+                           + tr("\nThe replay could not be saved as %1.")
+                                 .arg(QDir::toNativeSeparators(target)));
 }
 
 QString InfoWindow::headingText(int team, int winner, bool aborted)
 {
     if (team == -1)
-        return QStringLiteral("Observers");
-    const QString title = QStringLiteral("Team %1").arg(team + 1);
+        return tr("Observers");
+    //: %1 is the team's number.
+    const QString title = tr("Team %1").arg(team + 1);
     if (winner == -1)
-        return aborted ? title + QStringLiteral(" - aborted") : title;
-    const QString side = team == winner ? QStringLiteral(" - won") : QStringLiteral(" - lost");
+        //: %1 is "Team 1" or "Team 2".
+        return aborted ? tr("%1 - aborted").arg(title) : title;
+    //: %1 is "Team 1" or "Team 2".
+    const QString side = team == winner ? tr("%1 - won").arg(title) : tr("%1 - lost").arg(title);
     // The game may name a winner of an abandoned match; it decides nothing.
-    return aborted ? title + side + QStringLiteral(" (aborted)") : title + side;
+    //: %1 is "Team 1 - won" or "Team 1 - lost".
+    return aborted ? tr("%1 (aborted)").arg(side) : side;
+
 }
 
 void InfoWindow::fitToPlayers()

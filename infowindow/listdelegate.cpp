@@ -2,6 +2,7 @@
 
 #include "infowindow.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPen>
@@ -36,8 +37,10 @@ QString ListDelegate::rankText(const QString &ranking)
     bool ok = false;
     const int value = ranking.trimmed().toInt(&ok);
     if (ok && value < 0)
-        return QStringLiteral("unranked");
-    return QStringLiteral("rank: ") + ranking;
+        //: A player without a ranking in the league.
+        return QCoreApplication::translate("ListDelegate", "unranked");
+    //: %1 is the player's ranking.
+    return QCoreApplication::translate("ListDelegate", "rank: %1").arg(ranking);
 }
 
 void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -95,7 +98,9 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->setFont(nameFont);
     const QRect nameBox(QPoint(rect.left() + indent, top),
                         QPoint(rect.right() - 10, top + nameHeight - 1));
-    const QString shown = reporter ? name + QStringLiteral(" (you)") : name;
+    //: %1 is the user's own name in the list of players.
+    const QString shown = reporter ? QCoreApplication::translate("ListDelegate", "%1 (you)").arg(name) : name;
+
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignBottom,
                       QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, nameBox.width()));
     painter->setFont(option.font);

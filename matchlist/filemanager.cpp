@@ -10,7 +10,7 @@ namespace FileManager {
 void revealFile(const QString &path)
 {
     revealFileOrTell(path, [](const QString &problem) {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Show replay in folder"), problem,
+        auto *box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("FileManager", "Show replay in folder"), problem,
                                     QMessageBox::Ok, QApplication::activeWindow());
         box->setTextFormat(Qt::PlainText);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -21,13 +21,13 @@ void revealFile(const QString &path)
 
 QString missingText(const QString &path)
 {
-    return QStringLiteral("The replay is not in the archive (any more): %1")
+    return QCoreApplication::translate("FileManager", "The replay is not in the archive (any more): %1")
         .arg(QDir::toNativeSeparators(path));
 }
 
 QString noFileManagerText(const QString &path)
 {
-    return QStringLiteral("No file manager could be started to show the replay. It is here: %1")
+    return QCoreApplication::translate("FileManager", "No file manager could be started to show the replay. It is here: %1")
         .arg(QDir::toNativeSeparators(path));
 }
 

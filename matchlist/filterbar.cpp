@@ -1,6 +1,7 @@
 #include "filterbar.h"
 
 #include "analysis/matchfacts.h"
+#include "history/localformat.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
@@ -38,28 +39,28 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     setObjectName(QStringLiteral("filterBar"));
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("filterText"));
-    text->setPlaceholderText(QStringLiteral("Find a player or map (Ctrl+F)"));
+    text->setPlaceholderText(tr("Find a player or map (Ctrl+F)"));
     text->setMaxLength(maxTextLength);
     text->setMinimumWidth(120);
     using M = MatchFilter::Mode;
     mode = choices(this, QStringLiteral("filterMode"),
-                   {{QStringLiteral("All modes"), int(M::All)},
-                    {QStringLiteral("1v1"), int(M::OneVsOne)},
-                    {QStringLiteral("2v2"), int(M::TwoVsTwo)},
-                    {QStringLiteral("3v3"), int(M::ThreeVsThree)}});
+                   {{tr("All modes"), int(M::All)},
+                    {MatchFacts::shownModeText(MatchFacts::Mode::OneVsOne), int(M::OneVsOne)},
+                    {MatchFacts::shownModeText(MatchFacts::Mode::TwoVsTwo), int(M::TwoVsTwo)},
+                    {MatchFacts::shownModeText(MatchFacts::Mode::ThreeVsThree), int(M::ThreeVsThree)}});
     using R = MatchFilter::Result;
     result = choices(this, QStringLiteral("filterResult"),
-                     {{QStringLiteral("Any result"), int(R::All)},
-                      {QStringLiteral("Won"), int(R::Won)},
-                      {QStringLiteral("Lost"), int(R::Lost)},
-                      {QStringLiteral("Aborted"), int(R::Aborted)}});
+                     {{tr("Any result"), int(R::All)},
+                      {MatchFacts::shownResultText(MatchFacts::Result::Won), int(R::Won)},
+                      {MatchFacts::shownResultText(MatchFacts::Result::Lost), int(R::Lost)},
+                      {MatchFacts::shownResultText(MatchFacts::Result::Aborted), int(R::Aborted)}});
     using P = MatchFilter::Period;
     period = choices(this, QStringLiteral("filterPeriod"),
-                     {{QStringLiteral("All time"), int(P::All)},
-                      {QStringLiteral("Today"), int(P::Today)},
-                      {QStringLiteral("Last 7 days"), int(P::Last7Days)},
-                      {QStringLiteral("Last 30 days"), int(P::Last30Days)},
-                      {QStringLiteral("From... to..."), int(P::Between)}});
+                     {{tr("All time"), int(P::All)},
+                      {tr("Today"), int(P::Today)},
+                      {tr("Last 7 days"), int(P::Last7Days)},
+                      {tr("Last 30 days"), int(P::Last30Days)},
+                      {tr("From... to..."), int(P::Between)}});
     const QDate today = proxy->currentTime().date();
     from = new QDateEdit(today.addDays(-30), this);
     from->setObjectName(QStringLiteral("filterFrom"));
@@ -67,23 +68,25 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     to->setObjectName(QStringLiteral("filterTo"));
     for (QDateEdit *edit : {from, to}) {
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setDisplayFormat(LocalFormat::dateFormat());
         edit->setVisible(false);
     }
     using S = MatchFilter::ReportState;
     report = choices(this, QStringLiteral("filterReport"),
-                     {{QStringLiteral("Any report state"), int(S::All)},
-                      {QStringLiteral("Sent"), int(S::Accepted)},
-                      {QStringLiteral("Waiting"), int(S::Waiting)},
-                      {QStringLiteral("Refused"), int(S::Refused)}});
+                     //: Report states to filter by: the league has it, it waits, it was refused.
+                     {{tr("Any report state"), int(S::All)},
+                      {tr("Sent"), int(S::Accepted)},
+                      {tr("Waiting"), int(S::Waiting)},
+                      {tr("Refused"), int(S::Refused)}});
     account = new QComboBox(this);
     account->setObjectName(QStringLiteral("filterAccount"));
     account->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    account->addItem(QStringLiteral("All accounts"), QByteArray());
+    account->addItem(tr("All accounts"), QByteArray());
     account->setVisible(false);
     clearButton = new QToolButton(this);
-    clearButton->setText(QStringLiteral("Clear"));
-    clearButton->setToolTip(QStringLiteral("Show every match (Escape)"));
+    //: Clears the filter.
+    clearButton->setText(tr("Clear"));
+    clearButton->setToolTip(tr("Show every match (Escape)"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);

@@ -281,7 +281,7 @@ MatchTable::MatchTable(QWidget *parent)
 {
     setItemDelegate(new MatchRowDelegate(this));
     PlainToolTips::install(this);
-    clearButton = new QPushButton(QStringLiteral("Clear the filter"), viewport());
+    clearButton = new QPushButton(tr("Clear the filter"), viewport());
     clearButton->setObjectName(QStringLiteral("clearFilterButton"));
     clearButton->hide();
     connect(clearButton, &QPushButton::clicked, this, &MatchTable::clearFilterRequested);
@@ -442,13 +442,13 @@ void MatchTable::mouseDoubleClickEvent(QMouseEvent *event)
 
 QString MatchTable::emptyText()
 {
-    return QStringLiteral("Start the game with Vantor; each finished match appears here and is "
+    return tr("Start the game with Vantor; each finished match appears here and is "
                           "reported to the league.");
 }
 
 QString MatchTable::noMatchText()
 {
-    return QStringLiteral("No match fits the filter.");
+    return tr("No match fits the filter.");
 }
 
 bool MatchTable::filteredEmpty() const

@@ -3,6 +3,7 @@
 #include "analysis/csvexport.h"
 #include "history/matchfilterproxy.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -20,8 +21,8 @@ QString suggestedPath()
 
 QString chooseWithDialog(QWidget *parent, const QString &suggested)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export shown matches"), suggested,
-                                        QStringLiteral("CSV file (*.csv);;All files (*)"));
+    return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("ShownExport", "Export shown matches"), suggested,
+                                        QCoreApplication::translate("ShownExport", "CSV file (*.csv);;All files (*)"));
 }
 
 bool write(const QString &path, const MatchFilterProxy &proxy, QString *error)

@@ -1,5 +1,7 @@
 #include "chartwidget.h"
 
+#include "history/localformat.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,12 +58,12 @@ void ChartWidget::paintEvent(QPaintEvent *)
 
     if (daySeries.isEmpty() && weekSeries.isEmpty()) {
         painter.setPen(Qt::darkGray);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No match in the period shown"));
+        painter.drawText(rect(), Qt::AlignCenter, tr("No match in the period shown"));
         return;
     }
 
     // Win ratio per week.
-    drawTitle(painter, top, QStringLiteral("Win ratio per week (wins of decided games)"));
+    drawTitle(painter, top, tr("Win ratio per week (wins of decided games)"));
     const QRect plot = top.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
     painter.setPen(Qt::gray);
     painter.drawRect(plot);
@@ -71,7 +73,8 @@ void ChartWidget::paintEvent(QPaintEvent *)
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, y - line / 2, leftMargin - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("%1%").arg(percent));
+                         //: A percentage on the chart's axis.
+                         tr("%1%").arg(percent));
     }
     const int weeks = weekSeries.size();
     if (weeks > 0) {
@@ -112,17 +115,17 @@ void ChartWidget::paintEvent(QPaintEvent *)
             }
         }
         painter.setPen(Qt::black);
-        const QString first = weekSeries.first().monday.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString last = weekSeries.last().monday.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString first = LocalFormat::date(weekSeries.first().monday);
+        const QString last = LocalFormat::date(weekSeries.last().monday);
         painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line),
-                         Qt::AlignLeft, QStringLiteral("week of ") + first);
+                         Qt::AlignLeft, tr("week of %1").arg(first));
         if (weeks > 1)
             painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line),
-                             Qt::AlignRight, QStringLiteral("week of ") + last);
+                             Qt::AlignRight, tr("week of %1").arg(last));
     }
 
     // Matches per day.
-    drawTitle(painter, bottom, QStringLiteral("Matches per day"));
+    drawTitle(painter, bottom, tr("Matches per day"));
     const QRect bars = bottom.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
     painter.setPen(Qt::gray);
     painter.setBrush(Qt::NoBrush);
@@ -157,8 +160,8 @@ void ChartWidget::paintEvent(QPaintEvent *)
         }
         painter.setPen(Qt::black);
         painter.drawText(QRect(bars.left(), bars.bottom() + 2, bars.width(), line), Qt::AlignLeft,
-                         daySeries.first().date.toString(QStringLiteral("yyyy-MM-dd")));
+                         LocalFormat::date(daySeries.first().date));
         painter.drawText(QRect(bars.left(), bars.bottom() + 2, bars.width(), line), Qt::AlignRight,
-                         daySeries.last().date.toString(QStringLiteral("yyyy-MM-dd")));
+                         LocalFormat::date(daySeries.last().date));
     }
 }

@@ -1,5 +1,6 @@
 #include "opponentmodel.h"
 
+#include "history/localformat.h"
 #include "history/matchhistory.h"
 
 #include <algorithm>
@@ -29,8 +30,7 @@ QString lastPlayedText(const QDateTime &when)
 {
     if (!when.isValid())
         return QString();
-    return when.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-           + when.time().toString(QStringLiteral("hh:mm"));
+    return LocalFormat::dateTime(when);
 }
 
 template<typename Key>
@@ -88,8 +88,10 @@ QVariant OpponentModel::headerData(int section, Qt::Orientation orientation, int
         || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char *const titles[ColumnCount]
-        = {"Opponent", "Games", "Wins", "Losses", "Win ratio", "Last played"};
-    return QString::fromLatin1(titles[section]);
+        = {QT_TR_NOOP("Opponent"), QT_TR_NOOP("Games"),     QT_TR_NOOP("Wins"),
+           QT_TR_NOOP("Losses"),   QT_TR_NOOP("Win ratio"), QT_TR_NOOP("Last played")};
+    return tr(titles[section]);
+
 }
 
 Qt::ItemFlags OpponentModel::flags(const QModelIndex &index) const
@@ -132,7 +134,7 @@ QVariant OpponentModel::data(const QModelIndex &index, int role) const
     case Ratio: {
         const double ratio = opponent.tally.ratio();
         if (text)
-            return ratio < 0 ? QString(QChar(0x2013)) : QString::number(ratio, 'f', 2);
+            return ratio < 0 ? QString(QChar(0x2013)) : LocalFormat::number(ratio, 2);
         if (role == Qt::UserRole)
             return ratio;
         if (role == Qt::TextAlignmentRole)

@@ -3,7 +3,9 @@
 #include "chartwidget.h"
 #include "opponentmodel.h"
 #include "app/windowplacement.h"
+#include "history/localformat.h"
 #include "history/matchfilterproxy.h"
+
 #include "matchlist/plaintooltips.h"
 
 #include <QComboBox>
@@ -39,7 +41,7 @@ QStandardItem *ratioItem(const Tally &tally)
 {
     const double ratio = tally.ratio();
     auto *item = new QStandardItem(ratio < 0 ? QString(QChar(0x2013))
-                                             : QString::number(ratio, 'f', 2));
+                                             : LocalFormat::number(ratio, 2));
     item->setData(ratio, Qt::UserRole);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
@@ -62,8 +64,8 @@ QList<QStandardItem *> tallyRow(const QString &name, const Tally &tally)
 void resetTallyModel(QStandardItemModel *model, const QString &first)
 {
     model->clear();
-    model->setHorizontalHeaderLabels({first, QStringLiteral("Games"), QStringLiteral("Wins"),
-                                      QStringLiteral("Losses"), QStringLiteral("Win ratio")});
+    model->setHorizontalHeaderLabels({first, StatisticsWindow::tr("Games"), StatisticsWindow::tr("Wins"),
+                                      StatisticsWindow::tr("Losses"), StatisticsWindow::tr("Win ratio")});
 }
 
 QTableView *tableOf(QAbstractItemModel *model, QWidget *parent, bool sortable)
@@ -92,7 +94,7 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     , later(new QTimer(this))
 {
     setObjectName(QStringLiteral("statisticsWindow"));
-    setWindowTitle(QStringLiteral("Statistics"));
+    setWindowTitle(tr("Statistics"));
     for (QStandardItemModel *model : {modes, maps, races, matrix})
         model->setSortRole(Qt::UserRole);
     account = new QComboBox(this);
@@ -109,12 +111,12 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     auto *overviewLayout = new QHBoxLayout(overview);
     overviewLayout->addWidget(tableOf(modes, overview, false));
     overviewLayout->addWidget(tableOf(races, overview, true));
-    tabs->addTab(overview, QStringLiteral("Modes and races"));
-    tabs->addTab(tableOf(matrix, tabs, false), QStringLiteral("Race against race"));
-    tabs->addTab(tableOf(maps, tabs, true), QStringLiteral("Maps"));
+    tabs->addTab(overview, tr("Modes and races"));
+    tabs->addTab(tableOf(matrix, tabs, false), tr("Race against race"));
+    tabs->addTab(tableOf(maps, tabs, true), tr("Maps"));
     QTableView *opponentView = tableOf(opponents, tabs, true);
     opponentView->setObjectName(QStringLiteral("opponentTable"));
-    tabs->addTab(opponentView, QStringLiteral("Opponents"));
+    tabs->addTab(opponentView, tr("Opponents"));
     // The chart stays in sight below whichever table is picked.
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(tabs);
@@ -170,7 +172,7 @@ void StatisticsWindow::refresh()
     for (const HistoryStatistics::Account &entry : stats.accounts()) {
         QString name = names && !entry.steamId.isEmpty() ? names(entry.steamId) : QString();
         if (name.isEmpty())
-            name = entry.steamId.isEmpty() ? QStringLiteral("Without a reporter")
+            name = entry.steamId.isEmpty() ? tr("Without a reporter")
                                            : QString::fromLatin1(entry.steamId);
         account->addItem(name, entry.steamId);
     }
@@ -190,9 +192,10 @@ void StatisticsWindow::showAccount()
     const int total = proxy->totalCount();
     const int listed = proxy->rowCount();
     QString text = listed == total
-                       ? QStringLiteral("All %1 matches").arg(total)
-                       : QStringLiteral("The %1 of %2 matches shown in the list").arg(listed).arg(total);
-    text += QStringLiteral(": %1 played, %2 watched, %3 against the computer, %4 aborted; "
+                       ? tr("All %n matches", nullptr, total)
+                       : tr("The %1 of %2 matches shown in the list").arg(listed).arg(total);
+    //: Follows "All 12 matches" or "The 5 of 12 matches shown in the list".
+    text += tr(": %1 played, %2 watched, %3 against the computer, %4 aborted; "
                            "%5 won, %6 lost")
                 .arg(a.matches - a.watched - a.leftInLobby)
                 .arg(a.watched)
@@ -201,22 +204,26 @@ void StatisticsWindow::showAccount()
                 .arg(a.total.wins)
                 .arg(a.total.losses);
     if (a.total.ratio() >= 0)
-        text += QStringLiteral(" (ratio %1)").arg(a.total.ratio(), 0, 'f', 2);
+        //: The share of decided matches won, such as 0.67.
+        text += tr(" (ratio %1)").arg(LocalFormat::number(a.total.ratio(), 2));
     const qint64 minutes = a.playedFrames / 600;
-    text += QStringLiteral(", %1 h %2 min played.").arg(minutes / 60).arg(minutes % 60);
+    //: %1 hours and %2 minutes.
+    text += tr(", %1 h %2 min played.").arg(minutes / 60).arg(minutes % 60);
     summary->setText(text);
 
-    resetTallyModel(modes, QStringLiteral("Mode"));
-    const char *modeNames[] = {"1v1", "2v2", "3v3"};
+    resetTallyModel(modes, tr("Mode"));
+    const MatchFacts::Mode modeNames[] = {MatchFacts::Mode::OneVsOne, MatchFacts::Mode::TwoVsTwo,
+                                          MatchFacts::Mode::ThreeVsThree};
     for (int mode = 0; mode < 3; ++mode)
-        modes->appendRow(tallyRow(QString::fromLatin1(modeNames[mode]), a.perMode[std::size_t(mode)]));
-    modes->appendRow(tallyRow(QStringLiteral("All"), a.total));
+        modes->appendRow(tallyRow(MatchFacts::shownModeText(modeNames[mode]), a.perMode[std::size_t(mode)]));
+    //: The row of every mode together.
+    modes->appendRow(tallyRow(tr("All"), a.total));
 
-    resetTallyModel(races, QStringLiteral("Your race"));
+    resetTallyModel(races, tr("Your race"));
     for (int race = 0; race < MatchFacts::raceCount; ++race)
-        races->appendRow(tallyRow(MatchFacts::raceName(race), a.perRace[std::size_t(race)]));
+        races->appendRow(tallyRow(MatchFacts::shownRaceName(race), a.perRace[std::size_t(race)]));
 
-    resetTallyModel(maps, QStringLiteral("Map"));
+    resetTallyModel(maps, tr("Map"));
     for (auto it = a.perMap.cbegin(); it != a.perMap.cend(); ++it) {
         QList<QStandardItem *> row = tallyRow(MatchFacts::mapName(it.key()), it.value());
         row.first()->setToolTip(it.key());
@@ -227,10 +234,11 @@ void StatisticsWindow::showAccount()
     matrix->clear();
     QStringList raceNames;
     for (int race = 0; race < MatchFacts::raceCount; ++race)
-        raceNames << MatchFacts::raceName(race);
+        raceNames << MatchFacts::shownRaceName(race);
     QStringList columns;
     for (const QString &name : raceNames)
-        columns << QStringLiteral("vs ") + name;
+        //: A column of the race against race table: %1 is the opponent's race.
+        columns << tr("vs %1").arg(name);
     matrix->setHorizontalHeaderLabels(columns);
     matrix->setVerticalHeaderLabels(raceNames);
     for (int own = 0; own < MatchFacts::raceCount; ++own) {
@@ -238,7 +246,9 @@ void StatisticsWindow::showAccount()
             const Tally &cell = a.raceMatrix[std::size_t(own)][std::size_t(other)];
             auto *item = new QStandardItem(cell.text());
             item->setData(cell.ratio(), Qt::UserRole);
-            item->setToolTip(QStringLiteral("%1 against %2: %3 games, %4 won, %5 lost")
+            //: %1 is the user's race, %2 the opponent's.
+            item->setToolTip(tr("%1 against %2: %3 games, %4 won, %5 lost")
+
                                  .arg(raceNames.at(own), raceNames.at(other))
                                  .arg(cell.games)
                                  .arg(cell.wins)

@@ -4,6 +4,7 @@
 #include "scanner/logdates.h"
 #include "scanner/match.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -719,7 +720,7 @@ QString MatchStore::newerMessage() const
     const QString file = QDir::toNativeSeparators(path);
     const QString own = QDir::toNativeSeparators(writtenPath());
     if (newerReadable) {
-        return QStringLiteral(
+        return QCoreApplication::translate("MatchStore",
                    "The list of matches in %1 was written by a newer version of this program, "
                    "which this version may not change. It was left as it is: its matches are "
                    "listed, and their reports are left to the newer version. The matches played "
@@ -727,7 +728,7 @@ QString MatchStore::newerMessage() const
                    "again, use the newer version.")
             .arg(file, own);
     }
-    return QStringLiteral(
+    return QCoreApplication::translate("MatchStore",
                "The list of matches in %1 was written by a newer version of this program, "
                "which this version cannot read. It was left as it is, and its reports are left "
                "to the newer version. The matches played now are kept in %2 and reported as "

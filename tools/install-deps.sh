@@ -11,6 +11,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libqt5dbus5 libqt5network5
           qt5-qmake python3 fonts-dejavu-core libqt5sql5-sqlite
+          qttools5-dev qttools5-dev-tools qttranslations5-l10n
           dpkg-dev desktop-file-utils appstream lintian dbus-daemon "$@")
 
 missing=()

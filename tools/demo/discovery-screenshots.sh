@@ -72,7 +72,7 @@ more_in_log() { [ "$(count_in_log "$1")" -gt "$2" ]; }
 reports() { [ "$(wc -l <"$work/league.log")" -ge $(( $1 + 1 )) ]; }
 
 start_app() {
-    HOME=$home XDG_CONFIG_HOME= WINEPREFIX= "$app" --league-url "http://127.0.0.1:$port" \
+    HOME=$home XDG_CONFIG_HOME= WINEPREFIX= LC_ALL=C.UTF-8 LANGUAGE= "$app" --league-url "http://127.0.0.1:$port" \
         >"$work/app.log" 2>&1 &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vantor - Recent Matches\$" | head -n 1)

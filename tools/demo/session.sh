@@ -112,11 +112,12 @@ session_build() {
 # The program, with the throw-away folder as its home. The display and the
 # rest of the environment stay; XDG_CONFIG_HOME goes so that the Documents
 # folder is $HOME/Documents, and XAUTHORITY keeps pointing at the real one.
+# The pictures are English, whatever the machine's language.
 session_start_app() {
     local xauthority=${XAUTHORITY:-$HOME/.Xauthority}
     local extra=()
     [ -f "$xauthority" ] && extra+=(XAUTHORITY="$xauthority")
-    env -u XDG_CONFIG_HOME HOME="$work/home" "${extra[@]}" \
+    env -u XDG_CONFIG_HOME -u LANGUAGE HOME="$work/home" LC_ALL=C.UTF-8 "${extra[@]}" \
         "${session_clock[@]}" "$build_dir/app/ostrel-reporter" >"$work/app.log" 2>&1 &
     app_pid=$!
 }

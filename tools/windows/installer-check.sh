@@ -54,7 +54,8 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\OSTREL r
 cp "$installer" "$work/setup.exe"
 timeout -k 10 180 "${wineCmd[@]}" "$work/setup.exe" /S </dev/null >"$work/setup.log" 2>&1 || true
 for file in ostrel-reporter.exe Qt5Core.dll Qt5Widgets.dll Qt5Sql.dll libstdc++-6.dll \
-            platforms/qwindows.dll sqldrivers/qsqlite.dll Uninstall.exe; do
+            platforms/qwindows.dll sqldrivers/qsqlite.dll translations/qtbase_de.qm \
+            translations/qtbase_ru.qm Uninstall.exe; do
     check "$(exists "$target/$file")" "installed: $file"
 done
 check "$(exists "$programs/OSTREL reporter.lnk")" "Start menu entry"
