@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Report to this league service (scheme, host and port).</source>
-        <translation>Отправлять отчёты этому сервису лиги (схема, хост и порт).</translation>
+        <translation>Отправлять отчёты на этот сервис лиги (схема, хост и порт).</translation>
     </message>
     <message>
         <source>url</source>
@@ -429,7 +429,7 @@ The replay could not be saved as %1.</source>
     </message>
     <message>
         <source>If it lasts, ask the league whether its address has changed.</source>
-        <translation>Если это не проходит, спросите в лиге, не сменился ли её адрес.</translation>
+        <translation>Если это затянется, спросите в лиге, не сменился ли её адрес.</translation>
     </message>
     <message>
         <source>Every report has been sent.</source>
@@ -917,7 +917,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>no answer in time</source>
-        <translation>нет ответа вовремя</translation>
+        <translation>время ожидания истекло</translation>
     </message>
     <message>
         <source>League failed (%1)</source>
