@@ -166,6 +166,7 @@
     </message>
     <message>
         <source>Any report state</source>
+        <extracomment>Report states to filter by: the league has it, it waits, it was refused.</extracomment>
         <translation>Любой статус отчёта</translation>
     </message>
     <message>
@@ -186,6 +187,7 @@
     </message>
     <message>
         <source>Clear</source>
+        <extracomment>Clears the filter.</extracomment>
         <translation>Сбросить</translation>
     </message>
     <message>
@@ -875,6 +877,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>MessageBar</name>
     <message>
         <source>Details</source>
+        <extracomment>Shows more about the message in the bar.</extracomment>
         <translation>Подробнее</translation>
     </message>
     <message>
@@ -1043,6 +1046,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>SingleInstance</name>
     <message>
         <source>--log-file was not applied: &quot;%1&quot; is not a full path.</source>
+        <extracomment>--log-file is a command-line option, not translated; %1 is the path given.</extracomment>
         <translation>--log-file не применён: «%1» — не полный путь.</translation>
     </message>
     <message>
@@ -1208,6 +1212,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>OSTREL reporter: %1</source>
+        <extracomment>The tray icon&apos;s tooltip: %1 is what the program is doing.</extracomment>
         <translation>OSTREL reporter: %1</translation>
     </message>
     <message>
