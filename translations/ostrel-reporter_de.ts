@@ -112,7 +112,7 @@
     </message>
     <message>
         <source>No league address yet: reports are kept until one is set</source>
-        <translation>Noch keine Liga-Adresse: Berichte werden aufbewahrt, bis eine gesetzt ist</translation>
+        <translation>Noch keine Liga-Adresse: Berichte warten, bis eine gesetzt ist</translation>
     </message>
 </context>
 <context>
