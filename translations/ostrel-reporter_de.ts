@@ -5,300 +5,299 @@
     <name>Application</name>
     <message>
         <source>The list of earlier matches could not be read, so a new one was started. The old file was kept as %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liste der bisherigen Matches konnte nicht gelesen werden, deshalb wurde eine neue angelegt. Die alte Datei wurde als %1 aufbewahrt.</translation>
     </message>
     <message>
         <source>Matches cannot be saved in %1, so the matches played now will not be in the list after the program ends. Until then they are listed and reported to the league as usual. To keep them, make that folder writable or free some disk space, then start the program again.</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 können keine Matches gespeichert werden, daher fehlen die jetzt gespielten Matches nach dem Beenden des Programms in der Liste. Bis dahin werden sie wie gewohnt angezeigt und an die Liga gemeldet. Damit sie erhalten bleiben, mach den Ordner beschreibbar oder schaffe freien Speicherplatz und starte das Programm dann neu.</translation>
     </message>
     <message>
         <source>Match history</source>
-        <translation type="unfinished"></translation>
+        <translation>Match-Verlauf</translation>
     </message>
 </context>
 <context>
     <name>Autostart</name>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem Desktop &amp;starten</translation>
     </message>
     <message>
         <source>&amp;Start with Windows</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit Windows &amp;starten</translation>
     </message>
 </context>
 <context>
     <name>ChartWidget</name>
     <message>
         <source>No match in the period shown</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Match im angezeigten Zeitraum</translation>
     </message>
     <message>
         <source>Win ratio per week (wins of decided games)</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate pro Woche (Siege in entschiedenen Spielen)</translation>
     </message>
     <message>
         <source>%1%</source>
         <extracomment>A percentage on the chart&apos;s axis.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 %</translation>
     </message>
     <message>
         <source>week of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Woche ab %1</translation>
     </message>
     <message>
         <source>Matches per day</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches pro Tag</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Follows the log of Dawn of War II - Retribution, lists every Vantor match and reports it to the league.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verfolgt das Log von Dawn of War II - Retribution, listet jedes Vantor-Match auf und meldet es an die Liga.</translation>
     </message>
     <message>
         <source>Follow this game log (warnings.txt).</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Spiel-Log verfolgen (warnings.txt).</translation>
     </message>
     <message>
         <source>path</source>
         <extracomment>The value&apos;s name in the help: --log-file &lt;path&gt;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Pfad</translation>
     </message>
     <message>
         <source>Report to this league service (scheme, host and port).</source>
-        <translation type="unfinished"></translation>
+        <translation>An diesen Liga-Dienst melden (Schema, Host und Port).</translation>
     </message>
     <message>
         <source>url</source>
         <extracomment>The value&apos;s name in the help: --league-url &lt;url&gt;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>url</translation>
     </message>
     <message>
         <source>Write the program&apos;s debug lines.</source>
-        <translation type="unfinished"></translation>
+        <translation>Debug-Ausgaben des Programms schreiben.</translation>
     </message>
     <message>
         <source>Start in the tray without showing the window (when there is a tray).</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Infobereich starten, ohne das Fenster anzuzeigen (wenn es einen Infobereich gibt).</translation>
     </message>
     <message>
         <source>Ask the running copy to quit (its reports are kept) and wait until it has ended; starts nothing. Exit code 0: none ran, 2: it has ended, 1: it still runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die laufende Instanz bitten, sich zu beenden (ihre Berichte bleiben erhalten), und warten, bis sie beendet ist; startet nichts. Exit-Code 0: keine lief, 2: sie wurde beendet, 1: sie läuft noch.</translation>
     </message>
     <message>
         <source>--league-url was not applied: the running copy keeps the league address it started with. Quit it (File &gt; Exit) and start again with --league-url.</source>
-        <translation type="unfinished"></translation>
+        <translation>--league-url wurde nicht übernommen: Die laufende Instanz behält die Liga-Adresse, mit der sie gestartet wurde. Beende sie (Datei &gt; Beenden) und starte erneut mit --league-url.</translation>
     </message>
     <message>
         <source>--verbose was not applied: the running copy writes its debug lines only when started with --verbose.</source>
-        <translation type="unfinished"></translation>
+        <translation>--verbose wurde nicht übernommen: Die laufende Instanz schreibt Debug-Ausgaben nur, wenn sie mit --verbose gestartet wurde.</translation>
     </message>
 </context>
 <context>
     <name>DesktopShell</name>
     <message>
         <source>Still running in the tray: matches are listed and reported.</source>
-        <translation type="unfinished"></translation>
+        <translation>Läuft im Infobereich weiter: Matches werden weiterhin aufgelistet und gemeldet.</translation>
     </message>
     <message>
         <source>Settings...</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen...</translation>
     </message>
     <message>
         <source>This build has no league address, so finished matches are listed and their reports kept, not sent. Give the league&apos;s address in File &gt; Settings (it is kept as &quot;leagueUrl&quot; in %1) or start the program with --league-url, and they are sent at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Version wurde ohne Liga-Adresse gebaut, daher werden beendete Matches aufgelistet und ihre Berichte aufbewahrt, aber nicht gesendet. Gib die Adresse der Liga unter Datei &gt; Einstellungen an (sie wird als &quot;leagueUrl&quot; in %1 gespeichert) oder starte das Programm mit --league-url, dann werden sie beim nächsten Start gesendet.</translation>
     </message>
     <message>
         <source>No league address yet: reports are kept until one is set</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Liga-Adresse: Berichte warten, bis eine gesetzt ist</translation>
     </message>
 </context>
 <context>
     <name>FileManager</name>
     <message>
         <source>Show replay in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay im Ordner anzeigen</translation>
     </message>
     <message>
         <source>The replay is not in the archive (any more): %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Replay ist nicht (mehr) im Archiv: %1</translation>
     </message>
     <message>
         <source>No file manager could be started to show the replay. It is here: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Es konnte kein Dateimanager gestartet werden, um das Replay anzuzeigen. Es liegt hier: %1</translation>
     </message>
 </context>
 <context>
     <name>FilterBar</name>
     <message>
         <source>Find a player or map (Ctrl+F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler oder Karte suchen (Strg+F)</translation>
     </message>
     <message>
         <source>All modes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Modi</translation>
     </message>
     <message>
         <source>Any result</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Ergebnisse</translation>
     </message>
     <message>
         <source>All time</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesamter Zeitraum</translation>
     </message>
     <message>
         <source>Today</source>
-        <translation type="unfinished"></translation>
+        <translation>Heute</translation>
     </message>
     <message>
         <source>Last 7 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte 7 Tage</translation>
     </message>
     <message>
         <source>Last 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte 30 Tage</translation>
     </message>
     <message>
         <source>From... to...</source>
-        <translation type="unfinished"></translation>
+        <translation>Von... bis...</translation>
     </message>
     <message>
         <source>Any report state</source>
-        <extracomment>Report states to filter by: the league has it, it waits, it was refused.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Alle Berichte</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesendet</translation>
     </message>
     <message>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartend</translation>
     </message>
     <message>
         <source>Refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelehnt</translation>
     </message>
     <message>
         <source>All accounts</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Konten</translation>
     </message>
     <message>
         <source>Clear</source>
-        <extracomment>Clears the filter.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>Show every match (Escape)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Matches anzeigen (Esc)</translation>
     </message>
 </context>
 <context>
     <name>InfoWindow</name>
     <message>
         <source>Replay info</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay-Info</translation>
     </message>
     <message>
         <source>Game info</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielinfo</translation>
     </message>
     <message>
         <source>Players</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler</translation>
     </message>
     <message>
         <source>Steam id %1, name not known yet</source>
         <extracomment>%1 is the player&apos;s Steam id.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Steam-ID %1, Name noch unbekannt</translation>
     </message>
     <message>
         <source>What was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Was gesendet wurde</translation>
     </message>
     <message>
         <source>Nothing sent yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nichts gesendet.</translation>
     </message>
     <message>
         <source>Save replay as...</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay speichern unter...</translation>
     </message>
     <message>
         <source>Accepted by the league at %1.</source>
         <extracomment>%1 is a date and time.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Am %1 von der Liga angenommen.</translation>
     </message>
     <message>
         <source>Not accepted by the league yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Von der Liga noch nicht angenommen.</translation>
     </message>
     <message>
         <source>1 failed try.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 fehlgeschlagener Versuch.</translation>
     </message>
     <message numerus="yes">
         <source>%n failed tries.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n fehlgeschlagener Versuch.</numerusform>
+            <numerusform>%n fehlgeschlagene Versuche.</numerusform>
         </translation>
     </message>
     <message>
         <source>Last refusal: %1</source>
         <extracomment>%1 is the league&apos;s answer, or why the report did not get through.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Ablehnung: %1</translation>
     </message>
     <message>
         <source>The report is not kept.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Bericht wurde nicht aufbewahrt.</translation>
     </message>
     <message>
         <source>The replay of this match was not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Replay dieses Matches wurde nicht gefunden</translation>
     </message>
     <message>
         <source>Save replay as</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay speichern unter</translation>
     </message>
     <message>
         <source>Replays (*.rec)</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays (*.rec)</translation>
     </message>
     <message>
         <source>
 The replay could not be saved as %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Das Replay konnte nicht als %1 gespeichert werden.</translation>
     </message>
     <message>
         <source>Observers</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuschauer</translation>
     </message>
     <message>
         <source>Team %1</source>
         <extracomment>%1 is the team&apos;s number.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Team %1</translation>
     </message>
     <message>
         <source>%1 - aborted</source>
         <extracomment>%1 is &quot;Team 1&quot; or &quot;Team 2&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 - abgebrochen</translation>
     </message>
     <message>
         <source>%1 - won</source>
         <extracomment>%1 is &quot;Team 1&quot; or &quot;Team 2&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 - gewonnen</translation>
     </message>
     <message>
         <source>%1 - lost</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - verloren</translation>
     </message>
     <message>
         <source>%1 (aborted)</source>
         <extracomment>%1 is &quot;Team 1 - won&quot; or &quot;Team 1 - lost&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (abgebrochen)</translation>
     </message>
 </context>
 <context>
@@ -306,262 +305,266 @@ The replay could not be saved as %1.</source>
     <message>
         <source>unranked</source>
         <extracomment>A player without a ranking in the league.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>ohne Rang</translation>
     </message>
     <message>
         <source>rank: %1</source>
         <extracomment>%1 is the player&apos;s ranking.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Rang: %1</translation>
     </message>
     <message>
         <source>%1 (you)</source>
         <extracomment>%1 is the user&apos;s own name in the list of players.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (du)</translation>
     </message>
 </context>
 <context>
     <name>LogChooser</name>
     <message>
         <source>Choose the game&apos;s log file</source>
-        <translation type="unfinished"></translation>
+        <translation>Logdatei des Spiels wählen</translation>
     </message>
     <message>
         <source>Game log (warnings.txt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel-Log (warnings.txt)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Fraymark</source>
-        <translation type="unfinished"></translation>
+        <translation>Fraymark</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
         <source>Choose log file...</source>
-        <translation type="unfinished"></translation>
+        <translation>Logdatei wählen...</translation>
     </message>
     <message>
         <source>Find automatically</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisch finden</translation>
     </message>
     <message>
         <source>Export shown matches...</source>
-        <translation type="unfinished"></translation>
+        <translation>Angezeigte Matches exportieren...</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Statistics...</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistik...</translation>
     </message>
     <message>
         <source>&amp;Show info</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Info anzeigen</translation>
     </message>
     <message>
         <source>Show replay in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay im Ordner anzeigen</translation>
     </message>
     <message>
         <source>Send again</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut senden</translation>
     </message>
     <message>
         <source>Send reports now</source>
-        <translation type="unfinished"></translation>
+        <translation>Berichte jetzt senden</translation>
     </message>
     <message>
         <source>F5</source>
-        <translation type="unfinished"></translation>
+        <translation>F5</translation>
     </message>
     <message>
         <source>Vantor - Recent Matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Vantor - Letzte Matches</translation>
     </message>
     <message>
         <source>Proton</source>
         <extracomment>Where the game&apos;s log lies, shown as &quot;Log (Proton)&quot; in the status bar.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Proton</translation>
     </message>
     <message>
         <source>Wine</source>
         <extracomment>Where the game&apos;s log lies, shown as &quot;Log (Wine)&quot; in the status bar.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Wine</translation>
     </message>
     <message>
         <source>Documents</source>
         <extracomment>The user&apos;s Documents folder, where the game&apos;s log lies: &quot;Log (Documents)&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Dokumente</translation>
     </message>
     <message>
         <source>1 report</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Bericht</translation>
     </message>
     <message numerus="yes">
         <source>%n reports</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Bericht</numerusform>
+            <numerusform>%n Berichte</numerusform>
         </translation>
     </message>
     <message>
         <source>Matches not saved yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches noch nicht gespeichert</translation>
     </message>
     <message>
         <source>The league did not take the report: %1. Its address may be wrong, or it is down for maintenance. The reports wait and go again by themselves, and at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liga hat den Bericht nicht angenommen: %1. Vielleicht ist ihre Adresse falsch, oder sie wird gerade gewartet. Die Berichte warten und werden von selbst erneut gesendet, spätestens beim nächsten Start.</translation>
     </message>
     <message>
         <source>If it lasts, ask the league whether its address has changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hält das an, frag bei der Liga nach, ob sich ihre Adresse geändert hat.</translation>
     </message>
     <message>
         <source>Every report has been sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Berichte wurden gesendet.</translation>
     </message>
     <message>
         <source>Sending %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sende %1...</translation>
     </message>
     <message>
         <source>%1 sent.</source>
         <extracomment>%1 is a count of reports, such as &quot;3 reports&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 gesendet.</translation>
     </message>
     <message>
         <source>%1 not sent: %2.</source>
         <extracomment>%1 is a count of reports, %2 the league&apos;s reason.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 nicht gesendet: %2.</translation>
     </message>
     <message>
         <source>%1 sent, %2 not sent: %3.</source>
         <extracomment>%1 and %2 are counts of reports, %3 the league&apos;s reason.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 gesendet, %2 nicht gesendet: %3.</translation>
     </message>
     <message>
         <source>Idle</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit</translation>
     </message>
     <message>
         <source>Initializing</source>
-        <translation type="unfinished"></translation>
+        <translation>Initialisierung</translation>
     </message>
     <message>
         <source>Awaiting match start...</source>
-        <translation type="unfinished"></translation>
+        <translation>Warte auf Match-Beginn...</translation>
     </message>
     <message>
         <source>Game loading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel lädt...</translation>
     </message>
     <message>
         <source>Game in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel läuft...</translation>
     </message>
     <message>
         <source>Reporting result...</source>
-        <translation type="unfinished"></translation>
+        <translation>Melde Ergebnis...</translation>
     </message>
     <message>
         <source>Stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Angehalten</translation>
     </message>
     <message>
         <source>Reading log (%1)</source>
         <extracomment>%1 is where the log lies: Proton, Wine, Documents or the file&apos;s name.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Lese Log (%1)</translation>
     </message>
     <message>
         <source>Log (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Log (%1)</translation>
     </message>
     <message>
         <source>No game running</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel läuft nicht</translation>
     </message>
     <message>
         <source>Game running, no log found</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel läuft, kein Log gefunden</translation>
     </message>
     <message>
         <source>Log of another mod: %1</source>
         <extracomment>%1 is the name of the game&apos;s modification.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Log einer anderen Mod: %1</translation>
     </message>
     <message>
         <source>1 report waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Bericht wartet</translation>
     </message>
     <message numerus="yes">
         <source>%n reports waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Bericht wartet</numerusform>
+            <numerusform>%n Berichte warten</numerusform>
         </translation>
     </message>
     <message>
         <source>Cannot open log file: %1</source>
         <extracomment>%1 is the system&apos;s reason, such as &quot;No such file or directory&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Logdatei kann nicht geöffnet werden: %1</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>1 place</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Ort</translation>
     </message>
     <message numerus="yes">
         <source>%n places</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Ort</numerusform>
+            <numerusform>%n Orte</numerusform>
         </translation>
     </message>
     <message>
         <source>%1
 Game running, but its log was not found in %2.</source>
         <extracomment>%1 is the reason the log could not be read, %2 how many places were looked in.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Das Spiel läuft, aber sein Log wurde nicht gefunden (%2 durchsucht).</translation>
     </message>
     <message>
         <source>Looked for:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Gesucht in:
+</translation>
     </message>
     <message>
         <source>Update OSTREL reporter</source>
-        <translation type="unfinished"></translation>
+        <translation>OSTREL reporter aktualisieren</translation>
     </message>
     <message>
         <source>There&apos;s a new version available.
 
 Version %1 is available; this is version %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine neue Version ist verfügbar.
+
+Version %1 ist verfügbar; dies ist Version %2.</translation>
     </message>
     <message>
         <source>The matches could not be written to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Matches konnten nicht in %1 geschrieben werden: %2</translation>
     </message>
     <message>
         <source>Export shown matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Angezeigte Matches exportieren</translation>
     </message>
 </context>
 <context>
@@ -569,82 +572,82 @@ Version %1 is available; this is version %2.</source>
     <message>
         <source>Chaos</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Chaos</translation>
     </message>
     <message>
         <source>Eldar</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Eldar</translation>
     </message>
     <message>
         <source>Imperial Guard</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Imperiale Armee</translation>
     </message>
     <message>
         <source>Orks</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Orks</translation>
     </message>
     <message>
         <source>Space Marines</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Space Marines</translation>
     </message>
     <message>
         <source>Tyranids</source>
         <extracomment>A race of the game.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Tyraniden</translation>
     </message>
     <message>
         <source>Won</source>
         <extracomment>The match&apos;s result for the user.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Gewonnen</translation>
     </message>
     <message>
         <source>Lost</source>
         <extracomment>The match&apos;s result for the user.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Verloren</translation>
     </message>
     <message>
         <source>Aborted</source>
         <extracomment>The match&apos;s result for the user: it was abandoned.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen</translation>
     </message>
     <message>
         <source>Against the computer</source>
         <extracomment>The match&apos;s result for the user: played with a computer player.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Gegen den Computer</translation>
     </message>
     <message>
         <source>Left in the lobby</source>
         <extracomment>The match&apos;s result for the user: the game was left before the match began.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>In der Lobby verlassen</translation>
     </message>
     <message>
         <source>Watched</source>
         <extracomment>The match&apos;s result for the user: only watched it.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Zugeschaut</translation>
     </message>
     <message>
         <source>1v1</source>
         <extracomment>The match&apos;s mode: one player against one.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1v1</translation>
     </message>
     <message>
         <source>2v2</source>
         <extracomment>The match&apos;s mode: two players against two.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>2v2</translation>
     </message>
     <message>
         <source>3v3</source>
         <extracomment>The match&apos;s mode: three players against three.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>3v3</translation>
     </message>
     <message>
         <source>laststand</source>
         <extracomment>The match&apos;s mode: the game&apos;s Last Stand, players together against waves.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>laststand</translation>
     </message>
 </context>
 <context>
@@ -652,7 +655,7 @@ Version %1 is available; this is version %2.</source>
     <message>
         <source>Shown: %1 of %2 matches   </source>
         <extracomment>%1 matches are shown of %2; the statistics follow on the same line.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Angezeigt: %1 von %2 Matches   </translation>
     </message>
 </context>
 <context>
@@ -660,412 +663,411 @@ Version %1 is available; this is version %2.</source>
     <message>
         <source>AI player</source>
         <extracomment>A computer player, in place of a name.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>KI-Spieler</translation>
     </message>
     <message>
         <source>Player %1</source>
         <extracomment>In place of a name not known yet; %1 is a number the game gave the player.
 ----------
 In place of a name not known yet; %1 is the end of the player&apos;s Steam id.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Spieler %1</translation>
     </message>
     <message>
         <source>The list of matches could not be opened (%1). The matches played now are listed and their reports wait until they are saved; opening it is tried again on its own. Close the program that holds the file or free disk space, and keep this program running.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Match-Liste konnte nicht geöffnet werden (%1). Die jetzt gespielten Matches werden aufgelistet, und ihre Berichte warten, bis sie gespeichert sind; das Öffnen wird von selbst erneut versucht. Schließe das Programm, das die Datei belegt, oder schaffe freien Speicherplatz, und lass dieses Programm weiterlaufen.</translation>
     </message>
     <message>
         <source>The list of matches could not be saved (%1). The new matches are kept in memory and their reports wait until they are saved; saving is tried again on its own. Free disk space or close the program that holds the file, and keep this program running.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Match-Liste konnte nicht gespeichert werden (%1). Die neuen Matches bleiben im Arbeitsspeicher, und ihre Berichte warten, bis sie gespeichert sind; das Speichern wird von selbst erneut versucht. Schaffe freien Speicherplatz oder schließe das Programm, das die Datei belegt, und lass dieses Programm weiterlaufen.</translation>
     </message>
 </context>
 <context>
     <name>MatchListModel</name>
     <message>
         <source>Match ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Match-ID</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>Players</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeit</translation>
     </message>
     <message>
         <source> (Steam id %1)</source>
         <extracomment>After a player&apos;s name in the tooltip: %1 is the player&apos;s Steam id.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation> (Steam-ID %1)</translation>
     </message>
     <message>
         <source>%1 humans: no mode</source>
         <extracomment>%1 is how many human players the match had; no mode has that count.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 menschliche Spieler: kein Modus</translation>
     </message>
     <message>
         <source>Team 1: </source>
-        <translation type="unfinished"></translation>
+        <translation>Team 1: </translation>
     </message>
     <message>
         <source>Team 2: </source>
-        <translation type="unfinished"></translation>
+        <translation>Team 2: </translation>
     </message>
     <message>
         <source>Observers: </source>
-        <translation type="unfinished"></translation>
+        <translation>Zuschauer: </translation>
     </message>
     <message>
         <source>Ended at %1 by the game&apos;s log</source>
         <extracomment>%1 is the time of day the game&apos;s log gives, such as 21:14:05.20.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Laut Spiel-Log um %1 beendet</translation>
     </message>
     <message>
         <source> vs </source>
         <extracomment>Between the two sides&apos; players: &quot;Alice, Bob vs Carol, Dave&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation> vs </translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>The report&apos;s state: the league has the report.
 ----------
 %1 is a time, or a date and time on another day.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Reported to the league</source>
-        <translation type="unfinished"></translation>
+        <translation>An die Liga gemeldet</translation>
     </message>
     <message>
         <source>Reported at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gemeldet: %1</translation>
     </message>
     <message>
         <source>sending...</source>
         <extracomment>The report&apos;s state: on its way to the league.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>wird gesendet...</translation>
     </message>
     <message>
         <source>Sending the report to the league</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Bericht wird an die Liga gesendet</translation>
     </message>
     <message>
         <source>Refused</source>
         <extracomment>The report&apos;s state: the league refused it for good.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Abgelehnt</translation>
     </message>
     <message>
         <source>Refused by the league</source>
-        <translation type="unfinished"></translation>
+        <translation>Von der Liga abgelehnt</translation>
     </message>
     <message>
         <source>
 Not sent again by itself: Send again (F5) tries once more.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch einmal.</translation>
     </message>
     <message>
         <source>not sent</source>
         <extracomment>The report&apos;s state: not with the league yet.
 ----------
 %1 is why the report did not get through, %2 a time, or a date and time.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>nicht gesendet</translation>
     </message>
     <message>
         <source>Waiting for a league address</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartet auf eine Liga-Adresse</translation>
     </message>
     <message>
         <source>Not yet saved: the match is kept in memory and its report is sent once it is saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht gespeichert: Das Match bleibt im Arbeitsspeicher, sein Bericht wird gesendet, sobald es gespeichert ist.</translation>
     </message>
     <message>
         <source>Not sent yet, next try %1</source>
         <extracomment>%1 is a time, or a date and time on another day.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht gesendet, nächster Versuch %1</translation>
     </message>
     <message>
         <source>Not sent yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht gesendet</translation>
     </message>
     <message>
         <source>%1, next try %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, nächster Versuch %2</translation>
     </message>
     <message>
         <source>Aborted (your side was named the winner; counts in no ratio)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen (deine Seite wurde zum Sieger erklärt; zählt in keiner Winrate)</translation>
     </message>
     <message>
         <source>Aborted (the other side was named the winner; counts in no ratio)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen (die andere Seite wurde zum Sieger erklärt; zählt in keiner Winrate)</translation>
     </message>
     <message>
         <source>Aborted (no winner; counts in no ratio)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen (kein Sieger; zählt in keiner Winrate)</translation>
     </message>
     <message>
         <source>Against the computer (counts in no ratio)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegen den Computer (zählt in keiner Winrate)</translation>
     </message>
     <message>
         <source>%1 on %2</source>
         <extracomment>%1 is the mode (such as 2v2), %2 the map.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 auf %2</translation>
     </message>
     <message>
         <source>A match</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Match</translation>
     </message>
     <message>
         <source>%1, %2</source>
         <extracomment>%1 names the match (&quot;2v2 on Hive City&quot;), %2 is when it ended.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
     <name>MatchStore</name>
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version may not change. It was left as it is: its matches are listed, and their reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To have every match in one list again, use the newer version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Match-Liste in %1 stammt von einer neueren Version dieses Programms; diese Version darf sie nicht verändern. Sie bleibt, wie sie ist: Ihre Matches werden aufgelistet, ihre Berichte bleiben der neueren Version überlassen. Die jetzt gespielten Matches werden in %2 gespeichert und wie gewohnt gemeldet. Um wieder alle Matches in einer Liste zu haben, verwende die neuere Version.</translation>
     </message>
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version cannot read. It was left as it is, and its reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To see every match again, use the newer version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Match-Liste in %1 stammt von einer neueren Version dieses Programms; diese Version kann sie nicht lesen. Sie bleibt, wie sie ist, und ihre Berichte bleiben der neueren Version überlassen. Die jetzt gespielten Matches werden in %2 gespeichert und wie gewohnt gemeldet. Um wieder alle Matches zu sehen, verwende die neuere Version.</translation>
     </message>
 </context>
 <context>
     <name>MatchTable</name>
     <message>
         <source>Clear the filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter zurücksetzen</translation>
     </message>
     <message>
         <source>Start the game with Vantor; each finished match appears here and is reported to the league.</source>
-        <translation type="unfinished"></translation>
+        <translation>Starte das Spiel mit Vantor; jedes beendete Match erscheint hier und wird an die Liga gemeldet.</translation>
     </message>
     <message>
         <source>No match fits the filter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Match passt zum Filter.</translation>
     </message>
 </context>
 <context>
     <name>MessageBar</name>
     <message>
         <source>Details</source>
-        <extracomment>Shows more about the message in the bar.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>Close this message</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Meldung schließen</translation>
     </message>
 </context>
 <context>
     <name>OpponentModel</name>
     <message>
         <source>Opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegner</translation>
     </message>
     <message>
         <source>Games</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiele</translation>
     </message>
     <message>
         <source>Wins</source>
-        <translation type="unfinished"></translation>
+        <translation>Siege</translation>
     </message>
     <message>
         <source>Losses</source>
-        <translation type="unfinished"></translation>
+        <translation>Niederlagen</translation>
     </message>
     <message>
         <source>Win ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate</translation>
     </message>
     <message>
         <source>Last played</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt gespielt</translation>
     </message>
 </context>
 <context>
     <name>ReportFailure</name>
     <message>
         <source>League not reachable (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Liga nicht erreichbar (%1)</translation>
     </message>
     <message>
         <source>no answer in time</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitüberschreitung</translation>
     </message>
     <message>
         <source>League failed (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei der Liga (%1)</translation>
     </message>
     <message>
         <source>League busy (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Liga ausgelastet (%1)</translation>
     </message>
     <message>
         <source>League address wrong (%1): the league&apos;s address has moved%2; the league&apos;s new address is needed</source>
         <extracomment>A redirect the program does not follow with a report.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Liga-Adresse falsch (%1): Die Adresse der Liga ist umgezogen%2; die neue Adresse der Liga wird benötigt</translation>
     </message>
     <message>
         <source> to %1</source>
-        <translation type="unfinished"></translation>
+        <translation> nach %1</translation>
     </message>
     <message>
         <source>League refuses access (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Liga verweigert den Zugriff (%1)</translation>
     </message>
     <message>
         <source>League address wrong or league closed (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Liga-Adresse falsch oder Liga geschlossen (%1)</translation>
     </message>
     <message>
         <source>Refused by the league (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Von der Liga abgelehnt (%1)</translation>
     </message>
     <message>
         <source>League answer not understood (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort der Liga nicht verstanden (%1)</translation>
     </message>
 </context>
 <context>
     <name>SettingsDialog</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Desktop</translation>
     </message>
     <message>
         <source>&amp;Keep running in the tray when the window is closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Schließen des Fensters im &amp;Infobereich weiterlaufen</translation>
     </message>
     <message>
         <source>&amp;Start with the desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dem Desktop &amp;starten</translation>
     </message>
     <message>
         <source>Game log</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel-Log</translation>
     </message>
     <message>
         <source>&amp;Find the game&apos;s log automatically</source>
-        <translation type="unfinished"></translation>
+        <translation>Log des Spiels &amp;automatisch finden</translation>
     </message>
     <message>
         <source>&amp;Use this file:</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese &amp;Datei verwenden:</translation>
     </message>
     <message>
         <source>&amp;Choose...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wählen...</translation>
     </message>
     <message>
         <source>League</source>
-        <translation type="unfinished"></translation>
+        <translation>Liga</translation>
     </message>
     <message>
         <source>League &amp;address:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Liga-Adresse:</translation>
     </message>
     <message>
         <source>Reports go there from the next start; the kept ones are sent then.</source>
-        <translation type="unfinished"></translation>
+        <translation>Berichte gehen ab dem nächsten Start dorthin; die aufbewahrten werden dann gesendet.</translation>
     </message>
     <message>
         <source>The desktop shows no tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Desktop hat keinen Infobereich.</translation>
     </message>
     <message>
         <source>Choose the game&apos;s log file, or let the program find it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wähle die Logdatei des Spiels oder lass das Programm sie finden.</translation>
     </message>
     <message>
         <source>The league address is an http or https address with a host, such as https://league.example.org.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liga-Adresse ist eine http- oder https-Adresse mit Host, etwa https://league.example.org.</translation>
     </message>
     <message>
         <source>The desktop&apos;s start list cannot be changed (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Autostart-Liste des Desktops kann nicht geändert werden (%1).</translation>
     </message>
     <message>
         <source>Language:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache:</translation>
     </message>
     <message>
         <source>System default</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemvorgabe</translation>
     </message>
     <message>
         <source>The language changes at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sprache wechselt beim nächsten Start.</translation>
     </message>
 </context>
 <context>
     <name>ShownExport</name>
     <message>
         <source>Export shown matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Angezeigte Matches exportieren</translation>
     </message>
     <message>
         <source>CSV file (*.csv);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Datei (*.csv);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
     <name>SingleInstance</name>
     <message>
         <source>--log-file was not applied: &quot;%1&quot; is not a full path.</source>
-        <extracomment>--log-file is a command-line option, not translated; %1 is the path given.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: &quot;%1&quot; ist kein vollständiger Pfad.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy cannot change its log.</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: Die laufende Instanz kann ihr Log nicht wechseln.</translation>
     </message>
     <message>
         <source>The running copy does not know this request.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die laufende Instanz kennt diese Anfrage nicht.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy follows %1, named when it was started. Quit it and start again to follow another log.</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: Die laufende Instanz verfolgt %1, beim Start angegeben. Beende sie und starte neu, um einem anderen Log zu folgen.</translation>
     </message>
     <message>
         <source>--log-file was not applied: %1 is not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: %1 ist keine Datei.</translation>
     </message>
     <message>
         <source>The running copy follows %1 now; it stays the chosen log until File &gt; Find automatically.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die laufende Instanz verfolgt jetzt %1; es bleibt das gewählte Log bis Datei &gt; Automatisch finden.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy takes no options from a later start. Quit it and start again with them.</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: Die laufende Instanz übernimmt keine Optionen eines späteren Starts. Beende sie und starte neu mit diesen Optionen.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy does not answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>--log-file wurde nicht übernommen: Die laufende Instanz antwortet nicht.</translation>
     </message>
 </context>
 <context>
@@ -1073,163 +1075,162 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>win ratio: %1/%2/%3   total time: %4</source>
         <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Winrate: %1/%2/%3   Gesamtzeit: %4</translation>
     </message>
     <message>
         <source>%1: %2 won of %3 played</source>
         <extracomment>%1 is the mode (1v1, 2v2 or 3v3).</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 von %3 gewonnen</translation>
     </message>
     <message>
         <source>Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches, denen du nur zugeschaut hast, abgebrochene, Last Stands und Matches gegen den Computer zählen in keiner Winrate.</translation>
     </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
     <message>
         <source>Games</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiele</translation>
     </message>
     <message>
         <source>Wins</source>
-        <translation type="unfinished"></translation>
+        <translation>Siege</translation>
     </message>
     <message>
         <source>Losses</source>
-        <translation type="unfinished"></translation>
+        <translation>Niederlagen</translation>
     </message>
     <message>
         <source>Win ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate</translation>
     </message>
     <message>
         <source>Statistics</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistik</translation>
     </message>
     <message>
         <source>Modes and races</source>
-        <translation type="unfinished"></translation>
+        <translation>Modi und Rassen</translation>
     </message>
     <message>
         <source>Race against race</source>
-        <translation type="unfinished"></translation>
+        <translation>Rasse gegen Rasse</translation>
     </message>
     <message>
         <source>Maps</source>
-        <translation type="unfinished"></translation>
+        <translation>Karten</translation>
     </message>
     <message>
         <source>Opponents</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegner</translation>
     </message>
     <message>
         <source>Without a reporter</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Konto</translation>
     </message>
     <message numerus="yes">
         <source>All %n matches</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Match</numerusform>
+            <numerusform>Alle %n Matches</numerusform>
         </translation>
     </message>
     <message>
         <source>The %1 of %2 matches shown in the list</source>
-        <translation type="unfinished"></translation>
+        <translation>Die %1 angezeigten von %2 Matches</translation>
     </message>
     <message>
         <source>: %1 played, %2 watched, %3 against the computer, %4 aborted; %5 won, %6 lost</source>
         <extracomment>Follows &quot;All 12 matches&quot; or &quot;The 5 of 12 matches shown in the list&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>: %1 gespielt, %2 zugeschaut, %3 gegen den Computer, %4 abgebrochen; %5 gewonnen, %6 verloren</translation>
     </message>
     <message>
         <source> (ratio %1)</source>
         <extracomment>The share of decided matches won, such as 0.67.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation> (Winrate %1)</translation>
     </message>
     <message>
         <source>, %1 h %2 min played.</source>
         <extracomment>%1 hours and %2 minutes.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>, %1 h %2 min gespielt.</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>All</source>
         <extracomment>The row of every mode together.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Alle</translation>
     </message>
     <message>
         <source>Your race</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigene Rasse</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="unfinished"></translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <source>vs %1</source>
         <extracomment>A column of the race against race table: %1 is the opponent&apos;s race.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>vs %1</translation>
     </message>
     <message>
         <source>%1 against %2: %3 games, %4 won, %5 lost</source>
         <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 gegen %2: %3 Spiele, %4 gewonnen, %5 verloren</translation>
     </message>
 </context>
 <context>
     <name>TrayIcon</name>
     <message>
         <source>Show window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster anzeigen</translation>
     </message>
     <message>
         <source>Send reports now</source>
-        <translation type="unfinished"></translation>
+        <translation>Berichte jetzt senden</translation>
     </message>
     <message>
         <source>Statistics...</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistik...</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>OSTREL reporter: %1</source>
-        <extracomment>The tray icon&apos;s tooltip: %1 is what the program is doing.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>OSTREL reporter: %1</translation>
     </message>
     <message>
         <source>a match</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Match</translation>
     </message>
     <message>
         <source>Report sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Bericht gesendet</translation>
     </message>
     <message>
         <source>The league has taken the report of %1 at last.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liga hat den Bericht zu %1 endlich angenommen.</translation>
     </message>
     <message>
         <source>Report not sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Bericht nicht gesendet</translation>
     </message>
     <message>
         <source>The report of %1 has not reached the league since %2. It is sent again by itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Bericht zu %1 hat die Liga seit %2 nicht erreicht. Er wird von selbst erneut gesendet.</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>OSTREL reporter already runs.</source>
-        <translation type="unfinished"></translation>
+        <translation>OSTREL reporter läuft bereits.</translation>
     </message>
 </context>
 </TS>
