@@ -166,6 +166,7 @@
     </message>
     <message>
         <source>Any report state</source>
+        <extracomment>Report states to filter by: the league has it, it waits, it was refused.</extracomment>
         <translation>Alle Berichte</translation>
     </message>
     <message>
@@ -186,6 +187,7 @@
     </message>
     <message>
         <source>Clear</source>
+        <extracomment>Clears the filter.</extracomment>
         <translation>Zurücksetzen</translation>
     </message>
     <message>
@@ -871,6 +873,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>MessageBar</name>
     <message>
         <source>Details</source>
+        <extracomment>Shows more about the message in the bar.</extracomment>
         <translation>Details</translation>
     </message>
     <message>
@@ -1039,6 +1042,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>SingleInstance</name>
     <message>
         <source>--log-file was not applied: &quot;%1&quot; is not a full path.</source>
+        <extracomment>--log-file is a command-line option, not translated; %1 is the path given.</extracomment>
         <translation>--log-file wurde nicht übernommen: &quot;%1&quot; ist kein vollständiger Pfad.</translation>
     </message>
     <message>
@@ -1203,6 +1207,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>OSTREL reporter: %1</source>
+        <extracomment>The tray icon&apos;s tooltip: %1 is what the program is doing.</extracomment>
         <translation>OSTREL reporter: %1</translation>
     </message>
     <message>
