@@ -5,6 +5,7 @@
 #include "logchooser.h"
 #include "scanner/logdiscovery.h"
 #include "windowplacement.h"
+#include "replayswindow/retentiongroup.h"
 #include "ui_settingsdialog.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,10 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
     updateLogFileWidgets();
+
+    // Replays: the retention the player chooses, after the other rows.
+    replaysGroup = new RetentionGroup(*settings, options.replays, this);
+    ui->dialogLayout->insertWidget(ui->dialogLayout->indexOf(ui->problemLabel), replaysGroup);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -137,6 +142,7 @@ void SettingsDialog::accept()
         else
             settings->setValue(leagueUrlKey, leagueUrl);
     }
+    replaysGroup->save(settings);
     settings->sync();
     QDialog::accept();
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 class QSettings;
+class ReplayLibrary;
+class RetentionGroup;
 namespace Ui {
 class SettingsDialog;
 }
@@ -30,6 +32,8 @@ public:
         // starts when no log is chosen. By default the one found on disk,
         // or the Documents folder's when none is there.
         std::function<QString()> followedLog;
+        // The replay archive the "Replays" group measures and whose retention it sets.
+        ReplayLibrary *replays = nullptr;
     };
 
     // Keys in `settings`: "keepInTray" (bool), "logFile" (empty: find it)
@@ -62,4 +66,5 @@ private:
     QSettings *settings;
     Options options;
     bool placed = false;
+    RetentionGroup *replaysGroup = nullptr;
 };
