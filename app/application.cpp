@@ -73,7 +73,10 @@ Application::Application(const Services &services, QObject *parent)
     history->load();
     listModel = new MatchListModel(history);
     replays = new ReplayLibrary(history, store.get());
-    replays->setArchiveFolder([this] { return GameFolders::archiveFolderPath(gameDocuments()); });
+    replays->setArchiveFolder([this] {
+        const QString documents = gameDocuments();
+        return documents.isEmpty() ? QString() : GameFolders::archiveFolderPath(documents);
+    });
     replays->setSettleMs(services.retentionSettleMs);
     if (services.trashFile)
         replays->setTrash(services.trashFile);
