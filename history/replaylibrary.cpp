@@ -57,7 +57,8 @@ QVector<ReplayFile> listFolder(const QString &folder)
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        files.append({info.fileName(), info.size(), info.lastModified()});
+        const QDateTime modified = info.lastModified();
+        files.append({info.fileName(), info.size(), modified, modified.toMSecsSinceEpoch()});
     }
     return files;
 }

@@ -23,6 +23,7 @@ struct ReplayFile
     QString fileName;
     qint64 size = 0;
     QDateTime modified;
+    qint64 modifiedMs = 0; // the same in ms since the epoch, to sort by without time zones
 };
 Q_DECLARE_METATYPE(ReplayFile)
 

@@ -17,13 +17,31 @@ ReplayListModel::ReplayListModel(ReplayLibrary *library, MatchHistory *history, 
         if (shown > 0)
             emit dataChanged(index(0, PinnedColumn), index(shown - 1, PinnedColumn));
     });
+    if (history) {
+        // A match registered later may be the one of a file listed already.
+        connect(history, &MatchHistory::matchesAdded, this, [this] {
+            joinRows();
+            if (shown > 0)
+                emit dataChanged(index(0, 0), index(shown - 1, ColumnCount - 1));
+        });
+    }
     shown = library->files().size();
+    joinRows();
+}
+
+void ReplayListModel::joinRows()
+{
+    const QVector<ReplayFile> &files = library->files();
+    historyRows.resize(files.size());
+    for (int i = 0; i < files.size(); ++i)
+        historyRows[i] = history ? library->rowOf(files.at(i).fileName) : -1;
 }
 
 void ReplayListModel::reset()
 {
     beginResetModel();
     shown = library->files().size();
+    joinRows();
     endResetModel();
 }
 
@@ -42,7 +60,7 @@ QVariant ReplayListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= shown || index.row() >= library->files().size())
         return QVariant();
     const ReplayFile &file = library->files().at(index.row());
-    const int row = history ? library->rowOf(file.fileName) : -1;
+    const int row = historyRows.value(index.row(), -1);
     const Match *match = row >= 0 ? &history->at(row) : nullptr;
 
     switch (role) {
@@ -67,9 +85,10 @@ QVariant ReplayListModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case DateColumn: {
         const qint64 ended = match ? history->endedMsecs(row) : 0;
-        const QDateTime when = ended > 0 ? QDateTime::fromMSecsSinceEpoch(ended) : file.modified;
+        // Sorting asks for every row many times: no time zone on that path.
         if (sorting)
-            return when.toMSecsSinceEpoch();
+            return ended > 0 ? ended : file.modifiedMs;
+        const QDateTime when = ended > 0 ? QDateTime::fromMSecsSinceEpoch(ended) : file.modified;
         return QLocale().toString(when, QStringLiteral("yyyy-MM-dd HH:mm"));
     }
     case ModeColumn:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QVector>
 
 class MatchHistory;
 class ReplayLibrary;
@@ -31,8 +32,11 @@ public:
 
 private:
     void reset();
+    // Joins the files with the history once, not at every look of a sort.
+    void joinRows();
 
     ReplayLibrary *library;
     MatchHistory *history;
     int shown = 0;
+    QVector<int> historyRows; // per file: the history's row of its match, or -1
 };

@@ -47,7 +47,7 @@ ReplaysWindow::ReplaysWindow(ReplayLibrary *library, MatchHistory *history, cons
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setWordWrap(false);
-    const int widths[] = {120, 70, 150, 260, 130, 70, 60};
+    const int widths[] = {140, 60, 150, 260, 130, 70, 60};
     for (int column = 0; column < int(sizeof widths / sizeof *widths); ++column)
         view->setColumnWidth(column, widths[column]);
 

@@ -36,19 +36,28 @@ double openReplays(Application &application, int rows, bool *filled)
 {
     MainWindow *window = application.window();
     auto *action = window->findChild<QAction *>(QStringLiteral("replaysAction"));
+    // Every opening reads the archive anew: wait for that reading.
+    int listings = 0;
+    QMetaObject::Connection counting = QObject::connect(
+        application.replayLibrary(), &ReplayLibrary::listed, [&listings] { ++listings; });
     QElapsedTimer timer;
     timer.start();
     action->trigger();
     auto *replays = window->findChild<ReplaysWindow *>(QStringLiteral("replaysWindow"));
+    if (!replays) {
+        *filled = false;
+        return 0;
+    }
     *filled = bench::waitFor(
         [&] {
-            return replays && replays->isVisible() && application.replayLibrary()->isListed()
+            return replays && replays->isVisible() && listings > 0
                    && replays->table()->model()->rowCount() == rows;
         },
         10000);
     replays->repaint();
     QCoreApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(counting);
     replays->hide();
     return ms;
 }

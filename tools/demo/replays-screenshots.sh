@@ -97,16 +97,19 @@ db.commit()
 PY
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+# File > Settings...: above Exit, the last entry ("File" has no Alt key).
+xdotool mousemove --window "$window" 20 10 click 1
+sleep 1
+xdotool key Up Up Return
+wait_for 15 has_window "Settings"
+sleep 2
+settings=$(window_named "Settings")
+shot settings-replays "$settings"
+xdotool key --window "$settings" Escape
+sleep 1
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 # View > Replays...: the second entry of the View menu.
 xdotool key --window "$window" alt+v Down Return
 wait_for 15 has_window "Replays"
 sleep 2
 shot replays-window "$(window_named "Replays")"
-xdotool key --window "$(window_named "Replays")" Escape
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 0.5
-# File > Settings...: above Exit, the last entry.
-xdotool key --window "$window" alt+f Up Up Return
-wait_for 15 has_window "Settings"
-sleep 2
-shot settings-replays "$(window_named "Settings")"
