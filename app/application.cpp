@@ -52,6 +52,7 @@ Application::Services Application::servicesFor(const CommandLine &commandLine,
     if (!commandLine.leagueUrl.isEmpty()
         && leagueAddress(QUrl(), QVariant(), commandLine.leagueUrl).isEmpty())
         std::fprintf(stderr, "ostrel-reporter: --league-url needs an http or https address with a host.\n");
+    services.replayRetention = RetentionRules::fromSettings(settings);
     services.leagueUrl = leagueAddress(services.leagueUrl, settings.value(QStringLiteral("leagueUrl")),
                                        commandLine.leagueUrl);
     return services;
@@ -71,6 +72,16 @@ Application::Application(const Services &services, QObject *parent)
     // Listed before the view sees them, so that they are sorted once.
     history->load();
     listModel = new MatchListModel(history);
+    replays = new ReplayLibrary(history, store.get());
+    replays->setArchiveFolder([this] {
+        const QString documents = gameDocuments();
+        return documents.isEmpty() ? QString() : GameFolders::archiveFolderPath(documents);
+    });
+    replays->setSettleMs(services.retentionSettleMs);
+    if (services.trashFile)
+        replays->setTrash(services.trashFile);
+    // At start too, once the log read at start has been caught up.
+    replays->setRules(services.replayRetention);
 
     scanner = new LogScanner(services.scan);
     connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
@@ -97,6 +108,7 @@ Application::Application(const Services &services, QObject *parent)
     parts.profiles = profiles;
     parts.store = store.get();
     parts.uploader = uploader;
+    parts.replays = replays;
     parts.gameDocuments = [this] { return gameDocuments(); };
     mainWindow = new MainWindow(services, parts);
     connect(mainWindow, &MainWindow::stopScan, this, &Application::stopServices);
@@ -135,6 +147,7 @@ Application::~Application()
     history->flush();
     // The window goes before what it shows.
     delete mainWindow.data();
+    delete replays;
     delete listModel;
     delete history;
     // Uploads still under way end with the program, unanswered: they wait in

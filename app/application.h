@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/replaylibrary.h"
 #include "reporting/retryschedule.h"
 #include "scanner/logscanner.h"
 
@@ -63,6 +64,12 @@ public:
         std::function<QString(QWidget *parent, const QString &suggested)> chooseReplayTarget;
         // Where to export the shown matches (a save dialog), or an empty string.
         std::function<QString(QWidget *parent, const QString &suggested)> chooseExportFile;
+        // Which old replays the program moves to the trash by itself (off by default).
+        RetentionRules replayRetention;
+        // How long the history must stay quiet before the retention runs.
+        int retentionSettleMs = 10000;
+        // Moves a replay to the trash; unset: the desktop's (QFile::moveToTrash).
+        ReplayLibrary::Trash trashFile;
     };
 
     // The services as the command line and the settings file ask for them.
@@ -81,6 +88,7 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchHistory *matchHistory() const { return history; }
     MatchListModel *matchListModel() const { return listModel; }
+    ReplayLibrary *replayLibrary() const { return replays; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 
@@ -102,6 +110,7 @@ private:
     SteamProfiles *profiles = nullptr;
     MatchHistory *history = nullptr;
     MatchListModel *listModel = nullptr;
+    ReplayLibrary *replays = nullptr;
     QThread scannerThread;
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     // Tells the scanner at once when the log it reads has grown.

@@ -83,6 +83,8 @@ SettingsDialog *DesktopShell::openSettings()
     }
     SettingsDialog::Options options = seams.settings;
     options.trayAvailable = tray->isShown();
+    if (!options.replays)
+        options.replays = window->replayLibrary();
     // Also where a setting gave one: it can be corrected or taken away.
     options.asksLeagueAddress = asksLeagueAddress || settings->contains(SettingsDialog::leagueUrlKey);
     dialog = new SettingsDialog(settings, options, window);

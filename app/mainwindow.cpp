@@ -6,6 +6,7 @@
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/plaintext.h"
+#include "history/replaylibrary.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
 #include "infowindow/infowindow.h"
@@ -14,6 +15,7 @@
 #include "matchlist/matchtable.h"
 #include "matchlist/shownexport.h"
 #include "statisticswindow/statisticswindow.h"
+#include "replayswindow/replayswindow.h"
 #include "reporting/reportfailure.h"
 #include "reporting/reportuploader.h"
 #include "reporting/version.h"
@@ -451,6 +453,7 @@ void MainWindow::countWaiting()
 
 const QString MainWindow::logProblemKey = QStringLiteral("logProblem");
 const QString MainWindow::leagueAddressKey = QStringLiteral("leagueAddress");
+const QString MainWindow::replayRetentionKey = QStringLiteral("replayRetention");
 
 void MainWindow::errorString(QString text)
 {
@@ -683,6 +686,39 @@ void MainWindow::createTools()
 
     connect(ui->exportAction, &QAction::triggered, this, &MainWindow::exportShownMatches);
     connect(ui->statisticsAction, &QAction::triggered, this, &MainWindow::showStatisticsWindow);
+
+    connect(ui->replaysAction, &QAction::triggered, this, &MainWindow::showReplaysWindow);
+    ui->replaysAction->setEnabled(parts.replays != nullptr);
+    if (parts.replays) {
+        // What the retention did, in a line the player can close.
+        connect(parts.replays, &ReplayLibrary::retained, this, [this](const QString &text) {
+            bar->showMessage(replayRetentionKey, text);
+        });
+        connect(parts.replays, &ReplayLibrary::trashMissing, this, [this](const QString &text) {
+            bar->showMessage(replayRetentionKey, text);
+        });
+    }
+}
+
+ReplaysWindow *MainWindow::showReplaysWindow()
+{
+    if (!parts.replays)
+        return nullptr;
+    if (!replaysView) {
+        ReplaysWindow::Seams seams;
+        seams.revealFile = services.revealFile;
+        seams.chooseTarget = services.chooseReplayTarget;
+        if (services.showError)
+            seams.showError = [this](QWidget *, const QString &text) { services.showError(text); };
+        replaysView = new ReplaysWindow(parts.replays, history, seams, this);
+        replaysView->setObjectName(QStringLiteral("replaysWindow"));
+    } else {
+        parts.replays->refresh();
+    }
+    replaysView->show();
+    replaysView->raise();
+    replaysView->activateWindow();
+    return replaysView;
 }
 
 void MainWindow::showStatisticsWindow()

@@ -18,6 +18,8 @@ class MatchStore;
 class MatchTable;
 class MessageBar;
 class InfoWindow;
+class ReplayLibrary;
+class ReplaysWindow;
 class ReportUploader;
 class StatisticsWindow;
 class SteamProfiles;
@@ -50,6 +52,7 @@ public:
         ReportUploader *uploader = nullptr;
         // The Documents folder of the log followed, where its replays lie.
         std::function<QString()> gameDocuments;
+        ReplayLibrary *replays = nullptr;
     };
 
     MainWindow(const Application::Services &services, const Parts &parts,
@@ -74,6 +77,11 @@ public:
     static QString statusTextFor(int code);
 
     void showStatisticsWindow();
+    ReplayLibrary *replayLibrary() const { return parts.replays; }
+    // View > Replays...: the archived replays as a library.
+    ReplaysWindow *showReplaysWindow();
+    // The key of the bar's message about what the replay retention did.
+    static const QString replayRetentionKey;
     // Writes the shown matches where the seam says; false when none was written.
     bool exportShownMatches();
 
@@ -170,4 +178,5 @@ private:
     QMenu *contextMenu = nullptr;
     FilterBar *filters = nullptr;
     StatisticsWindow *statisticsView = nullptr;
+    ReplaysWindow *replaysView = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "logchooser.h"
 #include "scanner/logdiscovery.h"
 #include "windowplacement.h"
+#include "replayswindow/retentiongroup.h"
 #include "ui_settingsdialog.h"
 
 #include <QComboBox>
@@ -78,6 +79,10 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
     updateLogFileWidgets();
     addLanguageRow();
+
+    // Replays: the retention the player chooses, after the other rows.
+    replaysGroup = new RetentionGroup(*settings, options.replays, this);
+    ui->dialogLayout->insertWidget(ui->dialogLayout->indexOf(ui->problemLabel), replaysGroup);
 }
 
 void SettingsDialog::addLanguageRow()
@@ -184,6 +189,7 @@ void SettingsDialog::accept()
         else
             settings->setValue(leagueUrlKey, leagueUrl);
     }
+    replaysGroup->save(settings);
     settings->sync();
     QDialog::accept();
 }

@@ -7,6 +7,8 @@
 
 class QComboBox;
 class QSettings;
+class ReplayLibrary;
+class RetentionGroup;
 namespace Ui {
 class SettingsDialog;
 }
@@ -31,6 +33,8 @@ public:
         // starts when no log is chosen. By default the one found on disk,
         // or the Documents folder's when none is there.
         std::function<QString()> followedLog;
+        // The replay archive the "Replays" group measures and whose retention it sets.
+        ReplayLibrary *replays = nullptr;
     };
 
     // Keys in `settings`: "keepInTray" (bool), "logFile" (empty: find it)
@@ -66,4 +70,5 @@ private:
     Options options;
     QComboBox *languageBox = nullptr;
     bool placed = false;
+    RetentionGroup *replaysGroup = nullptr;
 };

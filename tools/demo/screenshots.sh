@@ -142,3 +142,8 @@ tools_pictures
 session_cleanup
 DISPLAY= DEMO_BUILD="$build_dir" bash "$repo/tools/demo/discovery-screenshots.sh" \
     || fail "the status pictures failed"
+
+# The replay archive: the replays window and the settings with the retention,
+# on a display of their own.
+DISPLAY= DEMO_BUILD="$build_dir" bash "$repo/tools/demo/replays-screenshots.sh" \
+    || fail "the replay pictures failed"
