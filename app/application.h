@@ -16,6 +16,8 @@ class MainWindow;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
+class PlayerDirectory;
+class PlayerNotes;
 class ReportUploader;
 class SteamProfiles;
 class VersionCheck;
@@ -81,6 +83,8 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchHistory *matchHistory() const { return history; }
     MatchListModel *matchListModel() const { return listModel; }
+    PlayerNotes *playerNotes() const { return notes; }
+    PlayerDirectory *playerDirectory() const { return directory; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 
@@ -102,6 +106,8 @@ private:
     SteamProfiles *profiles = nullptr;
     MatchHistory *history = nullptr;
     MatchListModel *listModel = nullptr;
+    PlayerNotes *notes = nullptr;
+    PlayerDirectory *directory = nullptr;
     QThread scannerThread;
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     // Tells the scanner at once when the log it reads has grown.

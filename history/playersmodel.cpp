@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QTimer>
 
 PlayersModel::PlayersModel(PlayerDirectory *directory, QObject *parent)
     : QAbstractTableModel(parent)
@@ -14,14 +15,13 @@ PlayersModel::PlayersModel(PlayerDirectory *directory, QObject *parent)
     rebuild();
     connect(directory, &PlayerDirectory::recordsChanged, this, &PlayersModel::rebuild);
     connect(directory->notes(), &PlayerNotes::changed, this, &PlayersModel::noteChanged);
-    // Steam names arrive later than the matches.
+    // Steam names arrive later than the matches, many at a time: the names
+    // are taken once they have.
     connect(directory->history(), &MatchHistory::playersChanged, this, [this] {
-        for (Row &row : rows)
-            row.name = this->directory->nameOf(row.record);
-        for (Row &row : rows)
-            fill(row);
-        if (!rows.empty())
-            emit dataChanged(index(0, NameColumn), index(int(rows.size()) - 1, ColumnCount - 1));
+        if (renamePending)
+            return;
+        renamePending = true;
+        QTimer::singleShot(0, this, &PlayersModel::rename);
     });
 }
 
@@ -48,6 +48,17 @@ void PlayersModel::rebuild()
         }
     }
     endResetModel();
+}
+
+void PlayersModel::rename()
+{
+    renamePending = false;
+    for (Row &row : rows) {
+        row.name = directory->nameOf(row.record);
+        fill(row);
+    }
+    if (!rows.empty())
+        emit dataChanged(index(0, 0), index(int(rows.size()) - 1, ColumnCount - 1));
 }
 
 void PlayersModel::fill(Row &row) const

@@ -65,11 +65,13 @@ private:
     void rebuild();
     void fill(Row &row) const;
     void noteChanged(const QByteArray &steamId);
+    void rename();
 
     PlayerDirectory *directory;
     QByteArray chosenAccount;
     QByteArray shownAccount;
     std::vector<Row> rows;
+    bool renamePending = false;
 };
 
 // The players' list as sorted and narrowed by words found in a player's
