@@ -66,6 +66,7 @@ void PlayersModel::fill(Row &row) const
     const MatchStore::PlayerNote note = directory->notes()->note(row.record.steamId);
     row.note = note.note;
     row.tags = note.tags;
+    row.nameKey = row.name.toCaseFolded();
     row.search = (row.name + QLatin1Char('\n') + row.note + QLatin1Char('\n')
                   + row.tags.join(QLatin1Char('\n')))
                      .toCaseFolded();
@@ -191,6 +192,30 @@ QVariant PlayersModel::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
+bool PlayersModel::lessThan(int left, int right, int column) const
+{
+    const Row &a = rows[size_t(left)];
+    const Row &b = rows[size_t(right)];
+    switch (Column(column)) {
+    case NameColumn:
+        return a.nameKey < b.nameKey;
+    case AgainstColumn:
+        return a.record.against.games < b.record.against.games;
+    case AgainstRecordColumn:
+        return ratio(a.record.against) < ratio(b.record.against);
+    case WithColumn:
+        return a.record.with.games < b.record.with.games;
+    case WithRecordColumn:
+        return ratio(a.record.with) < ratio(b.record.with);
+    case LastMetColumn:
+        return a.record.lastMsecs < b.record.lastMsecs;
+    default:
+        break;
+    }
+    return data(index(left, column), SortRole).toString()
+           < data(index(right, column), SortRole).toString();
+}
+
 QVariant PlayersModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -238,12 +263,23 @@ void PlayersFilter::setText(const QString &text)
     invalidateFilter();
 }
 
+bool PlayersFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (const auto *players = qobject_cast<const PlayersModel *>(sourceModel()))
+        return players->lessThan(left.row(), right.row(), left.column());
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
 bool PlayersFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (words.isEmpty())
         return true;
-    const QString search =
-        sourceModel()->index(sourceRow, 0, sourceParent).data(PlayersModel::SearchRole).toString();
+    const auto *players = qobject_cast<const PlayersModel *>(sourceModel());
+    const QString search = players ? players->searchTextAt(sourceRow)
+                                   : sourceModel()
+                                         ->index(sourceRow, 0, sourceParent)
+                                         .data(PlayersModel::SearchRole)
+                                         .toString();
     for (const QString &word : words) {
         if (!search.contains(word))
             return false;

@@ -46,6 +46,10 @@ public:
     // The row of the player, or -1.
     int rowOf(const QByteArray &steamId) const;
     QString nameAt(int row) const;
+    const QString &searchTextAt(int row) const { return rows[size_t(row)].search; }
+    // Whether row `left` sorts before row `right` by the column, without
+    // making a value of every cell for each of many comparisons.
+    bool lessThan(int left, int right, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -61,6 +65,7 @@ private:
         QString note;
         QStringList tags;
         QString search;
+        QString nameKey; // case-folded, for sorting
     };
     void rebuild();
     void fill(Row &row) const;
@@ -86,6 +91,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     QStringList words; // case-folded
