@@ -444,7 +444,7 @@ void MainWindow::addNoteAction(InfoWindow *window)
         QString name = item->data(Qt::DisplayRole).toString();
         if (name.isEmpty())
             name = MatchHistory::placeholderName(steamId);
-        PlayerNoteDialog::open(parts.directory->notes(), steamId, name, window);
+        PlayerNoteDialog::openFor(parts.directory->notes(), steamId, name, window);
     });
 }
 
@@ -723,7 +723,7 @@ void MainWindow::createPlayerTools()
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->matchTableView), dossier);
     connect(dossier, &DossierPanel::noteRequested, this,
             [this](const QByteArray &steamId, const QString &name) {
-                PlayerNoteDialog::open(parts.directory->notes(), steamId, name, this);
+                PlayerNoteDialog::openFor(parts.directory->notes(), steamId, name, this);
             });
     connect(dossier->closeButton(), &QToolButton::clicked, this,
             [this] { dossierClosedFor = loading.id; });

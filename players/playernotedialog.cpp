@@ -55,7 +55,7 @@ PlayerNoteDialog::PlayerNoteDialog(PlayerNotes *notes, const QByteArray &steamId
     resize(420, 260);
 }
 
-PlayerNoteDialog *PlayerNoteDialog::open(PlayerNotes *notes, const QByteArray &steamId,
+PlayerNoteDialog *PlayerNoteDialog::openFor(PlayerNotes *notes, const QByteArray &steamId,
                                          const QString &name, QWidget *parent)
 {
     auto *dialog = new PlayerNoteDialog(notes, steamId, name, parent);

@@ -17,7 +17,7 @@ public:
                      QWidget *parent = nullptr);
 
     // Opens the dialog over `parent` without waiting; it deletes itself.
-    static PlayerNoteDialog *open(PlayerNotes *notes, const QByteArray &steamId,
+    static PlayerNoteDialog *openFor(PlayerNotes *notes, const QByteArray &steamId,
                                   const QString &name, QWidget *parent);
 
     QPlainTextEdit *noteEdit() const { return noteText; }

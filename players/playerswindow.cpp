@@ -93,7 +93,7 @@ void PlayersWindow::editNote()
     if (!current.isValid())
         return;
     const int row = filter->mapToSource(current).row();
-    PlayerNoteDialog::open(directory->notes(),
+    PlayerNoteDialog::openFor(directory->notes(),
                            players->index(row, 0).data(PlayersModel::SteamIdRole).toByteArray(),
                            players->nameAt(row), this);
 }

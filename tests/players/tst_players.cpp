@@ -1,10 +1,13 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "app/trayicon.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/playerdirectory.h"
 #include "history/playernotes.h"
 #include "history/playersmodel.h"
+#include "infowindow/infowindow.h"
+#include "players/playernotedialog.h"
 #include "matchbuilder.h"
 #include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
@@ -15,9 +18,12 @@
 #include "temphome.h"
 #include "testservices.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -121,6 +127,7 @@ private slots:
     void windowFollowsTheChosenAccount();
     void openingAPlayerFiltersTheList();
     void dossierOfALoadingMatch();
+    void noteFromAMatchInDetail();
 
 private:
     std::unique_ptr<Application> start();
@@ -354,6 +361,15 @@ void TestPlayers::dossierOfALoadingMatch()
     MainWindow *main = application->window();
     main->show();
     QSignalSpy told(main, &MainWindow::dossierShown);
+    // One notification, filed so that the next match's replaces it.
+    QStringList notified;
+    TrayIcon::Seams traySeams;
+    traySeams.trayAvailable = [] { return false; };
+    traySeams.notify = [&notified](const QString &title, const QString &, bool warning,
+                                   const QString &topic) {
+        notified << QStringLiteral("%1 %2 %3").arg(topic, title).arg(int(warning));
+    };
+    TrayIcon tray(main, traySeams);
 
     // A 2v2 loading: A and Xeno on the first seats, Yara and a stranger on the others.
     LoadingMatch loading;
@@ -393,6 +409,7 @@ void TestPlayers::dossierOfALoadingMatch()
     QVERIFY(noteShown);
 
     QCOMPARE(told.count(), 1);
+    QCOMPARE(notified, QStringList{QStringLiteral("dossier Coming up: 2v2 on Hive City 0")});
     QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Coming up: 2v2 on Hive City"));
     const QString text = told.at(0).at(1).toString();
     QVERIFY2(text.startsWith(QStringLiteral("Yara (opponent, ranking 31)\n")), qPrintable(text));
@@ -400,6 +417,40 @@ void TestPlayers::dossierOfALoadingMatch()
 
     main->endLoadingMatch();
     QVERIFY(!panel->isVisible());
+}
+
+// A player's row in a match's detail takes a note, which the players'
+// window then shows.
+void TestPlayers::noteFromAMatchInDetail()
+{
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    MainWindow *main = application->window();
+    InfoWindow *info = main->showInfo(Match::keyFor(1));
+    QVERIFY(info);
+    auto *list = info->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    QVERIFY(list);
+    QListWidgetItem *row = nullptr;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(InfoWindow::SteamIdRole).toString().toLatin1() == xeno)
+            row = list->item(i);
+    }
+    QVERIFY(row);
+    list->setCurrentItem(row);
+    auto *action = list->findChild<QAction *>(QStringLiteral("playerNoteAction"));
+    QVERIFY(action);
+    action->trigger();
+    PlayerNoteDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = info->findChild<PlayerNoteDialog *>()) != nullptr);
+    dialog->noteEdit()->setPlainText(QStringLiteral("walls early"));
+    dialog->tagsEdit()->setText(QStringLiteral("eldar, eldar"));
+    dialog->accept();
+    const MatchStore::PlayerNote note = application->playerNotes()->note(xeno);
+    QCOMPARE(note.note, QStringLiteral("walls early"));
+    QCOMPARE(note.tags, QStringList{QStringLiteral("eldar")});
+    PlayersWindow *window = main->showPlayersWindow();
+    QCOMPARE(window->model()->index(window->model()->rowOf(xeno), PlayersModel::NoteColumn).data().toString(),
+             QStringLiteral("walls early"));
 }
 
 QTEST_MAIN(TestPlayers)
