@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using MatchFacts::localDay;
 
 namespace {
@@ -86,7 +88,8 @@ bool MatchFilter::isEmpty() const
     return words.isEmpty() && modeSetting == Mode::All && resultSetting == Result::All
            && (periodSetting == Period::All
                || (periodSetting == Period::Between && !fromDate.isValid() && !toDate.isValid()))
-           && reportSetting == ReportState::All && accountSetting.isEmpty();
+           && reportSetting == ReportState::All && accountSetting.isEmpty()
+           && playerSetting.isEmpty();
 }
 
 QDate MatchFilter::firstDay(const QDateTime &now) const
@@ -188,6 +191,12 @@ bool MatchFilter::acceptsSettings(const Match &match) const
         if (!reporter || reporter->steamId != accountSetting)
             return false;
     }
+    if (!playerSetting.isEmpty()) {
+        const auto &players = match.players;
+        if (std::none_of(players.begin(), players.end(),
+                         [this](const Player &p) { return p.steamId == playerSetting; }))
+            return false;
+    }
     return true;
 }
 
@@ -238,7 +247,8 @@ bool MatchFilter::operator==(const MatchFilter &other) const
     return textSetting == other.textSetting && modeSetting == other.modeSetting
            && resultSetting == other.resultSetting && periodSetting == other.periodSetting
            && fromDate == other.fromDate && toDate == other.toDate
-           && reportSetting == other.reportSetting && accountSetting == other.accountSetting;
+           && reportSetting == other.reportSetting && accountSetting == other.accountSetting
+           && playerSetting == other.playerSetting;
 }
 
 IndexedFilter::IndexedFilter(const MatchFilter &filter, const MatchIndex *index,

@@ -48,6 +48,9 @@ public:
     // The Steam id of the account whose matches to keep; empty keeps all.
     void setAccount(const QByteArray &steamId) { accountSetting = steamId; }
     QByteArray account() const { return accountSetting; }
+    // The Steam id of a player whose matches to keep; empty keeps all.
+    void setPlayer(const QByteArray &steamId) { playerSetting = steamId; }
+    QByteArray player() const { return playerSetting; }
 
     bool isEmpty() const;
     // The first and last local day a match may have under the period, as
@@ -77,6 +80,7 @@ private:
     QDate toDate;
     ReportState reportSetting = ReportState::All;
     QByteArray accountSetting;
+    QByteArray playerSetting;
 };
 
 // A MatchFilter made ready for the rows of one indexed history at one

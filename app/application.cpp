@@ -9,6 +9,8 @@
 #include "versioncheck.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
+#include "history/playerdirectory.h"
+#include "history/playernotes.h"
 #include "history/steamprofiles.h"
 #include "matchlist/filemanager.h"
 #include "matchlist/shownexport.h"
@@ -82,6 +84,8 @@ Application::Application(const Services &services, QObject *parent)
         replays->setTrash(services.trashFile);
     // At start too, once the log read at start has been caught up.
     replays->setRules(services.replayRetention);
+    notes = new PlayerNotes(store.get());
+    directory = new PlayerDirectory(history, notes);
 
     scanner = new LogScanner(services.scan);
     connect(scanner, &LogScanner::finished, &scannerThread, &QThread::quit);
@@ -109,6 +113,7 @@ Application::Application(const Services &services, QObject *parent)
     parts.store = store.get();
     parts.uploader = uploader;
     parts.replays = replays;
+    parts.directory = directory;
     parts.gameDocuments = [this] { return gameDocuments(); };
     mainWindow = new MainWindow(services, parts);
     connect(mainWindow, &MainWindow::stopScan, this, &Application::stopServices);
@@ -122,6 +127,10 @@ Application::Application(const Services &services, QObject *parent)
     connect(scanner, &LogScanner::error, mainWindow, &MainWindow::errorString);
     connect(scanner, &LogScanner::status, mainWindow, &MainWindow::statusCode);
     connect(scanner, &LogScanner::sight, mainWindow, &MainWindow::logSight);
+    connect(scanner, &LogScanner::matchLoading, mainWindow, &MainWindow::showLoadingMatch,
+            Qt::QueuedConnection);
+    connect(scanner, &LogScanner::matchLoadingEnded, mainWindow, &MainWindow::endLoadingMatch,
+            Qt::QueuedConnection);
 
     scannerThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
@@ -148,6 +157,8 @@ Application::~Application()
     // The window goes before what it shows.
     delete mainWindow.data();
     delete replays;
+    delete directory;
+    delete notes;
     delete listModel;
     delete history;
     // Uploads still under way end with the program, unanswered: they wait in

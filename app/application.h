@@ -17,6 +17,8 @@ class MainWindow;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
+class PlayerDirectory;
+class PlayerNotes;
 class ReportUploader;
 class SteamProfiles;
 class VersionCheck;
@@ -89,6 +91,8 @@ public:
     MatchHistory *matchHistory() const { return history; }
     MatchListModel *matchListModel() const { return listModel; }
     ReplayLibrary *replayLibrary() const { return replays; }
+    PlayerNotes *playerNotes() const { return notes; }
+    PlayerDirectory *playerDirectory() const { return directory; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 
@@ -111,6 +115,8 @@ private:
     MatchHistory *history = nullptr;
     MatchListModel *listModel = nullptr;
     ReplayLibrary *replays = nullptr;
+    PlayerNotes *notes = nullptr;
+    PlayerDirectory *directory = nullptr;
     QThread scannerThread;
     QPointer<LogScanner> scanner; // deletes itself in its thread when done
     // Tells the scanner at once when the log it reads has grown.

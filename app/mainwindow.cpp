@@ -11,6 +11,11 @@
 #include "matchlist/filemanager.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/matchactions.h"
+#include "history/playerdirectory.h"
+#include "history/playernotes.h"
+#include "players/dossierpanel.h"
+#include "players/playernotedialog.h"
+#include "players/playerswindow.h"
 #include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
 #include "matchlist/shownexport.h"
@@ -33,6 +38,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,6 +48,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -178,6 +185,7 @@ MainWindow::MainWindow(const Application::Services &services, const Parts &parts
     createMenus();
     createStatusBar();
     createTools();
+    createPlayerTools();
     errorShown = false;
     // Wide enough for a 3v3's names, the map and the time; then as the
     // player left it.
@@ -425,6 +433,31 @@ InfoWindow *MainWindow::showInfo(const QString &matchKey)
         if (services.chooseReplayTarget)
             window->setReplayTarget(services.chooseReplayTarget);
         window->showSent(sent);
+        addNoteAction(window);
+    });
+}
+
+void MainWindow::addNoteAction(InfoWindow *window)
+{
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    if (!parts.directory || !list || list->property("noteAction").toBool())
+        return;
+    list->setProperty("noteAction", true);
+    auto *note = new QAction(tr("Note about the player..."), list);
+    note->setObjectName(QStringLiteral("playerNoteAction"));
+    list->addAction(note);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(note, &QAction::triggered, window, [this, list, window] {
+        const QListWidgetItem *item = list->currentItem();
+        if (!item || item->data(InfoWindow::HeadingRole).toBool())
+            return;
+        const QByteArray steamId = item->data(InfoWindow::SteamIdRole).toString().toLatin1();
+        if (steamId.isEmpty())
+            return;
+        QString name = item->data(Qt::DisplayRole).toString();
+        if (name.isEmpty())
+            name = MatchHistory::placeholderName(steamId);
+        PlayerNoteDialog::openFor(parts.directory->notes(), steamId, name, window);
     });
 }
 
@@ -730,6 +763,72 @@ void MainWindow::showStatisticsWindow()
     statisticsView->show();
     statisticsView->raise();
     statisticsView->activateWindow();
+}
+
+void MainWindow::createPlayerTools()
+{
+    if (!parts.directory) {
+        ui->playersAction->setEnabled(false);
+        return;
+    }
+    dossier = new DossierPanel(ui->centralWidget);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->matchTableView), dossier);
+    connect(dossier, &DossierPanel::noteRequested, this,
+            [this](const QByteArray &steamId, const QString &name) {
+                PlayerNoteDialog::openFor(parts.directory->notes(), steamId, name, this);
+            });
+    connect(dossier->closeButton(), &QToolButton::clicked, this,
+            [this] { dossierClosedFor = loading.id; });
+    // A note written while the match loads shows in its dossier at once.
+    connect(parts.directory->notes(), &PlayerNotes::changed, this, [this] {
+        if (loadingShown && dossier->isVisible())
+            dossier->showDossier(parts.directory->dossier(loading));
+    });
+    connect(ui->playersAction, &QAction::triggered, this, &MainWindow::showPlayersWindow);
+}
+
+void MainWindow::showLoadingMatch(const LoadingMatch &match)
+{
+    if (!dossier || closing)
+        return;
+    if (match.id != -1 && match.id == dossierClosedFor)
+        return;
+    loading = match;
+    loadingShown = true;
+    const Dossier told = parts.directory->dossier(match);
+    // Shown without raising the window: the game has the focus.
+    dossier->showDossier(told);
+    //: the title of the notification of a match that loads
+    emit dossierShown(tr("Coming up: %1").arg(told.title()), told.text());
+}
+
+void MainWindow::endLoadingMatch()
+{
+    loadingShown = false;
+    if (dossier)
+        dossier->hide();
+}
+
+PlayersWindow *MainWindow::showPlayersWindow()
+{
+    if (!parts.directory)
+        return nullptr;
+    if (!playersView) {
+        playersView = new PlayersWindow(parts.directory, this);
+        playersView->setAccount(filters->filter().account());
+        connect(filters, &FilterBar::filterChanged, playersView,
+                [this](const MatchFilter &filter) { playersView->setAccount(filter.account()); });
+        connect(playersView, &PlayersWindow::playerOpened, this,
+                [this](const QByteArray &steamId, const QString &name) {
+                    filters->setPlayer(steamId, name);
+                    raise();
+                    activateWindow();
+                });
+    }
+    playersView->show();
+    playersView->raise();
+    playersView->activateWindow();
+    return playersView;
 }
 
 bool MainWindow::exportShownMatches()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application.h"
+#include "scanner/loadingmatch.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -10,12 +11,15 @@
 
 #include <functional>
 
+class DossierPanel;
 class FilterBar;
 class Match;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
 class MatchTable;
+class PlayerDirectory;
+class PlayersWindow;
 class MessageBar;
 class InfoWindow;
 class ReplayLibrary;
@@ -50,6 +54,8 @@ public:
         SteamProfiles *profiles = nullptr;
         MatchStore *store = nullptr;
         ReportUploader *uploader = nullptr;
+        // The records of the players met and the notes about them.
+        PlayerDirectory *directory = nullptr;
         // The Documents folder of the log followed, where its replays lie.
         std::function<QString()> gameDocuments;
         ReplayLibrary *replays = nullptr;
@@ -82,6 +88,10 @@ public:
     ReplaysWindow *showReplaysWindow();
     // The key of the bar's message about what the replay retention did.
     static const QString replayRetentionKey;
+    // View > Players...: everyone met, for the account chosen in the filter bar.
+    PlayersWindow *showPlayersWindow();
+    DossierPanel *dossierPanel() const { return dossier; }
+    FilterBar *filterBar() const { return filters; }
     // Writes the shown matches where the seam says; false when none was written.
     bool exportShownMatches();
 
@@ -106,6 +116,9 @@ signals:
     void firstShown();
     // The player chose a log or went back to finding it: read it now.
     void logChoiceChanged();
+    // The dossier of a match that loads is on screen, told in words for a
+    // notification.
+    void dossierShown(const QString &title, const QString &text);
 
 public slots:
     void errorString(QString text);
@@ -114,6 +127,10 @@ public slots:
     void logSight(int kind, const QString &logPath, const QString &modName);
     // Offers the download page of a newer version.
     void offerUpdate(const QString &available, const QUrl &downloadUrl);
+    // The running game loads a match: who the user is about to play.
+    void showLoadingMatch(const LoadingMatch &match);
+    // That match ended or was left.
+    void endLoadingMatch();
 
 private slots:
     void exit();
@@ -133,6 +150,9 @@ private:
     void createMenus();
     void createStatusBar();
     void createTools();
+    void createPlayerTools();
+    // The info window's players take a note from their row's menu.
+    void addNoteAction(InfoWindow *window);
     void showStatistics();
     void showStatus();
     void showLogFile(const QString &logPath, bool reading);
@@ -179,4 +199,9 @@ private:
     FilterBar *filters = nullptr;
     StatisticsWindow *statisticsView = nullptr;
     ReplaysWindow *replaysView = nullptr;
+    DossierPanel *dossier = nullptr;
+    PlayersWindow *playersView = nullptr;
+    LoadingMatch loading; // the match whose dossier is shown
+    bool loadingShown = false;
+    qint64 dossierClosedFor = -1; // the match whose dossier the user closed
 };

@@ -52,6 +52,10 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
     });
     connect(window, &MainWindow::reportAcceptedAfterFailure, this, &TrayIcon::notifyAccepted);
     connect(window, &MainWindow::reportFailingLong, this, &TrayIcon::notifyFailingLong);
+    // One notification of the coming match, replaced by the next one's.
+    connect(window, &MainWindow::dossierShown, this, [this](const QString &title, const QString &text) {
+        notify(title, text, false, dossierTopic());
+    });
 
     if (!this->seams.notify) {
         // The desktop's notification service, else the tray's balloon; with
@@ -60,6 +64,9 @@ TrayIcon::TrayIcon(MainWindow *window, const Seams &seams, QObject *parent)
         notifier->setTrayBalloon(Notifier::balloonOf(icon));
         connect(notifier, &Notifier::kept, window,
                 [window](const QString &title, const QString &text, bool warning, const QString &topic) {
+                    // The window shows the coming match in a panel of its own.
+                    if (topic == dossierTopic())
+                        return;
                     window->messageBar()->showMessage(QStringLiteral("notice:") + topic,
                                                       title + QStringLiteral(": ") + text,
                                                       QString(), {}, warning);
@@ -178,6 +185,11 @@ void TrayIcon::notify(const QString &title, const QString &text, bool warning, c
 QString TrayIcon::reportTopic()
 {
     return QStringLiteral("report");
+}
+
+QString TrayIcon::dossierTopic()
+{
+    return QStringLiteral("dossier");
 }
 
 void TrayIcon::notifyAccepted(const QString &matchKey)

@@ -59,6 +59,8 @@ public:
                 const QString &topic = QString());
     // What the notifications about reports are filed under.
     static QString reportTopic();
+    // What the notifications of a coming match are filed under.
+    static QString dossierTopic();
 
 public slots:
     void showWindow();

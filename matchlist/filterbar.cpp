@@ -83,6 +83,10 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     account->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     account->addItem(tr("All accounts"), QByteArray());
     account->setVisible(false);
+    player = new QToolButton(this);
+    player->setObjectName(QStringLiteral("filterPlayer"));
+    player->setToolTip(tr("Show the matches with every player"));
+    player->setVisible(false);
     clearButton = new QToolButton(this);
     //: Clears the filter.
     clearButton->setText(tr("Clear"));
@@ -100,6 +104,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     layout->addWidget(to);
     layout->addWidget(report);
     layout->addWidget(account);
+    layout->addWidget(player);
     layout->addWidget(clearButton);
 
     connect(text, &QLineEdit::textChanged, this, &FilterBar::apply);
@@ -110,6 +115,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     for (QDateEdit *edit : {from, to})
         connect(edit, &QDateEdit::dateChanged, this, &FilterBar::apply);
     connect(clearButton, &QToolButton::clicked, this, &FilterBar::clear);
+    connect(player, &QToolButton::clicked, this, [this] { setPlayer(QByteArray(), QString()); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &FilterBar::clear);
@@ -149,6 +155,7 @@ MatchFilter FilterBar::filter() const
         filter.setPeriod(chosen);
     filter.setReportState(MatchFilter::ReportState(report->currentData().toInt()));
     filter.setAccount(account->currentData().toByteArray());
+    filter.setPlayer(playerId);
     return filter;
 }
 
@@ -165,6 +172,8 @@ void FilterBar::setFilter(const MatchFilter &filter)
         to->setDate(filter.to());
     report->setCurrentIndex(qMax(0, report->findData(int(filter.reportState()))));
     account->setCurrentIndex(qMax(0, account->findData(filter.account())));
+    if (filter.player() != playerId)
+        showPlayer(filter.player(), QString::fromLatin1(filter.player()));
     settingUp = false;
     periodPicked();
 }
@@ -172,6 +181,20 @@ void FilterBar::setFilter(const MatchFilter &filter)
 void FilterBar::clear()
 {
     setFilter(MatchFilter());
+}
+
+void FilterBar::setPlayer(const QByteArray &steamId, const QString &name)
+{
+    showPlayer(steamId, name);
+    apply();
+}
+
+void FilterBar::showPlayer(const QByteArray &steamId, const QString &name)
+{
+    playerId = steamId;
+    //: the filter of the matches with one player; the button clears it
+    player->setText(steamId.isEmpty() ? QString() : tr("With %1 \u2715").arg(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+    player->setVisible(!steamId.isEmpty());
 }
 
 void FilterBar::periodPicked()

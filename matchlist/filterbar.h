@@ -32,6 +32,9 @@ public:
     // Shows the settings of `filter` and applies them.
     void setFilter(const MatchFilter &filter);
     void clear();
+    // Keeps only the matches with the player (an empty id: all), named
+    // `name` on the bar's button that clears it.
+    void setPlayer(const QByteArray &steamId, const QString &name);
 
     QLineEdit *textEdit() const { return text; }
     QComboBox *modeBox() const { return mode; }
@@ -41,6 +44,7 @@ public:
     QComboBox *accountBox() const { return account; }
     QDateEdit *fromEdit() const { return from; }
     QDateEdit *toEdit() const { return to; }
+    QToolButton *playerButton() const { return player; }
 
 signals:
     void filterChanged(const MatchFilter &filter);
@@ -48,6 +52,7 @@ signals:
 private:
     void apply();
     void periodPicked();
+    void showPlayer(const QByteArray &steamId, const QString &name);
     void learnAccounts(int first, int count);
 
     MatchFilterProxy *proxy;
@@ -60,6 +65,8 @@ private:
     QComboBox *report;
     QComboBox *account;
     QToolButton *clearButton;
+    QToolButton *player;
+    QByteArray playerId;
     QSet<QByteArray> accounts;
     bool settingUp = false;
 };

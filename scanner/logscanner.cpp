@@ -2,6 +2,7 @@
 
 #include "gamefolders.h"
 #include "linereader.h"
+#include "loadingmatch.h"
 #include "logdates.h"
 #include "logdiscovery.h"
 #include "logging.h"
@@ -61,6 +62,10 @@ private:
     void askForLookups();
     // Hands the finished matches over.
     void handOver();
+    // At the end of the log: tells of the match the running game loads now.
+    void tellLoading();
+    // The match told loading is over.
+    void endLoading();
     // How long to rest at the end of the log.
     int endOfLogPause() const;
     // Whether the game's replay fits the recording the log ended at `ended`
@@ -114,6 +119,12 @@ private:
     // The game's replay as last looked at, and the clock then (UTC ms).
     QDateTime replayTime;
     qint64 replayLookedAt = 0;
+    // Reached the end of the open log while the game ran: what is read from
+    // then on is being written now.
+    bool caughtUp = false;
+    quint64 staleMatch = 0; // loading already when the log was caught up with
+    quint64 toldMatch = 0;  // told loading (MatchTracker::matchesBegun), 0: none
+    int toldPlayers = 0;
 };
 
 MatchTracker::Hooks LogScanner::Run::hooks()
@@ -142,6 +153,7 @@ MatchTracker::Hooks LogScanner::Run::hooks()
             return;
         }
         pendingLookups.clear();
+        endLoading();
         finishedMatches.push_back(std::move(*match));
         // The first match of a log goes over at once; the rest of a log read
         // after the fact a few dozen at a time.
@@ -177,6 +189,7 @@ void LogScanner::Run::exec()
         }
     }
     tracker.drop();
+    endLoading();
     // What was read before the stop still goes over: the window registers
     // it before it closes.
     handOver();
@@ -228,6 +241,48 @@ void LogScanner::Run::handOver()
     handedOverFromLog = true;
     emit scanner.matchesFinished(finishedMatches);
     finishedMatches.clear();
+}
+
+void LogScanner::Run::tellLoading()
+{
+    const Match *match = tracker.matchInHand();
+    const ScanStatus state = tracker.state();
+    const quint64 number = tracker.matchesBegun();
+    const bool loading = match && state == ScanStatus::GameLoading && match->isPvp()
+                         && !match->players.isEmpty();
+    if (!caughtUp) {
+        // A match loading already when the log was first caught up with
+        // was read after the fact: it may have been left long ago.
+        caughtUp = true;
+        if (loading)
+            staleMatch = number;
+    }
+    const bool running = match && (state == ScanStatus::GameLoading
+                                   || state == ScanStatus::GameInProgress
+                                   || state == ScanStatus::ReportingResult);
+    if (toldMatch != 0 && (toldMatch != number || !running))
+        endLoading();
+    if (!loading || number == staleMatch)
+        return;
+    if (toldMatch == number && toldPlayers == match->players.size())
+        return;
+    toldMatch = number;
+    toldPlayers = match->players.size();
+    LoadingMatch told;
+    told.id = match->id;
+    told.map = match->map;
+    told.humans = match->humans;
+    told.players = match->players;
+    emit scanner.matchLoading(told);
+}
+
+void LogScanner::Run::endLoading()
+{
+    if (toldMatch == 0)
+        return;
+    toldMatch = 0;
+    toldPlayers = 0;
+    emit scanner.matchLoadingEnded();
 }
 
 void LogScanner::Run::askForLookups()
@@ -400,6 +455,8 @@ void LogScanner::Run::initialize()
     opened = lastLook = Platform::fileStamp(logPath);
     replayLookedAt = 0; // the replay of this log's game is looked at anew
     dates.open(logPath, QFileInfo(logPath).lastModified());
+    caughtUp = false;
+    staleMatch = 0;
     head = file.peek(headLength);
     logReplaced = logRewritten = false;
     see(LogSight::Following, logPath);
@@ -417,6 +474,7 @@ void LogScanner::Run::initialize()
         }
         if (lineWaits())
             continue;
+        caughtUp = true;
         qCDebug(lcScanner) << " *** AT END *** ";
         sleep(endOfLogPause());
         if (stopped())
@@ -430,6 +488,7 @@ void LogScanner::Run::leaveLog()
 {
     qCDebug(lcScanner) << "State: Stop";
     handOver();
+    endLoading();
     handedOverFromLog = false;
     pendingLookups.clear(); // of a match dropped with the log
     file.close();
@@ -479,6 +538,7 @@ void LogScanner::Run::runMatch()
         // in hand now (unless the game has just started: the loop head asks).
         if (!gameSeen)
             continue;
+        tellLoading();
         askForLookups();
         sleep(endOfLogPause());
     }
@@ -489,6 +549,7 @@ LogScanner::LogScanner(const ScanEnvironment &environment)
 {
     qRegisterMetaType<Match>();
     qRegisterMetaType<QVector<Match>>();
+    qRegisterMetaType<LoadingMatch>();
 }
 
 LogScanner::~LogScanner() = default;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class Match;
+struct LoadingMatch;
 
 // What the scanner needs of the world, passed in so that tests can point it
 // at a folder of their own and make it poll faster.
@@ -55,6 +56,12 @@ signals:
     // Finished matches, in the order they were played; the scanner keeps no
     // part of them.
     void matchesFinished(const QVector<Match> &matches);
+    // The running game loads a match whose participants are known now (told
+    // again when more join while it loads). Only a match the game loads
+    // while the scanner follows the log live: never one read after the fact.
+    void matchLoading(const LoadingMatch &match);
+    // The match last told loading ended, was abandoned, or its log was left.
+    void matchLoadingEnded();
     void requestSteamLookup(QString steamId);
     void error(QString text);
     void status(int code);

@@ -24,6 +24,7 @@ void MatchTracker::setState(ScanStatus state)
 void MatchTracker::beginMatch()
 {
     match = std::make_unique<Match>();
+    ++begun;
     current = ScanStatus::AwaitingMatchStart;
     qCDebug(lcScanner) << " --------- New Match ----------- ";
     if (!carried.isEmpty()) {

@@ -38,6 +38,10 @@ public:
     // next match while the last one was still open is applied to it first.
     void beginMatch();
     bool hasMatch() const { return match != nullptr; }
+    // The match being read, or null; valid until the next line is fed.
+    const Match *matchInHand() const { return match.get(); }
+    // Counts the matches begun, so that a match can be told from the next.
+    quint64 matchesBegun() const { return begun; }
 
     // One line of the log, its bytes without the terminator. A match wait
     // begins by itself when none is open. True when the line ended the match
@@ -75,4 +79,5 @@ private:
     QString carried;
     QByteArray reporter;
     QString otherModName;
+    quint64 begun = 0;
 };

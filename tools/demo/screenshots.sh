@@ -136,6 +136,44 @@ tools_pictures() {
 }
 tools_pictures
 
+# Before a match: the game loads a 3v3 against players of the evening (the
+# lines written into its log as the game would), the dossier shows above the
+# list; then View > Players... over the evening. A picture that cannot be
+# taken is said, and the status pictures still follow.
+players_pictures() {
+    local log
+    log=$(find "$work/home" -name warnings.txt | head -n 1)
+    [ -n "$log" ] || { say "screenshots: no game log for the dossier"; return 1; }
+    python3 - "$work/summary.json" "$log" <<'PY' || { say "screenshots: cannot write the loading match"; return 1; }
+import json, sys, time
+matches = json.load(open(sys.argv[1]))
+three = [m for m in matches if m["humans"] == 6][-1]
+players = sorted(three["players"], key=lambda p: p["slot"])
+stamp = time.strftime("%H:%M:%S.00")
+lines = ["MMAN -- Created Matchinfo for sessionID 9999",
+         "GAME -- *** Beginning mission %s (6 Humans, 0 Computers)" % three["map"],
+         "MMAN -- WorldwideAutomatchService::OnStartComplete - detected successful game start"]
+for p in players:
+    lines.append("MMAN -- Match Started - [00000000:%08x /steam/%s], slot =  %d, ranking =   %d"
+                 % (p["relic_id"], p["steam_id"], p["slot"], p["ranking"]))
+with open(sys.argv[2], "a", newline="") as log:
+    for line in lines:
+        log.write(stamp + "    " + line + "\r\n")
+PY
+    sleep 2
+    import -frame -window "$main_window" "$out_dir/dossier.png" || { say "screenshots: cannot capture the dossier"; return 1; }
+    say "Saved $out_dir/dossier.png"
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    xdotool key --window "$main_window" alt+v Down Return
+    local players_title="Players"
+    wait_for 15 has_window "$players_title" || { say "screenshots: the players' window did not open"; return 1; }
+    sleep 1
+    import -frame -window "$(window_named "$players_title")" "$out_dir/players-window.png" \
+        || { say "screenshots: cannot capture the players' window"; return 1; }
+    say "Saved $out_dir/players-window.png"
+}
+players_pictures || true
+
 # The status pictures come from their own script, on a display of their own,
 # once this session's program and game have ended: its first picture is the
 # one of no game running.

@@ -1,0 +1,457 @@
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/trayicon.h"
+#include "history/matchfilterproxy.h"
+#include "history/matchhistory.h"
+#include "history/playerdirectory.h"
+#include "history/playernotes.h"
+#include "history/playersmodel.h"
+#include "infowindow/infowindow.h"
+#include "players/playernotedialog.h"
+#include "matchbuilder.h"
+#include "matchlist/filterbar.h"
+#include "matchlist/matchtable.h"
+#include "players/dossierpanel.h"
+#include "players/playerswindow.h"
+#include "scanner/loadingmatch.h"
+#include "store/matchstore.h"
+#include "temphome.h"
+#include "testservices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QByteArray accountA = "76561198000001001";
+const QByteArray accountB = "76561198000001002";
+const QByteArray xeno = "76561198000009001";
+const QByteArray yara = "76561198000009002";
+const QByteArray zed = "76561198000009003";
+const QByteArray newcomer = "76561198000009004";
+
+Player participant(const QByteArray &steamId, int slot, int team, int race, bool reporter = false)
+{
+    Player player(QString::number(0x100 + slot + steamId.right(2).toInt() * 8, 16),
+                  QString::fromLatin1(steamId), QString::number(slot), QStringLiteral("12"));
+    player.team = team;
+    player.race = race;
+    player.simId = 1000 + slot;
+    player.isObserver = team == -1;
+    player.isReporter = reporter;
+    if (steamId == xeno)
+        player.name = QStringLiteral("Xeno");
+    else if (steamId == yara)
+        player.name = QStringLiteral("Yara");
+    else if (steamId == zed)
+        player.name = QStringLiteral("Zed");
+    return player;
+}
+
+Match played(qint64 id, const QString &map, int winner, const QList<Player> &players,
+             bool aborted = false)
+{
+    Match match = MatchBuilder::match(id, players.size(), winner);
+    match.map = map;
+    match.aborted = aborted;
+    // A minute apart, in the order of their numbers.
+    match.registeredAt = QDateTime(QDate(2026, 3, 14), QTime(20, 0).addSecs(int(id) * 60));
+    match.endedAt = match.registeredAt.time().toString(QStringLiteral("HH:mm:ss.zzz")).left(11);
+    for (const Player &player : players)
+        match.addPlayer(player);
+    return match;
+}
+
+// Two accounts played here: A against and with Xeno and Yara, B against Xeno.
+QVector<Match> evening()
+{
+    return {
+        // A beats Xeno, loses to him, then wins beside him against Yara and Zed.
+        played(1, QStringLiteral("2p_mirage"), 0,
+               {participant(accountA, 0, 0, 2, true), participant(xeno, 1, 1, 4)}),
+        played(2, QStringLiteral("2p_calderis_river"), 1,
+               {participant(accountA, 0, 0, 2, true), participant(xeno, 1, 1, 3)}),
+        played(3, QStringLiteral("2p_hive_city"), 0,
+               {participant(accountA, 0, 0, 2, true), participant(xeno, 1, 0, 1),
+                participant(yara, 2, 1, 5), participant(zed, 3, 1, 0)}),
+        // B, another Steam account on this machine, beats Xeno.
+        played(4, QStringLiteral("2p_mirage"), 0,
+               {participant(accountB, 0, 0, 2, true), participant(xeno, 1, 1, 4)}),
+        // A and Yara abandon one: a game, neither won nor lost.
+        played(5, QStringLiteral("2p_outer_reaches"), -1,
+               {participant(accountA, 0, 0, 2, true), participant(yara, 1, 1, 5)}, true),
+        // A only watched: nobody met.
+        played(6, QStringLiteral("2p_mirage"), 0,
+               {participant(accountA, 0, -1, 2, true), participant(zed, 1, 0, 0),
+                participant(newcomer, 2, 1, 1)}),
+    };
+}
+
+void alterStore(const QString &path, const QString &statement)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+}
+
+} // namespace
+
+class TestPlayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void recordPerAccount_data();
+    void recordPerAccount();
+    void notesSurviveARestart_data();
+    void notesSurviveARestart();
+    void windowFilters_data();
+    void windowFilters();
+    void windowFollowsTheChosenAccount();
+    void openingAPlayerFiltersTheList();
+    void dossierOfALoadingMatch();
+    void noteFromAMatchInDetail();
+
+private:
+    std::unique_ptr<Application> start();
+    QString storePath() const { return home->path() + QStringLiteral("/matches.sqlite"); }
+    void addEvening(Application &application);
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<HttpServer> server;
+    TestSeams seams;
+};
+
+void TestPlayers::init()
+{
+    home = std::make_unique<TempHome>();
+    home->createGameFolders();
+    server = std::make_unique<HttpServer>();
+    QVERIFY(server->start());
+    serveCurrentVersion(*server);
+    server->setResponse(QByteArrayLiteral("/ostrel/ostrel-report.php"), HttpResponse());
+    seams = TestSeams();
+}
+
+void TestPlayers::cleanup()
+{
+    server.reset();
+    home.reset();
+}
+
+std::unique_ptr<Application> TestPlayers::start()
+{
+    Application::Services services = testServices(server->url(), home->logFile(), &seams);
+    services.storePath = storePath();
+    return std::make_unique<Application>(services);
+}
+
+void TestPlayers::addEvening(Application &application)
+{
+    MatchHistory *history = application.matchHistory();
+    const int before = history->count();
+    history->takeAll(evening());
+    QTRY_COMPARE_WITH_TIMEOUT(history->count(), before + evening().size(), 5000);
+}
+
+void TestPlayers::recordPerAccount_data()
+{
+    QTest::addColumn<QByteArray>("account");
+    QTest::addColumn<QByteArray>("player");
+    QTest::addColumn<QList<int>>("against"); // games, wins, losses
+    QTest::addColumn<QList<int>>("with");
+    QTest::addColumn<QString>("lastMap"); // empty: never met
+    QTest::addColumn<int>("mostPlayedRace");
+
+    QTest::newRow("A against and with Xeno") << accountA << xeno << QList<int>{2, 1, 1}
+                                             << QList<int>{1, 1, 0} << QStringLiteral("2p_hive_city") << 1;
+    QTest::newRow("A against Yara, once abandoned") << accountA << yara << QList<int>{2, 1, 0}
+                                                    << QList<int>{0, 0, 0}
+                                                    << QStringLiteral("2p_outer_reaches") << 5;
+    QTest::newRow("A against Zed; the match watched is no meeting")
+        << accountA << zed << QList<int>{1, 1, 0} << QList<int>{0, 0, 0}
+        << QStringLiteral("2p_hive_city") << 0;
+    QTest::newRow("B against Xeno, apart from A") << accountB << xeno << QList<int>{1, 1, 0}
+                                                  << QList<int>{0, 0, 0} << QStringLiteral("2p_mirage") << 4;
+    QTest::newRow("B never met Yara") << accountB << yara << QList<int>{0, 0, 0}
+                                      << QList<int>{0, 0, 0} << QString() << -1;
+    QTest::newRow("the player watched with is not met") << accountA << newcomer << QList<int>{0, 0, 0}
+                                                        << QList<int>{0, 0, 0} << QString() << -1;
+}
+
+// Records kept match by match as they come agree with those of one pass
+// over the stored history at the next start.
+void TestPlayers::recordPerAccount()
+{
+    QFETCH(QByteArray, account);
+    QFETCH(QByteArray, player);
+    QFETCH(QList<int>, against);
+    QFETCH(QList<int>, with);
+    QFETCH(QString, lastMap);
+    QFETCH(int, mostPlayedRace);
+
+    for (int run = 0; run < 2; ++run) {
+        const std::unique_ptr<Application> application = start();
+        if (run == 0)
+            addEvening(*application);
+        QTRY_COMPARE_WITH_TIMEOUT(application->matchHistory()->count(), evening().size(), 5000);
+        const PlayerRecords::Record *record =
+            application->playerDirectory()->records().find(account, player);
+        QCOMPARE(record != nullptr, !lastMap.isEmpty());
+        if (!record)
+            continue;
+        QCOMPARE((QList<int>{record->against.games, record->against.wins, record->against.losses}), against);
+        QCOMPARE((QList<int>{record->with.games, record->with.wins, record->with.losses}), with);
+        QCOMPARE(record->lastMap, lastMap);
+        QCOMPARE(record->mostPlayedRace(), mostPlayedRace);
+        application->matchHistory()->flush();
+    }
+}
+
+void TestPlayers::notesSurviveARestart_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("new file") << QString();
+    // The previous version's file has no table for them: it is added.
+    QTest::newRow("file of the previous version")
+        << QStringLiteral("DROP TABLE player_notes; DROP TABLE replay_pins");
+}
+
+void TestPlayers::notesSurviveARestart()
+{
+    QFETCH(QString, before);
+    {
+        MatchStore store(storePath());
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    }
+    for (const QString &statement : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        alterStore(storePath(), statement);
+    {
+        const std::unique_ptr<Application> application = start();
+        addEvening(*application);
+        PlayerNotes *notes = application->playerNotes();
+        QVERIFY(notes->note(yara).isEmpty());
+        QSignalSpy changed(notes, &PlayerNotes::changed);
+        QVERIFY(notes->setNote(yara, QStringLiteral(" camps <b>the</b> relic "),
+                               PlayerNotes::tagsFromText(QStringLiteral("turtle, , Turtle, late game"))));
+        QVERIFY(notes->setNote(zed, QStringLiteral("gone"), {}));
+        QVERIFY(notes->setNote(zed, QString(), {})); // removed
+        QCOMPARE(changed.count(), 3);
+        application->matchHistory()->flush();
+    }
+    const std::unique_ptr<Application> application = start();
+    QCOMPARE(application->playerNotes()->all().size(), 1);
+    const MatchStore::PlayerNote note = application->playerNotes()->note(yara);
+    QCOMPARE(note.note, QStringLiteral("camps <b>the</b> relic"));
+    QCOMPARE(note.tags, (QStringList{QStringLiteral("turtle"), QStringLiteral("late game")}));
+    // The players' window shows it, as the text it is.
+    PlayersWindow *window = application->window()->showPlayersWindow();
+    const int row = window->model()->rowOf(yara);
+    QVERIFY(row >= 0);
+    QCOMPARE(window->model()->index(row, PlayersModel::NoteColumn).data().toString(),
+             QStringLiteral("camps <b>the</b> relic"));
+    QCOMPARE(window->model()->index(row, PlayersModel::TagsColumn).data().toString(),
+             QStringLiteral("turtle, late game"));
+}
+
+void TestPlayers::windowFilters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown"); // sorted by name
+
+    const QStringList all{QStringLiteral("Xeno"), QStringLiteral("Yara"), QStringLiteral("Zed")};
+    QTest::newRow("nothing typed") << QString() << all;
+    QTest::newRow("a name, in any case") << QStringLiteral("xEN") << QStringList{QStringLiteral("Xeno")};
+    QTest::newRow("a word of the note") << QStringLiteral("relic") << QStringList{QStringLiteral("Yara")};
+    QTest::newRow("markup typed is text") << QStringLiteral("<b>") << QStringList{QStringLiteral("Yara")};
+    QTest::newRow("a tag") << QStringLiteral("TURTLE") << QStringList{QStringLiteral("Yara")};
+    QTest::newRow("every word must be found") << QStringLiteral("yara xeno") << QStringList();
+    QTest::newRow("nobody") << QStringLiteral("nobody") << QStringList();
+}
+
+void TestPlayers::windowFilters()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    application->playerNotes()->setNote(yara, QStringLiteral("camps <b>the</b> relic"),
+                                        {QStringLiteral("turtle")});
+    PlayersWindow *window = application->window()->showPlayersWindow();
+    QAbstractItemModelTester tester(window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(window->filterEdit(), text);
+    window->table()->sortByColumn(PlayersModel::NameColumn, Qt::AscendingOrder);
+    QStringList names;
+    for (int row = 0; row < window->proxy()->rowCount(); ++row)
+        names << window->proxy()->index(row, PlayersModel::NameColumn).data().toString();
+    QCOMPARE(names, shown);
+}
+
+void TestPlayers::windowFollowsTheChosenAccount()
+{
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    MainWindow *main = application->window();
+    PlayersWindow *window = main->showPlayersWindow();
+    // A played most: its record is shown until another account is chosen.
+    QCOMPARE(window->model()->account(), accountA);
+    QCOMPARE(window->model()->rowCount(), 3);
+    QComboBox *accounts = main->filterBar()->accountBox();
+    QTRY_COMPARE(accounts->count(), 3);
+    accounts->setCurrentIndex(accounts->findData(accountB));
+    QCOMPARE(window->model()->account(), accountB);
+    QCOMPARE(window->model()->rowCount(), 1);
+    const QModelIndex xenoRow = window->model()->index(0, PlayersModel::AgainstRecordColumn);
+    QCOMPARE(xenoRow.data().toString(), QStringLiteral("1\u20130"));
+    accounts->setCurrentIndex(0);
+    QCOMPARE(window->model()->account(), accountA);
+}
+
+// Enter on a player narrows the main list to the matches with them, and the
+// filter bar says so with a button that takes it away.
+void TestPlayers::openingAPlayerFiltersTheList()
+{
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    MainWindow *main = application->window();
+    main->show();
+    MatchFilterProxy *list = matchTableOf(main)->filterProxy();
+    QCOMPARE(list->rowCount(), 6);
+    PlayersWindow *window = main->showPlayersWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->filterEdit()->setText(QStringLiteral("xeno"));
+    QCOMPARE(window->proxy()->rowCount(), 1);
+    window->table()->setCurrentIndex(window->proxy()->index(0, 0));
+    window->table()->setFocus();
+    QTest::keyClick(window->table(), Qt::Key_Return);
+    QToolButton *player = main->filterBar()->playerButton();
+    QVERIFY(player->isVisibleTo(main));
+    QVERIFY(player->text().contains(QStringLiteral("Xeno")));
+    // Every match Xeno played in, whichever account met him.
+    QCOMPARE(list->rowCount(), 4);
+    QCOMPARE(list->matchFilter().player(), xeno);
+    player->click();
+    QCOMPARE(list->rowCount(), 6);
+    QVERIFY(!player->isVisibleTo(main));
+}
+
+void TestPlayers::dossierOfALoadingMatch()
+{
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    application->playerNotes()->setNote(yara, QStringLiteral("<b>rushes</b>"), {QStringLiteral("early")});
+    MainWindow *main = application->window();
+    main->show();
+    QSignalSpy told(main, &MainWindow::dossierShown);
+    // One notification, filed so that the next match's replaces it.
+    QStringList notified;
+    TrayIcon::Seams traySeams;
+    traySeams.trayAvailable = [] { return false; };
+    traySeams.notify = [&notified](const QString &title, const QString &, bool warning,
+                                   const QString &topic) {
+        notified << QStringLiteral("%1 %2 %3").arg(topic, title).arg(int(warning));
+    };
+    TrayIcon tray(main, traySeams);
+
+    // A 2v2 loading: A and Xeno on the first seats, Yara and a stranger on the others.
+    LoadingMatch loading;
+    loading.id = 77;
+    loading.map = QStringLiteral("2p_hive_city");
+    loading.humans = 4;
+    loading.players = {participant(accountA, 0, -1, -1, true), participant(xeno, 1, -1, -1),
+                       participant(yara, 2, -1, -1), participant(newcomer, 3, -1, -1)};
+    loading.players[2].ranking = 31;
+    main->showLoadingMatch(loading);
+    DossierPanel *panel = main->dossierPanel();
+    QVERIFY(panel->isVisible());
+    const Dossier &dossier = panel->dossier();
+    QCOMPARE(dossier.players.size(), 3);
+    // Opponents first, then the ally.
+    QCOMPARE(dossier.players.at(0).steamId, yara);
+    QVERIFY(dossier.players.at(0).opponent);
+    QCOMPARE(dossier.players.at(1).steamId, newcomer);
+    QVERIFY(dossier.players.at(1).opponent);
+    QCOMPARE(dossier.players.at(2).steamId, xeno);
+    QVERIFY(!dossier.players.at(2).opponent);
+
+    const QList<QLabel *> records = panel->findChildren<QLabel *>(QStringLiteral("dossierRecord"));
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(0)->text(), QStringLiteral("as opponent 2 games, 1\u20130"));
+    QCOMPARE(records.at(1)->text(), QStringLiteral("First meeting"));
+    QCOMPARE(records.at(2)->text(),
+             QStringLiteral("as opponent 2 games, 1\u20131; as ally 1 game, 1\u20130"));
+    const QList<QLabel *> names = panel->findChildren<QLabel *>(QStringLiteral("dossierName"));
+    QCOMPARE(names.at(1)->text(), QStringLiteral("Player \u20269004"));
+    // The note is shown as the text it is, never laid out.
+    bool noteShown = false;
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        noteShown = noteShown || label->text() == QStringLiteral("Note: <b>rushes</b>\nTags: early");
+    }
+    QVERIFY(noteShown);
+
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(notified, QStringList{QStringLiteral("dossier Coming up: 2v2 on Hive City 0")});
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Coming up: 2v2 on Hive City"));
+    const QString text = told.at(0).at(1).toString();
+    QVERIFY2(text.startsWith(QStringLiteral("Yara (opponent, ranking 31)\n")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("First meeting")));
+
+    main->endLoadingMatch();
+    QVERIFY(!panel->isVisible());
+}
+
+// A player's row in a match's detail takes a note, which the players'
+// window then shows.
+void TestPlayers::noteFromAMatchInDetail()
+{
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    MainWindow *main = application->window();
+    InfoWindow *info = main->showInfo(Match::keyFor(1));
+    QVERIFY(info);
+    auto *list = info->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    QVERIFY(list);
+    QListWidgetItem *row = nullptr;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(InfoWindow::SteamIdRole).toString().toLatin1() == xeno)
+            row = list->item(i);
+    }
+    QVERIFY(row);
+    list->setCurrentItem(row);
+    auto *action = list->findChild<QAction *>(QStringLiteral("playerNoteAction"));
+    QVERIFY(action);
+    action->trigger();
+    PlayerNoteDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = info->findChild<PlayerNoteDialog *>()) != nullptr);
+    dialog->noteEdit()->setPlainText(QStringLiteral("walls early"));
+    dialog->tagsEdit()->setText(QStringLiteral("eldar, eldar"));
+    dialog->accept();
+    const MatchStore::PlayerNote note = application->playerNotes()->note(xeno);
+    QCOMPARE(note.note, QStringLiteral("walls early"));
+    QCOMPARE(note.tags, QStringList{QStringLiteral("eldar")});
+    PlayersWindow *window = main->showPlayersWindow();
+    QCOMPARE(window->model()->index(window->model()->rowOf(xeno), PlayersModel::NoteColumn).data().toString(),
+             QStringLiteral("walls early"));
+}
+
+QTEST_MAIN(TestPlayers)
+#include "tst_players.moc"
