@@ -2,6 +2,7 @@
 
 #include "matchfacts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <limits>
@@ -35,7 +36,8 @@ QString Statistics::text() const
                        : QString::number(double(winCount[bucket]) / gameCount[bucket], 'f', 2));
     }
     const int total = int(qMin<qint64>(frames, std::numeric_limits<int>::max()));
-    return QStringLiteral("win ratio: %1/%2/%3   total time: %4")
+    // Each ratio beside its mode, so that nobody has to know the order.
+    return QCoreApplication::translate("Statistics", "1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4")
         .arg(ratios.at(0), ratios.at(1), ratios.at(2), Match::durationText(total));
 }
 

@@ -47,6 +47,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
     initOstrelResources();
+    // Scaled as the desktop asks, 150 % staying 150 %, with sharp pictures.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     // The system's proxy (on Linux http_proxy, https_proxy and no_proxy) for every request.
     QNetworkProxyFactory::setUseSystemConfiguration(true);

@@ -1,13 +1,12 @@
 #include "chartwidget.h"
 
+#include "matchlist/resultcolours.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// Blue and orange stay apart for every common kind of colour blindness.
-const QColor ratioColour(31, 119, 180);
-const QColor countColour(230, 130, 20);
 const int leftMargin = 44;
 const int rightMargin = 12;
 
@@ -17,7 +16,6 @@ void drawTitle(QPainter &painter, const QRect &area, const QString &text)
     font.setBold(true);
     painter.save();
     painter.setFont(font);
-    painter.setPen(Qt::black);
     painter.drawText(area.adjusted(leftMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
     painter.restore();
 }
@@ -29,10 +27,20 @@ ChartWidget::ChartWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("statisticsChart"));
     setMinimumSize(320, 240);
+    // The desktop's own base, light or dark, with its text.
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    setBackgroundRole(QPalette::Base);
+}
+
+// Blue and orange stay apart for every common kind of colour blindness.
+QColor ChartWidget::ratioColour(const QPalette &palette)
+{
+    return ResultColours::isDark(palette) ? QColor(110, 175, 235) : QColor(31, 119, 180);
+}
+
+QColor ChartWidget::countColour(const QPalette &palette)
+{
+    return ResultColours::isDark(palette) ? QColor(240, 160, 60) : QColor(200, 105, 0);
 }
 
 void ChartWidget::setSeries(const QVector<HistoryStatistics::Day> &days,
@@ -47,6 +55,12 @@ void ChartWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor frame = palette().color(QPalette::Mid);
+    const QColor grid = palette().color(QPalette::Midlight);
+    const QColor ratioColour = ChartWidget::ratioColour(palette());
+    const QColor countColour = ChartWidget::countColour(palette());
+    painter.setPen(text);
     const QFontMetrics metrics(font());
     const int line = metrics.height();
     const QRect whole = rect().adjusted(0, 4, 0, -4);
@@ -55,7 +69,9 @@ void ChartWidget::paintEvent(QPaintEvent *)
     const QRect bottom(whole.left(), whole.top() + half + 4, whole.width(), whole.height() - half - 4);
 
     if (daySeries.isEmpty() && weekSeries.isEmpty()) {
-        painter.setPen(Qt::darkGray);
+        QColor quiet = text;
+        quiet.setAlpha(170);
+        painter.setPen(quiet);
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No match in the period shown"));
         return;
     }
@@ -63,13 +79,13 @@ void ChartWidget::paintEvent(QPaintEvent *)
     // Win ratio per week.
     drawTitle(painter, top, QStringLiteral("Win ratio per week (wins of decided games)"));
     const QRect plot = top.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
-    painter.setPen(Qt::gray);
+    painter.setPen(frame);
     painter.drawRect(plot);
     for (int percent : {0, 50, 100}) {
         const int y = plot.bottom() - plot.height() * percent / 100;
-        painter.setPen(QPen(Qt::lightGray, 1, percent == 50 ? Qt::DashLine : Qt::SolidLine));
+        painter.setPen(QPen(grid, 1, percent == 50 ? Qt::DashLine : Qt::SolidLine));
         painter.drawLine(plot.left(), y, plot.right(), y);
-        painter.setPen(Qt::black);
+        painter.setPen(text);
         painter.drawText(QRect(0, y - line / 2, leftMargin - 4, line), Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("%1%").arg(percent));
     }
@@ -102,7 +118,7 @@ void ChartWidget::paintEvent(QPaintEvent *)
             painter.drawEllipse(mark, 3.5, 3.5);
         // Each week's ratio as a number, when there is room for it.
         if (weeks <= 26) {
-            painter.setPen(Qt::black);
+            painter.setPen(text);
             for (int i = 0, m = 0; i < weeks; ++i) {
                 const double ratio = weekSeries.at(i).tally.ratio();
                 if (ratio < 0)
@@ -111,7 +127,7 @@ void ChartWidget::paintEvent(QPaintEvent *)
                 painter.drawText(mark + QPointF(-8, -6), QString::number(qRound(ratio * 100)));
             }
         }
-        painter.setPen(Qt::black);
+        painter.setPen(text);
         const QString first = weekSeries.first().monday.toString(QStringLiteral("yyyy-MM-dd"));
         const QString last = weekSeries.last().monday.toString(QStringLiteral("yyyy-MM-dd"));
         painter.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), line),
@@ -124,13 +140,13 @@ void ChartWidget::paintEvent(QPaintEvent *)
     // Matches per day.
     drawTitle(painter, bottom, QStringLiteral("Matches per day"));
     const QRect bars = bottom.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
-    painter.setPen(Qt::gray);
+    painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bars);
     int most = 1;
     for (const auto &day : daySeries)
         most = qMax(most, day.tally.games);
-    painter.setPen(Qt::black);
+    painter.setPen(text);
     painter.drawText(QRect(0, bars.top() - line / 2, leftMargin - 4, line),
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(most));
     painter.drawText(QRect(0, bars.bottom() - line / 2, leftMargin - 4, line),
@@ -147,15 +163,17 @@ void ChartWidget::paintEvent(QPaintEvent *)
             const QRectF bar(bars.left() + i * width + (width > 3 ? 0.5 : 0.0),
                              bars.bottom() - height, qMax(1.0, width - (width > 3 ? 1.0 : 0.0)),
                              height);
-            painter.fillRect(bar, countColour.lighter(150));
+            // A paler fill on a light base, a deeper one on a dark base.
+            painter.fillRect(bar, ResultColours::isDark(palette()) ? countColour.darker(170)
+                                                                  : countColour.lighter(150));
             painter.fillRect(bar, hatch);
             if (width > 3) {
-                painter.setPen(countColour.darker(130));
+                painter.setPen(countColour);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(bar);
             }
         }
-        painter.setPen(Qt::black);
+        painter.setPen(text);
         painter.drawText(QRect(bars.left(), bars.bottom() + 2, bars.width(), line), Qt::AlignLeft,
                          daySeries.first().date.toString(QStringLiteral("yyyy-MM-dd")));
         painter.drawText(QRect(bars.left(), bars.bottom() + 2, bars.width(), line), Qt::AlignRight,
