@@ -1,5 +1,6 @@
 // Draws the map pictures and race icons that the reporter embeds. It is run by
-// hand, `imagegen <folder>` writes <folder>/maps/*.png, <folder>/races/*.png and
+// hand, `imagegen <folder>` writes <folder>/maps/*.png (each also as *@2x.png,
+// twice as large, for screens at 200 %), <folder>/races/*.png and
 // the program's icon in its sizes, <folder>/icons/ostrel-reporter-<size>.png;
 // the results are kept in resources/ so a normal build never runs it.
 #include <QCoreApplication>
