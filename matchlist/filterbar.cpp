@@ -82,6 +82,7 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     account->addItem(QStringLiteral("All accounts"), QByteArray());
     account->setVisible(false);
     clearButton = new QToolButton(this);
+    clearButton->setObjectName(QStringLiteral("filterClear"));
     clearButton->setText(QStringLiteral("Clear"));
     clearButton->setToolTip(QStringLiteral("Show every match (Escape)"));
 
