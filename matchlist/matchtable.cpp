@@ -395,6 +395,12 @@ void MatchTable::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Enter opens the current match, as a double click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit infoRequested(keyAt(currentIndex().row()));
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -53,7 +53,7 @@ public:
     void copySelection();
 
 signals:
-    // The player asked to see the match in detail (a double click).
+    // The player asked to see the match in detail (a double click, or Enter).
     void infoRequested(const QString &matchKey);
     // The player asked to see every match again (the empty list's button).
     void clearFilterRequested();

@@ -69,6 +69,12 @@ QColor neutralText(const QPalette &palette)
     return textOn(base, isDark(palette) ? QColor(190, 190, 190) : QColor(80, 80, 80));
 }
 
+QColor warningText(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return textOn(window, window.lightness() < 128 ? QColor(255, 140, 140) : QColor(176, 0, 0));
+}
+
 QColor readableOn(const QColor &background)
 {
     return contrast(background, Qt::black) >= contrast(background, Qt::white) ? QColor(Qt::black)

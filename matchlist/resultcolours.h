@@ -22,6 +22,9 @@ QColor resultText(bool won, const QPalette &palette);
 // A neutral text (an observer's name) on the list's own base.
 QColor neutralText(const QPalette &palette);
 
+// A warning's text (red) on the window's own background.
+QColor warningText(const QPalette &palette);
+
 // Black or white, whichever reads better on `background`.
 QColor readableOn(const QColor &background);
 // WCAG's contrast ratio of two opaque colours, from 1 to 21.

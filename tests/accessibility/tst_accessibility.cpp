@@ -92,6 +92,7 @@ private slots:
     void ownNameSaid();
     void listFocusPainted();
     void playersSaid();
+    void enterOpensMatch();
 
 private:
     // Opens the window of that kind over the application's main window,
@@ -396,6 +397,27 @@ void TestAccessibility::playersSaid()
     const int other = names.indexOf(match.players.at(1).name);
     QVERIFY(other >= 0);
     QCOMPARE(descriptions.at(other), QStringLiteral("Team 2 - lost, %1, rank: 0").arg(MatchFacts::raceName(1)));
+}
+
+void TestAccessibility::enterOpensMatch()
+{
+    QWidget *window = open(QStringLiteral("main"));
+    QVERIFY(window);
+    MatchTable *table = matchTableOf(window);
+    table->setFocus(Qt::TabFocusReason);
+    QVERIFY(table->hasFocus());
+    table->setCurrentIndex(table->model()->index(0, MatchListModel::MapColumn));
+    QVERIFY(window->findChildren<InfoWindow *>().isEmpty());
+    // Enter on the current row opens it in detail, as a double click does.
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_COMPARE(window->findChildren<InfoWindow *>().size(), 1);
+    InfoWindow *info = window->findChildren<InfoWindow *>().first();
+    QTRY_VERIFY(info->isVisible());
+    // Escape closes it again.
+    info->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : info, Qt::Key_Escape);
+    QTRY_VERIFY(!info->isVisible());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -167,6 +167,10 @@ void TestResultColours::playerNamesReadable()
     QVERIFY(contrast(ResultColours::neutralText(palette), base) >= 4.5);
     QVERIFY(distance(ResultColours::resultText(true, palette), ResultColours::resultText(false, palette))
             >= 100);
+    // A warning in the status bar, on the window's background.
+    const QColor warning = ResultColours::warningText(palette);
+    QVERIFY(contrast(warning, palette.color(QPalette::Window)) >= 4.5);
+    QVERIFY(warning.red() > warning.green() + 60);
 }
 
 void TestResultColours::chartStandsOut_data()
