@@ -7,10 +7,9 @@
 
 namespace {
 
-const int leftMargin = 44;
 const int rightMargin = 12;
 
-void drawTitle(QPainter &painter, const QRect &area, const QString &text)
+void drawTitle(QPainter &painter, const QRect &area, int leftMargin, const QString &text)
 {
     QFont font = painter.font();
     font.setBold(true);
@@ -63,6 +62,13 @@ void ChartWidget::paintEvent(QPaintEvent *)
     painter.setPen(text);
     const QFontMetrics metrics(font());
     const int line = metrics.height();
+    // Room for the scale's widest label ("100%", or the most matches a day) in any font.
+    int most = 1;
+    for (const auto &day : daySeries)
+        most = qMax(most, day.tally.games);
+    const int leftMargin = qMax(44, qMax(metrics.horizontalAdvance(QStringLiteral("100%")),
+                                         metrics.horizontalAdvance(QString::number(most)))
+                                        + 8);
     const QRect whole = rect().adjusted(0, 4, 0, -4);
     const int half = whole.height() / 2;
     const QRect top(whole.left(), whole.top(), whole.width(), half - 4);
@@ -77,7 +83,7 @@ void ChartWidget::paintEvent(QPaintEvent *)
     }
 
     // Win ratio per week.
-    drawTitle(painter, top, QStringLiteral("Win ratio per week (wins of decided games)"));
+    drawTitle(painter, top, leftMargin, QStringLiteral("Win ratio per week (wins of decided games)"));
     const QRect plot = top.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
     painter.setPen(frame);
     painter.drawRect(plot);
@@ -138,14 +144,11 @@ void ChartWidget::paintEvent(QPaintEvent *)
     }
 
     // Matches per day.
-    drawTitle(painter, bottom, QStringLiteral("Matches per day"));
+    drawTitle(painter, bottom, leftMargin, QStringLiteral("Matches per day"));
     const QRect bars = bottom.adjusted(leftMargin, line + 4, -rightMargin, -line - 2);
     painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bars);
-    int most = 1;
-    for (const auto &day : daySeries)
-        most = qMax(most, day.tally.games);
     painter.setPen(text);
     painter.drawText(QRect(0, bars.top() - line / 2, leftMargin - 4, line),
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(most));
