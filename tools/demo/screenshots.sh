@@ -147,12 +147,17 @@ tools_pictures
 
 # The program started again over the evening's history (the game still
 # runs, its matches are all in), with what is in the environment now.
-restart_app() {
+quit_app() {
+    # Asked as its Quit entry asks it; it waits for the running copy to end.
+    env -u XDG_CONFIG_HOME HOME="$work/home" "$build_dir/app/ostrel-reporter" --quit \
+        >>"$work/app.log" 2>&1
     if alive "$app_pid"; then
-        kill "$app_pid"
-        wait_for 20 gone "$app_pid" || fail "the program did not end"
+        wait_for 20 gone "$app_pid" || kill "$app_pid"
         wait "$app_pid" 2>/dev/null
     fi
+}
+restart_app() {
+    quit_app
     session_start_app
     wait_for 30 has_window "$main_title" || fail "the main window did not come back"
     main_window=$(window_named "$main_title")
@@ -202,11 +207,7 @@ scaled_pictures() {
         || fail "cannot capture the info window at 200 %"
     say "Saved $out_dir/info-window-200.png"
     unset QT_SCALE_FACTOR
-    if alive "$app_pid"; then
-        kill "$app_pid"
-        wait_for 20 gone "$app_pid"
-        wait "$app_pid" 2>/dev/null
-    fi
+    quit_app
     DISPLAY=$previous
 }
 dark_pictures
