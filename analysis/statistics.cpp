@@ -3,6 +3,7 @@
 #include "history/localformat.h"
 #include "matchfacts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <limits>
@@ -36,8 +37,9 @@ QString Statistics::text() const
                        : LocalFormat::number(double(winCount[bucket]) / gameCount[bucket], 2));
     }
     const int total = int(qMin<qint64>(frames, std::numeric_limits<int>::max()));
+    // Each ratio beside its mode, so that nobody has to know the order.
     //: In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.
-    return tr("win ratio: %1/%2/%3   total time: %4")
+    return tr("1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4")
         .arg(ratios.at(0), ratios.at(1), ratios.at(2), Match::durationText(total));
 }
 

@@ -28,7 +28,7 @@ public:
     void add(const Match &match) { add(entryOf(match)); }
     void add(const Entry &entry);
 
-    // "win ratio: %1/%2/%3   total time: %4" ("-" where no match counts).
+    // "1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4" ("-" where no match counts).
     QString text() const;
     // The counts behind each ratio, one line a mode.
     QString details() const;

@@ -2,6 +2,7 @@
 
 #include "leagueaddress.h"
 #include "mainwindow.h"
+#include "matchlist/resultcolours.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,7 +47,8 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
     if (asksLeagueAddress) {
         note = new QLabel(noLeagueText(), window);
         note->setObjectName(QStringLiteral("leagueNoteLabel"));
-        note->setStyleSheet(QStringLiteral("border: 0px; color: #b00020;"));
+        note->setStyleSheet(QStringLiteral("border: 0px; color: %1;")
+                                .arg(ResultColours::warningText(window->palette()).name()));
         note->setIndent(2);
         // Where the settings are: a file on Linux, the registry on Windows.
         note->setToolTip(tr("This build has no league address, so finished matches are "

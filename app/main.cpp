@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
+#include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -38,6 +39,31 @@ void tellNotApplied(const SingleInstance &instance, const CommandLine &commandLi
         std::fprintf(stderr, "ostrel-reporter: %s\n", qPrintable(text));
 }
 
+// A dark desktop as Fusion draws it, for the pictures of the program on one
+// (OSTREL_PALETTE=dark, set by `make screenshots`); a desktop's own dark
+// theme reaches the program through its platform theme.
+void useDarkPalette()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark(QColor(53, 53, 53));
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 38, 41));
+    dark.setColor(QPalette::AlternateBase, QColor(49, 54, 59));
+    dark.setColor(QPalette::Text, QColor(239, 240, 241));
+    dark.setColor(QPalette::Button, QColor(58, 58, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(49, 54, 59));
+    dark.setColor(QPalette::ToolTipText, QColor(239, 240, 241));
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    dark.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
+    dark.setColor(QPalette::Link, QColor(61, 174, 233));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
+    QApplication::setPalette(dark);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -48,7 +74,13 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
     initOstrelResources();
+    // Scaled as the desktop asks, 150 % staying 150 %, with sharp pictures.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
+    if (qEnvironmentVariable("OSTREL_PALETTE") == QLatin1String("dark"))
+        useDarkPalette();
     // The system's proxy (on Linux http_proxy, https_proxy and no_proxy) for every request.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL"));

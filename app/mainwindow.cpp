@@ -18,6 +18,7 @@
 #include "players/playerswindow.h"
 #include "matchlist/filterbar.h"
 #include "matchlist/matchtable.h"
+#include "matchlist/resultcolours.h"
 #include "matchlist/shownexport.h"
 #include "statisticswindow/statisticswindow.h"
 #include "replayswindow/replayswindow.h"
@@ -314,7 +315,8 @@ void MainWindow::createStatusBar()
     storeLabel->setObjectName(QStringLiteral("storeLabel"));
     storeLabel->setTextFormat(Qt::PlainText);
     storeLabel->setIndent(2);
-    storeLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    storeLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ResultColours::warningText(palette()).name()));
     storeLabel->hide();
     statusBar()->addPermanentWidget(statusLabel, 1);
     statusBar()->addPermanentWidget(storeLabel);
@@ -643,8 +645,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     MatchTable *table = ui->matchTableView;
-    const QPoint point = table->viewport()->mapFromGlobal(event->globalPos());
-    const QModelIndex index = table->indexAt(point);
+    QModelIndex index = table->indexAt(table->viewport()->mapFromGlobal(event->globalPos()));
+    QPoint menuAt = event->globalPos();
+    // From the keyboard (the menu key, Shift+F10): the current row's menu, beside it.
+    if (event->reason() == QContextMenuEvent::Keyboard && table->hasFocus()) {
+        index = table->currentIndex();
+        const QRect row = table->visualRect(index);
+        menuAt = table->viewport()->mapToGlobal(QPoint(row.left() + 8, row.bottom()));
+    }
     const QVariant rowKey = index.sibling(index.row(), MatchListModel::IdColumn).data();
     if (!rowKey.isValid())
         return;
@@ -658,7 +666,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
     ui->sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
                                     && history->isSaved(historyRow));
-    const QAction *chosen = contextMenu->exec(event->globalPos());
+    const QAction *chosen = contextMenu->exec(menuAt);
     if (!clicked.isValid())
         return;
     const QString key = clicked.data(MatchListModel::KeyRole).toString();

@@ -45,7 +45,7 @@ public:
     // How many matches the history holds, shown or not.
     int totalCount() const;
     // The status bar's ratios and play time over the matches shown, after
-    // how many they are: "Shown: 312 of 4,210 matches   win ratio: ...".
+    // how many they are: "Shown: 312 of 4,210 matches   1v1 0.45 · ...".
     QString shownStatisticsText() const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -116,14 +116,20 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
         return int(matches->reportState(row));
     if (role == SavedRole)
         return matches->isSaved(row);
+    // A screen reader hears in every cell what the row's colour and icon show.
+    if (role == Qt::AccessibleDescriptionRole)
+        return resultDescription(int(matches->result(row)));
     const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
     switch (column) {
     case IdColumn:
         if (text)
             return match.matchKey();
+        if (role == Qt::AccessibleTextRole)
+            return match.matchKey() + QStringLiteral(", ")
+                   + MatchFacts::resultText(matches->result(row));
         if (role == SortRole)
             return qint64(quint32(match.id));
-        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+        if (role == Qt::ToolTipRole)
             return resultDescription(int(matches->result(row)));
         break;
     case ModeColumn:
@@ -141,6 +147,18 @@ QVariant MatchListModel::cell(const Match &match, int row, int column, int role)
             QStringList second;
             sides(match, &first, &second, nullptr);
             return playersText(first, second);
+        }
+        if (role == Qt::AccessibleTextRole) {
+            // The own name, bold on the screen, said as such.
+            QStringList first;
+            QStringList second;
+            int own = -1;
+            sides(match, &first, &second, nullptr, &own);
+            QPair<int, int> place;
+            QString players = playersText(first, second, own, &place);
+            if (place.second > 0)
+                players.insert(place.first + place.second, tr(" (you)"));
+            return players;
         }
         if (role == OwnNameRole) {
             QStringList first;

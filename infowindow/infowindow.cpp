@@ -14,6 +14,7 @@
 #include "scanner/match.h"
 #include "ui_infowindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -70,11 +71,26 @@ QString raceIconName(int race)
     }
 }
 
+// Scaled for the screens' pixel ratio, so that it stays sharp at 150 or 200 %.
 QPixmap scaledInto(const QPixmap &picture, const QSize &size)
 {
     if (picture.isNull())
         return picture;
-    return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const qreal ratio = qMax(qApp->devicePixelRatio(), qreal(1));
+    QPixmap scaled = picture.scaled(size * ratio, Qt::KeepAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+// A resource's picture, its twice as large "@2x" one on a screen that needs it.
+QPixmap sharpPicture(const QString &name)
+{
+    if (qApp->devicePixelRatio() > 1) {
+        QPixmap twice(name + QStringLiteral("@2x"));
+        if (!twice.isNull())
+            return twice;
+    }
+    return QPixmap(name);
 }
 
 // Runs a function when the watched window is about to close. Closing a window
@@ -111,6 +127,22 @@ QString playerTip(const Player &player)
     const QString steamId = InfoWindow::tr("Steam id %1, name not known yet")
                                 .arg(QString::fromUtf8(player.steamId));
     return race.isEmpty() ? steamId : race + QLatin1Char('\n') + steamId;
+}
+
+// What a screen reader says of a player's row: the name as shown, then what
+// the colour, the heading and the picture tell the eye.
+void describe(QListWidgetItem *item, const Player &player, int winner, bool aborted)
+{
+    QString name = player.name;
+    if (player.isReporter)
+        name += QStringLiteral(" (you)");
+    item->setData(Qt::AccessibleTextRole, name);
+    QStringList parts{InfoWindow::headingText(player.team, winner, aborted)};
+    const QString race = MatchFacts::raceName(player.race);
+    if (!race.isEmpty())
+        parts << race;
+    parts << ListDelegate::rankText(QString::number(player.ranking));
+    item->setData(Qt::AccessibleDescriptionRole, parts.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -173,7 +205,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     sentLayout->addWidget(saveReplay, 0, Qt::AlignLeft);
     ui->verticalLayout->addWidget(sentBox);
     initOstrelResources();
-    const QPixmap mapPicture(QLatin1Char(':') + match->map);
+    const QPixmap mapPicture = sharpPicture(QLatin1Char(':') + match->map);
     ui->durationLabel->setText(match->durationText());
     ui->mapNameLabel->setText(mapDisplayName(match->map));
     ui->mapNameLabel->setTextFormat(Qt::PlainText);
@@ -181,6 +213,8 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
     ui->mapLabel->setPixmap(scaledInto(mapPicture, QSize(128, 128)));
 
     ui->listWidget->setItemDelegate(new ListDelegate(ui->listWidget));
+    ui->listWidget->setAccessibleName(tr("Players"));
+    ui->mapLabel->setAccessibleName(tr("Map: %1").arg(mapDisplayName(match->map)));
     PlainToolTips::install(ui->listWidget);
     // Counted by item, rows of two heights leave a scroll bar with nothing to scroll.
     ui->listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -228,6 +262,7 @@ InfoWindow::InfoWindow(const Match &shown, QWidget *parent)
             item->setData(ReporterRole, player.isReporter);
             item->setData(SteamIdRole, QString::fromUtf8(player.steamId));
             item->setData(TeamRole, player.team);
+            describe(item, player, match->winner, match->aborted);
             ui->listWidget->insertItem(ui->listWidget->count(), item);
 
             // One request per name: its reply reaches every item that shows it.
@@ -385,6 +420,7 @@ void InfoWindow::updatePlayers(const Match &match)
             if (shown != player.name) {
                 item->setData(Qt::DisplayRole, player.name);
                 item->setToolTip(playerTip(player));
+                describe(item, player, match.winner, match.aborted);
                 for (auto pending = avatarReplies.begin(); pending != avatarReplies.end(); ++pending) {
                     if (pending.value() == shown)
                         pending.value() = player.name;

@@ -1,26 +1,28 @@
 #include "listdelegate.h"
 
 #include "infowindow.h"
+#include "matchlist/resultcolours.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 namespace {
 
-const QColor wonTextColor(33, 100, 33);
-const QColor lostTextColor(100, 33, 33);
-const QColor watcherTextColor(80, 80, 80);
 const int pictureWidth = 55;
 
-QColor textColor(const QModelIndex &index)
+// Green or red as they read on the list's own palette, light or dark.
+QColor textColor(const QModelIndex &index, const QPalette &palette)
 {
     if (index.data(InfoWindow::TeamRole).toInt() == -1 && index.data(InfoWindow::TeamRole).isValid())
-        return watcherTextColor;
-    return index.data(InfoWindow::WonRole).toBool() ? wonTextColor : lostTextColor;
+        return ResultColours::neutralText(palette);
+    return ResultColours::resultText(index.data(InfoWindow::WonRole).toBool(), palette);
 }
 
 } // namespace
@@ -54,7 +56,7 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         QFont bold = option.font;
         bold.setBold(true);
         painter->setFont(bold);
-        painter->setPen(QPen(QBrush(textColor(index)), 1, Qt::SolidLine));
+        painter->setPen(QPen(QBrush(textColor(index, option.palette)), 1, Qt::SolidLine));
         const QRect textBox = rect.adjusted(6, 0, -10, -2);
         painter->drawText(textBox, Qt::AlignLeft | Qt::AlignBottom, name);
         painter->setPen(QPen(option.palette.mid(), 1));
@@ -94,7 +96,7 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const int rankHeight = QFontMetrics(option.font).height();
     const int top = rect.top() + qMax(2, (rect.height() - nameHeight - rankHeight - 2) / 2);
 
-    painter->setPen(QPen(QBrush(textColor(index)), 1, Qt::SolidLine));
+    painter->setPen(QPen(QBrush(textColor(index, option.palette)), 1, Qt::SolidLine));
     painter->setFont(nameFont);
     const QRect nameBox(QPoint(rect.left() + indent, top),
                         QPoint(rect.right() - 10, top + nameHeight - 1));
@@ -108,6 +110,16 @@ void ListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                         QPoint(rect.right() - 10, rect.bottom()));
     painter->drawText(rankBox, Qt::AlignLeft, rankText(ranking));
     painter->restore();
+    // The player the keys are on, when the list has the focus.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = rect.adjusted(1, 1, -1, -1);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = option.palette.color(QPalette::Window);
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
 }
 
 QSize ListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

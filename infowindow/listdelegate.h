@@ -5,8 +5,8 @@
 // Paints a row of the info window's player list: the race icon at the left,
 // the Steam picture beside it when there is one, then the name and the
 // ranking, green for a winner and dark red otherwise; the reporter in bold.
-// A team's heading is a line of its own. No background and no selection,
-// hover or focus marks.
+// A team's heading is a line of its own. No background and no selection or
+// hover marks; a focus frame on the player the keys are on.
 class ListDelegate : public QAbstractItemDelegate
 {
 public:

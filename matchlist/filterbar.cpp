@@ -88,9 +88,21 @@ FilterBar::FilterBar(MatchFilterProxy *proxy, QWidget *parent)
     player->setToolTip(tr("Show the matches with every player"));
     player->setVisible(false);
     clearButton = new QToolButton(this);
+    clearButton->setObjectName(QStringLiteral("filterClear"));
     //: Clears the filter.
     clearButton->setText(tr("Clear"));
     clearButton->setToolTip(tr("Show every match (Escape)"));
+
+    // What each box narrows, for those who do not see its neighbours.
+    text->setAccessibleName(tr("Find a player or map"));
+    mode->setAccessibleName(tr("Mode"));
+    result->setAccessibleName(tr("Result"));
+    period->setAccessibleName(tr("Period"));
+    from->setAccessibleName(tr("From"));
+    to->setAccessibleName(tr("To"));
+    report->setAccessibleName(tr("Report state"));
+    account->setAccessibleName(tr("Steam account"));
+    clearButton->setAccessibleDescription(tr("Show every match (Escape)"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);

@@ -4,6 +4,7 @@
 #include "history/matchhistory.h"
 #include "logging.h"
 #include "plaintooltips.h"
+#include "resultcolours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,9 +26,7 @@ Q_LOGGING_CATEGORY(lcMatchList, "ostrel.matchlist")
 
 namespace {
 
-const QColor wonColor(150, 240, 150, 90);
-const QColor lostColor(240, 150, 150, 90);
-// A selected row keeps its result in a darker shade of its colour.
+// The marks keep the selected rows' shades, which read on light and dark lists.
 const QColor selectedWonColor(40, 115, 40);
 const QColor selectedLostColor(150, 40, 40);
 // The mark of an abandoned match: neither green nor red.
@@ -63,9 +62,11 @@ Mark markOf(int result, int side)
     return Mark::None;
 }
 
-QIcon drawMark(Mark mark)
+// The mark drawn at `scale` times its 16 pixels.
+QPixmap drawMark(Mark mark, int scale)
 {
-    QPixmap picture(16, 16);
+    QPixmap picture(16 * scale, 16 * scale);
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -84,9 +85,19 @@ QIcon drawMark(Mark mark)
     } else {
         painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
     }
-    // The same picture on a selected row: a tinted one would blur the mark.
-    QIcon icon(picture);
-    icon.addPixmap(picture, QIcon::Selected);
+    return picture;
+}
+
+QIcon drawMark(Mark mark)
+{
+    // Twice as many pixels as well, for screens at 150 or 200 %. The same
+    // pictures on a selected row: a tinted one would blur the mark.
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        const QPixmap picture = drawMark(mark, scale);
+        icon.addPixmap(picture);
+        icon.addPixmap(picture, QIcon::Selected);
+    }
     return icon;
 }
 
@@ -116,13 +127,16 @@ protected:
         }
         if (MatchFacts::Side(side) == MatchFacts::Side::None)
             return;
-        option->backgroundBrush = MatchTable::rowColour(side, false);
-        if (!(option->state & QStyle::State_Selected))
-            return;
-        const QColor shade = MatchTable::rowColour(side, true);
+        const QPalette &palette = option->palette;
+        const bool won = MatchFacts::Side(side) == MatchFacts::Side::Won;
+        option->backgroundBrush = ResultColours::rowBackground(won, false, palette);
+        const QColor text = ResultColours::rowText(won, false, palette);
+        const QColor shade = ResultColours::rowBackground(won, true, palette);
+        const QColor selectedText = ResultColours::rowText(won, true, palette);
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            option->palette.setColor(group, QPalette::Text, text);
             option->palette.setColor(group, QPalette::Highlight, shade);
-            option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
+            option->palette.setColor(group, QPalette::HighlightedText, selectedText);
         }
     }
 
@@ -157,7 +171,7 @@ protected:
             return;
         painter->save();
         painter->fillRect(QRect(option.rect.left(), option.rect.top(), 3, option.rect.height()),
-                          MatchTable::rowColour(side, true));
+                          MatchTable::rowColour(side, true, option.palette));
         painter->restore();
     }
 
@@ -280,6 +294,9 @@ MatchTable::MatchTable(QWidget *parent)
     , proxy(new MatchFilterProxy(this))
 {
     setItemDelegate(new MatchRowDelegate(this));
+    setAccessibleName(tr("Recent matches"));
+    // Tab goes on to the filter bar; the arrows move within the list.
+    setTabKeyNavigation(false);
     PlainToolTips::install(this);
     clearButton = new QPushButton(tr("Clear the filter"), viewport());
     clearButton->setObjectName(QStringLiteral("clearFilterButton"));
@@ -295,13 +312,12 @@ MatchTable::MatchTable(QWidget *parent)
 
 MatchTable::~MatchTable() = default;
 
-QColor MatchTable::rowColour(int side, bool selected)
+QColor MatchTable::rowColour(int side, bool selected, const QPalette &palette)
 {
-    if (MatchFacts::Side(side) == MatchFacts::Side::Won)
-        return selected ? selectedWonColor : wonColor;
-    if (MatchFacts::Side(side) == MatchFacts::Side::Lost)
-        return selected ? selectedLostColor : lostColor;
-    return QColor();
+    if (MatchFacts::Side(side) == MatchFacts::Side::None)
+        return QColor();
+    return ResultColours::rowBackground(MatchFacts::Side(side) == MatchFacts::Side::Won, selected,
+                                        palette);
 }
 
 void MatchTable::setListModel(MatchListModel *model)
@@ -312,7 +328,8 @@ void MatchTable::setListModel(MatchListModel *model)
     setModel(proxy);
     // Several rows may be selected, to copy them for a spreadsheet.
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    verticalHeader()->setDefaultSectionSize(22);
+    // As high as a larger font needs, too.
+    verticalHeader()->setDefaultSectionSize(qMax(22, fontMetrics().height() + 1));
     // After the view's own connections: the header knows the new rows when
     // the view follows them.
     connect(proxy, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -375,6 +392,12 @@ void MatchTable::keyPressEvent(QKeyEvent *event)
 {
     if (event == QKeySequence::Copy) {
         copySelection();
+        event->accept();
+        return;
+    }
+    // Enter opens the current match, as a double click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit infoRequested(keyAt(currentIndex().row()));
         event->accept();
         return;
     }

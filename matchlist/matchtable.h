@@ -4,6 +4,7 @@
 #include "history/matchlistmodel.h"
 
 #include <QColor>
+#include <QPalette>
 #include <QTableView>
 
 #include <vector>
@@ -35,9 +36,9 @@ public:
     // The match key of a view row, or an empty string.
     QString keyAt(int row) const;
 
-    // The background of a won and of a lost row, and their darker shades
-    // when selected.
-    static QColor rowColour(int side, bool selected);
+    // The background of a won and of a lost row, and their stronger shades
+    // when selected, as they read on `palette`'s base.
+    static QColor rowColour(int side, bool selected, const QPalette &palette);
     // What the empty list says will happen.
     static QString emptyText();
     // What the list says when the filter leaves no match of the history.
@@ -52,7 +53,7 @@ public:
     void copySelection();
 
 signals:
-    // The player asked to see the match in detail (a double click).
+    // The player asked to see the match in detail (a double click, or Enter).
     void infoRequested(const QString &matchKey);
     // The player asked to see every match again (the empty list's button).
     void clearFilterRequested();

@@ -23,6 +23,11 @@ public:
 
     QSize sizeHint() const override { return QSize(640, 360); }
 
+    // The line of the win ratio and the bars of the matches, in shades that
+    // stand out (at least 3:1) from the palette's base, light or dark.
+    static QColor ratioColour(const QPalette &palette);
+    static QColor countColour(const QPalette &palette);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

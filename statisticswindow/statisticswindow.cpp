@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -63,22 +64,50 @@ QList<QStandardItem *> tallyRow(const QString &name, const Tally &tally)
 
 void resetTallyModel(QStandardItemModel *model, const QString &first)
 {
-    model->clear();
+    // Rows only: the header keeps its columns' sizes and its sort arrow.
+    model->removeRows(0, model->rowCount());
     model->setHorizontalHeaderLabels({first, StatisticsWindow::tr("Games"), StatisticsWindow::tr("Wins"),
                                       StatisticsWindow::tr("Losses"), StatisticsWindow::tr("Win ratio")});
 }
 
+// A table whose first column takes the room the numbers leave, so that names
+// are cut only when the window is too narrow for them; the numbers and the
+// headers above them are never cut. A sortable one starts ordered by its
+// games, most first, as its arrow says.
 QTableView *tableOf(QAbstractItemModel *model, QWidget *parent, bool sortable)
 {
     auto *view = new QTableView(parent);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab goes on to the next control rather than from cell to cell.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setSortingEnabled(sortable);
+    QHeaderView *header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (sortable) {
+        header->setSortIndicator(1, Qt::DescendingOrder);
+        view->setSortingEnabled(true);
+    }
     PlainToolTips::install(view);
     return view;
+}
+
+// The name column stretches; it is there once the model has its columns.
+void stretchNames(QTableView *view)
+{
+    QHeaderView *header = view->horizontalHeader();
+    if (header->count() > 0 && header->sectionResizeMode(0) != QHeaderView::Stretch)
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+// Orders the view's rows again as its arrow says, after its model was filled anew.
+void keepOrder(QTableView *view)
+{
+    const QHeaderView *header = view->horizontalHeader();
+    if (view->isSortingEnabled() && header->sortIndicatorSection() >= 0)
+        view->model()->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 } // namespace
@@ -106,17 +135,44 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     summary->setWordWrap(true);
     chartWidget = new ChartWidget(this);
 
+    // The tables' columns first, so that their headers know them from the start.
+    showAccount();
     tabs = new QTabWidget(this);
     auto *overview = new QWidget(tabs);
-    auto *overviewLayout = new QHBoxLayout(overview);
-    overviewLayout->addWidget(tableOf(modes, overview, false));
-    overviewLayout->addWidget(tableOf(races, overview, true));
+    // One above the other: side by side, their headers would not fit.
+    auto *overviewLayout = new QVBoxLayout(overview);
+    overviewLayout->setContentsMargins(0, 0, 0, 0);
+    QTableView *modeView = tableOf(modes, overview, false);
+    modeView->setObjectName(QStringLiteral("modeTable"));
+    overviewLayout->addWidget(modeView, 2);
+    QTableView *raceView = tableOf(races, overview, true);
+    raceView->setObjectName(QStringLiteral("raceTable"));
+    overviewLayout->addWidget(raceView, 3);
     tabs->addTab(overview, tr("Modes and races"));
-    tabs->addTab(tableOf(matrix, tabs, false), tr("Race against race"));
-    tabs->addTab(tableOf(maps, tabs, true), tr("Maps"));
+    matrixView = tableOf(matrix, tabs, false);
+    matrixView->setObjectName(QStringLiteral("matrixTable"));
+    // Each row is named by the own race, each column by the opposing one.
+    matrixView->verticalHeader()->setVisible(true);
+    tabs->addTab(matrixView, tr("Race against race"));
+    QTableView *mapView = tableOf(maps, tabs, true);
+    mapView->setObjectName(QStringLiteral("mapTable"));
+    tabs->addTab(mapView, tr("Maps"));
     QTableView *opponentView = tableOf(opponents, tabs, true);
     opponentView->setObjectName(QStringLiteral("opponentTable"));
     tabs->addTab(opponentView, tr("Opponents"));
+    sortedViews = {raceView, mapView, opponentView};
+    namedViews = {modeView, raceView, mapView, opponentView};
+    modeView->setAccessibleName(tr("Win ratio per mode"));
+    raceView->setAccessibleName(tr("Win ratio per own race"));
+    matrixView->setAccessibleName(tr("Win ratio of each own race against each opposing race"));
+    mapView->setAccessibleName(tr("Win ratio per map"));
+    opponentView->setAccessibleName(tr("Win ratio per opponent"));
+    account->setAccessibleName(tr("Account"));
+    chartWidget->setAccessibleName(tr("Chart of the win ratio per week and the matches per day"));
+    // Escape closes the window, as it does a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     // The chart stays in sight below whichever table is picked.
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(tabs);
@@ -229,16 +285,14 @@ void StatisticsWindow::showAccount()
         row.first()->setToolTip(it.key());
         maps->appendRow(row);
     }
-    maps->sort(1, Qt::DescendingOrder);
 
-    matrix->clear();
     QStringList raceNames;
     for (int race = 0; race < MatchFacts::raceCount; ++race)
         raceNames << MatchFacts::shownRaceName(race);
     QStringList columns;
     for (const QString &name : raceNames)
-        //: A column of the race against race table: %1 is the opponent's race.
-        columns << tr("vs %1").arg(name);
+        //: A column's header in two lines: "vs", then the opposing race.
+        columns << tr("vs\n%1").arg(name);
     matrix->setHorizontalHeaderLabels(columns);
     matrix->setVerticalHeaderLabels(raceNames);
     for (int own = 0; own < MatchFacts::raceCount; ++own) {
@@ -259,6 +313,21 @@ void StatisticsWindow::showAccount()
     }
 
     opponents->setOpponents(a.opponents);
+    for (QTableView *view : qAsConst(namedViews))
+        stretchNames(view);
+    if (matrixView) {
+        // Every race against every race in sight, whatever the font: the
+        // window is never narrower than the table.
+        const QHeaderView *header = matrixView->horizontalHeader();
+        int width = 2 * matrixView->frameWidth() + matrixView->verticalHeader()->sizeHint().width();
+        for (int column = 0; column < header->count(); ++column) {
+            width += qMax(header->sectionSizeHint(column),
+                          static_cast<const QAbstractItemView *>(matrixView)->sizeHintForColumn(column));
+        }
+        matrixView->setMinimumWidth(width);
+    }
+    for (QTableView *view : qAsConst(sortedViews))
+        keepOrder(view);
 
     chartWidget->setSeries(a.days, a.weeks);
 }

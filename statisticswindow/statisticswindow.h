@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QStandardItemModel;
 class QTabWidget;
+class QTableView;
 class QTimer;
 
 // What the matches shown in the list teach: per mode, map and own race, the
@@ -59,6 +60,11 @@ private:
     OpponentModel *opponents;
     ChartWidget *chartWidget;
     QTimer *later;
+    // The tables the player may sort: kept in the order their arrows show.
+    QList<QTableView *> sortedViews;
+    // The tables with names in their first column.
+    QList<QTableView *> namedViews;
+    QTableView *matrixView = nullptr;
     bool stale = true;
     bool placed = false;
 };

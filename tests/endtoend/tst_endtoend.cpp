@@ -197,7 +197,7 @@ void TestEndToEnd::playersEvening()
         return games[bucket] == 0 ? QStringLiteral("-")
                                   : QString::number(double(wins[bucket]) / games[bucket], 'f', 2);
     };
-    const QString ratios = QStringLiteral("win ratio: %1/%2/%3   total time: ")
+    const QString ratios = QStringLiteral("1v1 %1 · 2v2 %2 · 3v3 %3   total time: ")
                                .arg(ratio(0), ratio(1), ratio(2));
     QVERIFY2(
         window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().startsWith(ratios),

@@ -131,7 +131,7 @@ void TestHistoryToolsWindow::toolsInTheWindow()
     bar->textEdit()->setText(QStringLiteral("hive"));
     QCOMPARE(matchTableOf(&window)->model()->rowCount(), 3);
     QTRY_COMPARE(window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
-                 QStringLiteral("Shown: 3 of 4 matches   win ratio: 0.67/-/-   total time: 30:00"));
+                 QStringLiteral("Shown: 3 of 4 matches   1v1 0.67 · 2v2 - · 3v3 -   total time: 30:00"));
     bar->clear();
     QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("statisticsLabel"))
                      ->text()

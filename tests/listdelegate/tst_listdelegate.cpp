@@ -147,7 +147,7 @@ private slots:
     void textColour_data();
     void textColour();
     void longNameIsCut();
-    void stateLeavesNoMark();
+    void stateLeavesNoMarkButFocus();
     void paintsNothingOutsideRow();
 };
 
@@ -366,15 +366,25 @@ void TestListDelegate::heading()
     QVERIFY(inkBounds(image, rowRect, pictureColour).isNull());
 }
 
-void TestListDelegate::stateLeavesNoMark()
+void TestListDelegate::stateLeavesNoMarkButFocus()
 {
     QStandardItemModel model;
     model.appendRow(makeItem(QStringLiteral("Hugo"), QStringLiteral("1500"), Picture));
     const QImage plain = paintRow(model.index(0, 0));
-    const QImage marked = paintRow(
-        model.index(0, 0), QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected
-                               | QStyle::State_HasFocus | QStyle::State_MouseOver);
-    QCOMPARE(marked, plain);
+    const QStyle::State marks =
+        QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected | QStyle::State_MouseOver;
+    QCOMPARE(paintRow(model.index(0, 0), marks), plain);
+    // The focus alone is framed, within the row, so that keys can be followed.
+    const QImage focused = paintRow(model.index(0, 0), marks | QStyle::State_HasFocus);
+    QVERIFY(focused != plain);
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (focused.pixel(x, y) != plain.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(rowRect.contains(changed));
 }
 
 void TestListDelegate::paintsNothingOutsideRow()

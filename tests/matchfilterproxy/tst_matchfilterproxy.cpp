@@ -353,7 +353,7 @@ void TestMatchFilterProxy::statusTextFollowsShown()
     proxy->setMatchFilter(filter);
     // Matches 1 (won) and 5 (aborted): one decided 1v1, won; 20 minutes played.
     QCOMPARE(proxy->shownStatisticsText(),
-             QStringLiteral("Shown: 2 of 5 matches   win ratio: 1.00/-/-   total time: 20:00"));
+             QStringLiteral("Shown: 2 of 5 matches   1v1 1.00 · 2v2 - · 3v3 -   total time: 20:00"));
 }
 
 void TestMatchFilterProxy::shownMatchesInViewOrder()

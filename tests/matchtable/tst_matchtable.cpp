@@ -1032,8 +1032,8 @@ void TestMatchTable::rowColours()
     add(matchFrom(1, 2, winner, {QStringLiteral("1 a 0 ") + reporter, QStringLiteral("2 b 1 -")}));
     const QImage image = table->viewport()->grab().toImage();
     const QColor base = table->palette().color(QPalette::Base);
-    const QColor tint = colour == QLatin1String("won")    ? MatchTable::rowColour(int(MatchFacts::Side::Won), false)
-                        : colour == QLatin1String("lost") ? MatchTable::rowColour(int(MatchFacts::Side::Lost), false)
+    const QColor tint = colour == QLatin1String("won")    ? MatchTable::rowColour(int(MatchFacts::Side::Won), false, table->palette())
+                        : colour == QLatin1String("lost") ? MatchTable::rowColour(int(MatchFacts::Side::Lost), false, table->palette())
                                                           : QColor(Qt::transparent);
     // The tint laid over the view's base, in every cell of the row.
     const auto over = [&](int channel, int tinted) {

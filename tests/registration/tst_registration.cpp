@@ -301,19 +301,19 @@ void TestRegistration::statisticsLabel()
     QVERIFY(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text().isEmpty());
     registerMatch(newMatch(0x100, true, 2, 18000));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
-             QStringLiteral("win ratio: 1.00/-/-   total time: 30:00"));
+             QStringLiteral("1v1 1.00 · 2v2 - · 3v3 -   total time: 30:00"));
     QVERIFY(registered(0x100)->reporterWon);
     QTRY_COMPARE(statusOf(0x100), QStringLiteral("OK"));
 
     registerMatch(newMatch(0x101, false, 4, 24000));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
-             QStringLiteral("win ratio: 1.00/0.00/-   total time: 01:10:00"));
+             QStringLiteral("1v1 1.00 · 2v2 0.00 · 3v3 -   total time: 01:10:00"));
     QVERIFY(waitForReplies());
     QCOMPARE(postedIds(), (QList<int>{0x100, 0x101}));
 
     registerMatch(newMatch(0x102, true, 0, 36000 * 23));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statisticsLabel"))->text(),
-             QStringLiteral("win ratio: 1.00/0.00/-   total time: 24:10:00"));
+             QStringLiteral("1v1 1.00 · 2v2 0.00 · 3v3 -   total time: 24:10:00"));
     QVERIFY(waitForReplies());
 }
 

@@ -43,6 +43,8 @@ private slots:
     void picturesLoad_data();
     void picturesLoad();
     void picturesDiffer();
+    void sharpMapPictures_data();
+    void sharpMapPictures();
     void leadingSlashOpensSameIcon();
     void unknownNamesGiveNullPixmap_data();
     void unknownNamesGiveNullPixmap();
@@ -103,6 +105,38 @@ void TestResources::picturesDiffer()
     for (const char *name : raceNames)
         add(name);
     QCOMPARE(seen.size(), int(std::size(mapNames) + std::size(raceNames)));
+}
+
+void TestResources::sharpMapPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : mapNames)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestResources::sharpMapPictures()
+{
+    QFETCH(QString, name);
+    // For screens at 200 %: the same picture in twice the pixels.
+    const QPixmap twice(QLatin1Char(':') + name + QStringLiteral("@2x"));
+    QVERIFY(!twice.isNull());
+    QCOMPARE(twice.size(), QSize(256, 256));
+    QCOMPARE(QResource(QLatin1Char(':') + name + QStringLiteral("@2x")).compressionAlgorithm(),
+             QResource::NoCompression);
+    const QImage small = twice.toImage()
+                             .scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage plain = QPixmap(QLatin1Char(':') + name).toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = small.pixel(x, y);
+            const QRgb b = plain.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    }
+    const double perChannel = double(difference) / (128 * 128 * 3);
+    QVERIFY2(perChannel < 20, qPrintable(QString::number(perChannel)));
 }
 
 void TestResources::leadingSlashOpensSameIcon()

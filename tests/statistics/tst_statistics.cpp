@@ -58,32 +58,32 @@ void TestStatistics::text_data()
     const auto row = [](const char *name, const char *matches, const char *ratios,
                         const char *total) {
         QTest::newRow(name) << QString::fromLatin1(matches)
-                            << QStringLiteral("win ratio: %1   total time: %2")
-                                   .arg(QLatin1String(ratios), QLatin1String(total));
+                            << QStringLiteral("%1   total time: %2")
+                                   .arg(QString::fromUtf8(ratios), QLatin1String(total));
     };
-    row("no match", "", "-/-/-", "00:00");
-    row("first match: a won 1v1", "2w18000", "1.00/-/-", "30:00");
-    row("then a lost 2v2", "2w18000 4l24000", "1.00/0.00/-", "01:10:00");
-    row("three of five 3v3 won", "6w100 6l100 6w100 6l100 6w100", "-/-/0.60", "00:50");
-    row("one of three 1v1 won", "2l10 2w10 2l10", "0.33/-/-", "00:03");
-    row("two of three 2v2 won", "4w0 4w0 4l0", "-/0.67/-", "00:00");
+    row("no match", "", "1v1 - · 2v2 - · 3v3 -", "00:00");
+    row("first match: a won 1v1", "2w18000", "1v1 1.00 · 2v2 - · 3v3 -", "30:00");
+    row("then a lost 2v2", "2w18000 4l24000", "1v1 1.00 · 2v2 0.00 · 3v3 -", "01:10:00");
+    row("three of five 3v3 won", "6w100 6l100 6w100 6l100 6w100", "1v1 - · 2v2 - · 3v3 0.60", "00:50");
+    row("one of three 1v1 won", "2l10 2w10 2l10", "1v1 0.33 · 2v2 - · 3v3 -", "00:03");
+    row("two of three 2v2 won", "4w0 4w0 4l0", "1v1 - · 2v2 0.67 · 3v3 -", "00:00");
     // Only two, four and six humans make a mode with a ratio; the time counts.
-    row("three humans in no ratio", "3w600", "-/-/-", "01:00");
-    row("five and seven humans in no ratio", "5w0 7l600", "-/-/-", "01:00");
-    row("eight and nine humans in no ratio", "8w0 9l0 2w600", "1.00/-/-", "01:00");
-    row("no humans: only the time", "0w9000", "-/-/-", "15:00");
-    row("one human: only the time", "1w9000 2l9000", "0.00/-/-", "30:00");
-    row("just below an hour", "2w35999", "1.00/-/-", "59:59");
-    row("an hour", "2w20000 2w16000", "1.00/-/-", "01:00:00");
-    row("a day", "2w864000", "1.00/-/-", "24:00:00");
-    row("a day and an hour", "2w864000 4w36000", "1.00/1.00/-", "25:00:00");
-    row("a hundred hours", "2w3600000", "1.00/-/-", "100:00:00");
+    row("three humans in no ratio", "3w600", "1v1 - · 2v2 - · 3v3 -", "01:00");
+    row("five and seven humans in no ratio", "5w0 7l600", "1v1 - · 2v2 - · 3v3 -", "01:00");
+    row("eight and nine humans in no ratio", "8w0 9l0 2w600", "1v1 1.00 · 2v2 - · 3v3 -", "01:00");
+    row("no humans: only the time", "0w9000", "1v1 - · 2v2 - · 3v3 -", "15:00");
+    row("one human: only the time", "1w9000 2l9000", "1v1 0.00 · 2v2 - · 3v3 -", "30:00");
+    row("just below an hour", "2w35999", "1v1 1.00 · 2v2 - · 3v3 -", "59:59");
+    row("an hour", "2w20000 2w16000", "1v1 1.00 · 2v2 - · 3v3 -", "01:00:00");
+    row("a day", "2w864000", "1v1 1.00 · 2v2 - · 3v3 -", "24:00:00");
+    row("a day and an hour", "2w864000 4w36000", "1v1 1.00 · 2v2 1.00 · 3v3 -", "25:00:00");
+    row("a hundred hours", "2w3600000", "1v1 1.00 · 2v2 - · 3v3 -", "100:00:00");
     // One won, one watched and one aborted 1v1: only the won one is a game;
     // the aborted one was played, so its time counts.
-    row("watched and aborted count in no ratio", "2w600 2o600 2a600", "1.00/-/-", "02:00");
-    row("a match without the user", "2x600 4w600", "-/1.00/-", "01:00");
-    row("only watched", "2o18000 6o100", "-/-/-", "00:00");
-    row("an aborted match is no game", "4a3000", "-/-/-", "05:00");
+    row("watched and aborted count in no ratio", "2w600 2o600 2a600", "1v1 1.00 · 2v2 - · 3v3 -", "02:00");
+    row("a match without the user", "2x600 4w600", "1v1 - · 2v2 1.00 · 3v3 -", "01:00");
+    row("only watched", "2o18000 6o100", "1v1 - · 2v2 - · 3v3 -", "00:00");
+    row("an aborted match is no game", "4a3000", "1v1 - · 2v2 - · 3v3 -", "05:00");
 }
 
 void TestStatistics::text()

@@ -18,7 +18,7 @@ export QT_QPA_PLATFORM=xcb
 build=${DEMO_BUILD:-$repo/build}
 app=$build/app/ostrel-reporter
 sim=$build/tools/gamesim/dow2.exe
-out=$repo/docs/screenshots
+out=${DEMO_SCREENSHOT_DIR:-$repo/docs/screenshots}
 [ -x "$app" ] && [ -x "$sim" ] || { echo "build the program and the simulator first" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-shots.XXXXXX")

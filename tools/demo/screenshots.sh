@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Plays the demo session on a virtual display and saves pictures of the main
-# window and of a match's info window in docs/screenshots/. `make screenshots`
-# calls it; it needs no display of its own.
+# window and of a match's info window in docs/screenshots/, then the same on a
+# dark desktop (*-dark.png) and at 200 % (*-200.png). `make screenshots`
+# calls it; it needs no display of its own. DEMO_LANGUAGE=de takes the
+# pictures with the program in that language, into docs/screenshots/de/.
 set -uo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
 out_dir=$repo/docs/screenshots
+language=${DEMO_LANGUAGE:-}
+if [ -n "$language" ]; then
+    out_dir=$out_dir/$language
+    export LANGUAGE=$language LANG=${language}_${language^^}.UTF-8
+    unset LC_ALL LC_MESSAGES
+fi
 # Not much faster: the program looks at the log only every five seconds until
 # it sees the game running, and a first match shorter than that would leave
 # it a later match's replay to archive.
 session_pace=${DEMO_PACE:-150}
 xvfb_pid=""
 wm_pid=""
+big_xvfb_pid=""
+big_wm_pid=""
 
 # An evening of a dozen matches that runs past midnight, so the list shows
 # two days: the program and the game run on a clock set to shortly before
@@ -36,14 +46,13 @@ set_clock() {
 
 cleanup() {
     session_cleanup
-    if alive "$wm_pid"; then
-        kill "$wm_pid"
-        wait "$wm_pid" 2>/dev/null
-    fi
-    if alive "$xvfb_pid"; then
-        kill "$xvfb_pid"
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    local pid
+    for pid in "$wm_pid" "$big_wm_pid" "$xvfb_pid" "$big_xvfb_pid"; do
+        if alive "$pid"; then
+            kill "$pid"
+            wait "$pid" 2>/dev/null
+        fi
+    done
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -174,11 +183,79 @@ PY
 }
 players_pictures || true
 
+# The program started again over the evening's history (the game still
+# runs, its matches are all in), with what is in the environment now.
+quit_app() {
+    # Asked as its Quit entry asks it; it waits for the running copy to end.
+    env -u XDG_CONFIG_HOME HOME="$work/home" "$build_dir/app/ostrel-reporter" --quit \
+        >>"$work/app.log" 2>&1
+    if alive "$app_pid"; then
+        wait_for 20 gone "$app_pid" || kill "$app_pid"
+        wait "$app_pid" 2>/dev/null
+    fi
+}
+restart_app() {
+    quit_app
+    session_start_app
+    wait_for 30 has_window "$main_title" || fail "the main window did not come back"
+    main_window=$(window_named "$main_title")
+    # Time for the list to be read from the history and painted.
+    sleep 3
+}
+
+# On a dark desktop: the list's colours and the chart's on a dark base.
+dark_pictures() {
+    export OSTREL_PALETTE=dark
+    restart_app
+    import -frame -window "$main_window" "$out_dir/main-window-dark.png" || fail "cannot capture the dark list"
+    say "Saved $out_dir/main-window-dark.png"
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    xdotool key --window "$main_window" alt+v Return
+    wait_for 15 has_window "Statistics" || fail "the dark statistics window did not open"
+    sleep 1
+    import -frame -window "$(window_named "Statistics")" "$out_dir/statistics-window-dark.png" \
+        || fail "cannot capture the dark statistics window"
+    say "Saved $out_dir/statistics-window-dark.png"
+    unset OSTREL_PALETTE
+}
+
+# At 200 %, on a display large enough for the window twice as large: the
+# text, the marks and the map pictures stay sharp.
+large_display_ready() { [ -s "$work/display-200" ] || gone "$big_xvfb_pid"; }
+scaled_pictures() {
+    Xvfb -displayfd 5 -screen 0 2600x1700x24 -nolisten tcp 5>"$work/display-200" \
+        >"$work/xvfb-200.log" 2>&1 &
+    big_xvfb_pid=$!
+    wait_for 10 large_display_ready
+    [ -s "$work/display-200" ] || fail "the large Xvfb did not start"
+    local previous=$DISPLAY
+    DISPLAY=":$(head -n 1 "$work/display-200")"
+    openbox --sm-disable >"$work/wm-200.log" 2>&1 &
+    big_wm_pid=$!
+    sleep 1
+    export QT_SCALE_FACTOR=2
+    restart_app
+    import -frame -window "$main_window" "$out_dir/main-window-200.png" || fail "cannot capture the list at 200 %"
+    say "Saved $out_dir/main-window-200.png"
+    xdotool mousemove --window "$main_window" 400 $(( 2 * (list_top + 22 * (row - 1) + 11) )) \
+        click --repeat 2 --delay 100 1
+    wait_for 15 has_window "$info_title" || fail "the info window did not open at 200 %"
+    sleep 1
+    import -frame -window "$(window_named "$info_title")" "$out_dir/info-window-200.png" \
+        || fail "cannot capture the info window at 200 %"
+    say "Saved $out_dir/info-window-200.png"
+    unset QT_SCALE_FACTOR
+    quit_app
+    DISPLAY=$previous
+}
+dark_pictures
+scaled_pictures
+
 # The status pictures come from their own script, on a display of their own,
 # once this session's program and game have ended: its first picture is the
 # one of no game running.
 session_cleanup
-DISPLAY= DEMO_BUILD="$build_dir" bash "$repo/tools/demo/discovery-screenshots.sh" \
+DISPLAY= DEMO_BUILD="$build_dir" DEMO_SCREENSHOT_DIR="$out_dir" bash "$repo/tools/demo/discovery-screenshots.sh" \
     || fail "the status pictures failed"
 
 # The replay archive: the replays window and the settings with the retention,

@@ -1,5 +1,6 @@
 // Draws the map pictures and race icons that the reporter embeds. It is run by
-// hand, `imagegen <folder>` writes <folder>/maps/*.png, <folder>/races/*.png and
+// hand, `imagegen <folder>` writes <folder>/maps/*.png (each also as *@2x.png,
+// twice as large, for screens at 200 %), <folder>/races/*.png and
 // the program's icon in its sizes, <folder>/icons/ostrel-reporter-<size>.png;
 // the results are kept in resources/ so a normal build never runs it.
 #include <QCoreApplication>
@@ -473,7 +474,8 @@ void paintStartMarkers(QPainter &p, const MapContext &m)
     }
 }
 
-QImage paintMap(const MapTheme &theme)
+// At `scale` 2 the same picture in twice the pixels, for screens at 200 %.
+QImage paintMap(const MapTheme &theme, int scale = 1)
 {
     MapContext m{theme, seedOf(theme.name), {}, mix(QColor(theme.ground1), QColor(theme.ground2), 0.5),
                  QColor(theme.detail), QColor(theme.fluid)};
@@ -481,7 +483,8 @@ QImage paintMap(const MapTheme &theme)
     m.starts[0] = QPointF(18 + r.bounded(8.0), 102 + r.bounded(8.0));
     m.starts[1] = QPointF(MapSize, MapSize) - m.starts[0];
 
-    QImage image(MapSize, MapSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(MapSize * scale, MapSize * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     paintGround(p, m);
@@ -497,6 +500,7 @@ QImage paintMap(const MapTheme &theme)
     // Things that stand up from the ground share one layer so they cast one
     // consistent shadow towards the lower right.
     QImage raised(image.size(), QImage::Format_ARGB32_Premultiplied);
+    raised.setDevicePixelRatio(scale);
     raised.fill(Qt::transparent);
     QPainter rp(&raised);
     rp.setRenderHint(QPainter::Antialiasing);
@@ -746,8 +750,11 @@ int main(int argc, char **argv)
         return 1;
     }
     bool ok = true;
-    for (const MapTheme &theme : mapThemes)
+    for (const MapTheme &theme : mapThemes) {
         ok &= save(paintMap(theme), out.filePath(QStringLiteral("maps/%1.png").arg(QLatin1String(theme.name))));
+        ok &= save(paintMap(theme, 2),
+                   out.filePath(QStringLiteral("maps/%1@2x.png").arg(QLatin1String(theme.name))));
+    }
     const std::pair<const char *, Emblem (*)()> races[] = {
         {"race_chaos", chaosEmblem}, {"race_eldar", eldarEmblem}, {"race_ig", imperialEmblem},
         {"race_ork", orkEmblem},     {"race_sm", marineEmblem},   {"race_tyranid", tyranidEmblem}};
