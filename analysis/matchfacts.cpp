@@ -171,6 +171,8 @@ ReportState reportState(const Match &match, bool saved)
 {
     if (match.reported)
         return ReportState::Sent;
+    if (match.importedUnsent)
+        return ReportState::Imported;
     if (!saved)
         return ReportState::Unsaved;
     if (match.sending)
@@ -189,7 +191,8 @@ ReportState reportState(const Match &match, bool saved)
 
 bool isWaiting(ReportState state)
 {
-    return state != ReportState::Sent && state != ReportState::Refused;
+    return state != ReportState::Sent && state != ReportState::Refused
+           && state != ReportState::Imported;
 }
 
 QString raceName(int race)
@@ -268,6 +271,8 @@ QString reportStateText(ReportState state)
         return QStringLiteral("refused");
     case ReportState::NoAddress:
         return QStringLiteral("no address");
+    case ReportState::Imported:
+        return QStringLiteral("imported");
     }
     return QStringLiteral("waiting");
 }

@@ -13,6 +13,8 @@
 
 struct CommandLine;
 class MainWindow;
+class HistoryFileActions;
+class HistoryTasks;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
@@ -22,6 +24,7 @@ class VersionCheck;
 class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QSettings;
+class QTimer;
 class QWidget;
 
 // The program itself: it builds the services (the network access, the store,
@@ -63,6 +66,9 @@ public:
         std::function<QString(QWidget *parent, const QString &suggested)> chooseReplayTarget;
         // Where to export the shown matches (a save dialog), or an empty string.
         std::function<QString(QWidget *parent, const QString &suggested)> chooseExportFile;
+        // The daily backup of the history, and the filling of the compact
+        // players form of older rows, start this long after the program.
+        int backupDelayMs = 60000;
     };
 
     // The services as the command line and the settings file ask for them.
@@ -81,6 +87,8 @@ public:
     SteamProfiles *steamProfiles() const { return profiles; }
     MatchHistory *matchHistory() const { return history; }
     MatchListModel *matchListModel() const { return listModel; }
+    HistoryTasks *historyTasks() const { return tasks; }
+    HistoryFileActions *historyFileActions() const { return fileActions; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 
@@ -94,6 +102,8 @@ private:
     void watchLog(const QString &logPath);
     // The Documents folder of the log followed, where its replays lie.
     QString gameDocuments() const;
+    void startHistoryTasks();
+
 
     Services given;
     QNetworkAccessManager *network = nullptr; // Steam look-ups and the version check
@@ -108,6 +118,10 @@ private:
     QFileSystemWatcher *logWatcher = nullptr;
     VersionCheck *updates = nullptr;
     QPointer<MainWindow> mainWindow;
+    HistoryTasks *tasks = nullptr;
+    HistoryFileActions *fileActions = nullptr;
+    QTimer *backupTimer = nullptr;
+    QString restoreFrom; // the backup put in place of the store once it is closed
     QString followedLog; // the log the scanner reads, once it has said so
     bool storeProblemShown = false;
     bool closing = false;

@@ -209,7 +209,7 @@ void MatchHistory::load()
     std::vector<Waiting> waiting;
     // A newer version's report is that version's to send.
     const auto queue = [&](MatchStore::Entry &entry, const Match &match) {
-        if (match.reported || entry.keptByNewer)
+        if (match.reported || match.importedUnsent || entry.keptByNewer)
             return;
         if (entry.document.isEmpty())
             entry.document = matchReportDocument(match);
@@ -226,8 +226,22 @@ void MatchHistory::load()
         if (listed >= 0) {
             // Listed while the store could not be opened: the stored row
             // wins, and the match is neither written nor sent a second time.
-            if (!unsaved.contains(listed))
+            if (!unsaved.contains(listed)) {
+                // Listed already; a history merged in may have brought the
+                // league's acceptance of its report.
+                Match &shown = matches[std::size_t(listed)];
+                if (match.reported && !shown.reported && !shown.sending) {
+                    shown.reported = true;
+                    shown.importedUnsent = false;
+                    shown.reportedAt = match.reportedAt;
+                    shown.reportError.clear();
+                    shown.nextTry = QDateTime();
+                    shown.lastTry = Match::LastTry::None;
+                    updateReportState(listed);
+                    emit reportStateChanged(listed);
+                }
                 continue;
+            }
             unsaved.remove(listed);
             Match &shown = matches[std::size_t(listed)];
             shown.reported = match.reported;

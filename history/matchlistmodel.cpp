@@ -251,6 +251,10 @@ QPair<QString, QString> MatchListModel::reportStateText(const Match &match, int 
                     + QStringLiteral("\nNot sent again by itself: Send again (F5) tries once more.")};
     case ReportState::NoAddress:
         return {QStringLiteral("not sent"), QStringLiteral("Waiting for a league address")};
+    case ReportState::Imported:
+        return {tr("Imported"),
+                tr("Not sent from this machine: imported from another history whose report "
+                   "the league has not accepted.")};
     case ReportState::Unsaved:
         return {QStringLiteral("not sent"),
                 QStringLiteral("Not yet saved: the match is kept in memory and its report is "
