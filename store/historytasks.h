@@ -64,5 +64,5 @@ private:
     HistoryWorker *worker = nullptr;
     std::atomic<bool> stopping{false};
     std::atomic<bool> cancelled{false};
-    std::atomic<int> fillBatch{2000};
+    std::atomic<int> fillBatch{500};
 };
