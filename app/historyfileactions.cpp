@@ -162,12 +162,17 @@ HistoryFileActions::HistoryFileActions(QWidget *window, HistoryTasks *tasks,
                     asks.tell(this->window, title, tr("The history was exported."));
                 emit finished();
             });
+    connect(tasks, &HistoryTasks::importedRows, this,
+            [this](qint64 afterRow, const QStringList &accepted) {
+                addedAfter = afterRow;
+                acceptedHere = accepted;
+            });
     connect(tasks, &HistoryTasks::imported, this,
             [this](bool ok, bool cancelled, int added, int skipped, int merged, const QString &why) {
                 endProgress();
                 // What was merged so far is listed, also after a stop or a failure.
                 if (added > 0 || merged > 0)
-                    this->history->load();
+                    this->history->loadAdded(addedAfter, acceptedHere);
                 const QString title = tr("Import history");
                 const QString summary = importSummary(added, skipped, merged);
                 if (!ok)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -73,4 +74,6 @@ private:
     Seams asks;
     QPointer<QProgressDialog> progress;
     bool busy = false;
+    qint64 addedAfter = 0;     // the store's last row before the import
+    QStringList acceptedHere;  // matches listed whose accepted report came with it
 };

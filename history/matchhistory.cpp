@@ -190,7 +190,33 @@ void MatchHistory::load()
             storeWriteFailed(false);
         return;
     }
-    std::vector<MatchStore::Entry> entries = store->load();
+    loadEntries(store->load());
+}
+
+void MatchHistory::loadAdded(qint64 afterRow, const QStringList &accepted)
+{
+    if (!store || store->opensLater())
+        return;
+    for (const QString &key : accepted) {
+        const int row = rowOf(key);
+        if (row < 0 || unsaved.contains(row))
+            continue;
+        Match &shown = matches[std::size_t(row)];
+        if (shown.reported || shown.sending)
+            continue;
+        shown.reported = true;
+        shown.importedUnsent = false;
+        shown.reportError.clear();
+        shown.nextTry = QDateTime();
+        shown.lastTry = Match::LastTry::None;
+        updateReportState(row);
+        emit reportStateChanged(row);
+    }
+    loadEntries(store->loadAfter(afterRow));
+}
+
+void MatchHistory::loadEntries(std::vector<MatchStore::Entry> entries)
+{
     if (entries.empty())
         return;
     // Looking for the game's log takes a walk over the disk: once is enough.

@@ -35,6 +35,7 @@ signals:
     void backedUp(bool ok, const QString &file, const QString &why);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
+    void importedRows(qint64 afterRow, const QStringList &accepted);
     void filled(int rows, bool complete);
 
 private:
@@ -130,15 +131,20 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
     const std::size_t batch = 1000;
     const int total = int(entries.size()) + notes.size();
     MatchStore::Merged merged;
+    const qint64 lastRow = into.lastRowId();
+    // Whatever ends the import, the window lists what it merged.
+    const auto finish = [&](bool ok, bool stoppedHere, const QString &why) {
+        emit importedRows(lastRow, merged.accepted);
+        emit imported(ok, stoppedHere, merged.added, merged.skipped, merged.merged, why);
+    };
     for (std::size_t first = 0; first < entries.size(); first += batch) {
         if (stopped()) {
-            emit imported(true, true, merged.added, merged.skipped, merged.merged, QString());
+            finish(true, true, QString());
             return;
         }
         if (!into.merge(entries, first, std::min(entries.size(), first + batch), sendUnsent,
                         &merged)) {
-            emit imported(false, false, merged.added, merged.skipped, merged.merged,
-                          into.lastError());
+            finish(false, false, into.lastError());
             return;
         }
         emit progress(int(std::min(entries.size(), first + batch)), total);
@@ -151,7 +157,7 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
     for (const QString &pin : pins)
         into.setReplayPinned(pin, true);
     emit progress(total, total);
-    emit imported(true, false, merged.added, merged.skipped, merged.merged, QString());
+    finish(true, false, QString());
 }
 
 void HistoryWorker::fillPlayersData()
@@ -191,6 +197,7 @@ HistoryTasks::HistoryTasks(const QString &storePath, QObject *parent)
     connect(worker, &HistoryWorker::progress, this, &HistoryTasks::progress);
     connect(worker, &HistoryWorker::backedUp, this, &HistoryTasks::backedUp);
     connect(worker, &HistoryWorker::exported, this, &HistoryTasks::exported);
+    connect(worker, &HistoryWorker::importedRows, this, &HistoryTasks::importedRows);
     connect(worker, &HistoryWorker::imported, this, &HistoryTasks::imported);
     connect(worker, &HistoryWorker::filled, this, &HistoryTasks::filled);
     thread.setObjectName(QStringLiteral("history tasks"));

@@ -55,6 +55,9 @@ signals:
     void backedUp(bool ok, const QString &file, const QString &why);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
+    // Before imported(): the rows added come after `afterRow` of the store;
+    // `accepted`: matches here whose accepted report came with the file.
+    void importedRows(qint64 afterRow, const QStringList &accepted);
     // `complete`: no row lacks the compact form any more.
     void filled(int rows, bool complete);
 

@@ -806,7 +806,7 @@ std::vector<MatchStore::Entry> MatchStore::load()
 
 std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionName,
                                                     bool withDateTime, bool withPlayersData,
-                                                    bool withNotSentHere)
+                                                    bool withNotSentHere, qint64 afterRow)
 {
     std::vector<Entry> entries;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
@@ -815,13 +815,14 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
             " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2, %4"
-            " FROM matches ORDER BY rowid")
+            " FROM matches WHERE rowid > %5 ORDER BY rowid")
             .arg(withDateTime ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
                  withPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
                  // The text form only where the fast one is missing.
                  withPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
                                 : QStringLiteral("players"),
-                 withNotSentHere ? QStringLiteral("not_sent_here") : QStringLiteral("NULL")))) {
+                 withNotSentHere ? QStringLiteral("not_sent_here") : QStringLiteral("NULL"),
+                 QString::number(afterRow)))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
@@ -1209,6 +1210,7 @@ bool MatchStore::merge(const std::vector<Entry> &entries, std::size_t first, std
                 if (!update.exec())
                     why = update.lastError().text();
                 ++counts.merged;
+                counts.accepted.append(key);
             } else {
                 ++counts.skipped;
             }
@@ -1243,6 +1245,7 @@ bool MatchStore::merge(const std::vector<Entry> &entries, std::size_t first, std
         merged->added += counts.added;
         merged->skipped += counts.skipped;
         merged->merged += counts.merged;
+        merged->accepted += counts.accepted;
     }
     return true;
 }
@@ -1370,4 +1373,21 @@ int MatchStore::matchCount()
     if (!query.exec(QStringLiteral("SELECT count(*) FROM matches")) || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+std::vector<MatchStore::Entry> MatchStore::loadAfter(qint64 afterRow)
+{
+    if (!QSqlDatabase::contains(connection))
+        return {};
+    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, afterRow);
+}
+
+qint64 MatchStore::lastRowId()
+{
+    if (!QSqlDatabase::contains(connection))
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT max(rowid) FROM matches")) || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
 }

@@ -76,6 +76,10 @@ public:
     // Every stored match, oldest registration first. Empty when nothing is kept
     // or the rows cannot be read.
     std::vector<Entry> load();
+    // The matches written after the row `afterRow` (lastRowId()) of this
+    // version's file, oldest first.
+    std::vector<Entry> loadAfter(qint64 afterRow);
+    qint64 lastRowId();
     bool contains(const QString &matchKey);
     // How many matches the open file holds; -1 when it cannot be read.
     int matchCount();
@@ -126,6 +130,7 @@ public:
         int added = 0;   // new here
         int skipped = 0; // here already, nothing to take
         int merged = 0;  // here already, the file's accepted report taken
+        QStringList accepted; // the keys of those
     };
     // Merges matches of another history in one transaction: a new one is
     // added, one here already takes an accepted report. An added match whose
@@ -164,7 +169,8 @@ private:
     Check failWith(const QString &what, const QSqlError &sqlError);
     bool openNewerForReading();
     std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
-                                bool withPlayersData, bool withNotSentHere);
+                                bool withPlayersData, bool withNotSentHere,
+                                qint64 afterRow = 0);
     void close();
     void closeNewer();
     void tune();

@@ -143,6 +143,7 @@ private slots:
     void importRefusesOtherFiles();
     void importedReportsSentOnlyWhenAsked_data();
     void importedReportsSentOnlyWhenAsked();
+    void acceptedElsewhereShownSent();
     void exportReadsBack();
     void backupsOnceADayKeepSeven_data();
     void backupsOnceADayKeepSeven();
@@ -423,6 +424,39 @@ void TestHistoryTransfer::importedReportsSentOnlyWhenAsked()
     QCOMPARE(program->matchHistory()->reportCount(ReportState::Imported), 3);
     QVERIFY(program->reportUploader()->waitingKeys().isEmpty());
     QCOMPARE(server->requestCount(reportPath), 1);
+}
+
+// A report the league refused here for good, accepted from the other
+// machine: the window's row says sent once the file is merged in.
+void TestHistoryTransfer::acceptedElsewhereShownSent()
+{
+    HttpResponse refused;
+    refused.status = 400;
+    refused.body = "no";
+    server->setResponse(reportPath, refused);
+    writeStore(storePath, {1, 2});
+    const QString other = home->path() + QStringLiteral("/other.sqlite");
+    writeStore(other, {2, 3}, {2});
+
+    std::unique_ptr<Application> program = startProgram(storePath);
+    MatchHistory *history = program->matchHistory();
+    QTRY_COMPARE_WITH_TIMEOUT(history->reportCount(ReportState::Refused), 2, 15000);
+
+    HistoryFileActions *actions = program->historyFileActions();
+    QStringList told;
+    actions->seams().chooseImportFile = [other](QWidget *) { return other; };
+    actions->seams().confirmImport = [](QWidget *, const QString &, bool *) { return true; };
+    actions->seams().tell = [&told](QWidget *, const QString &, const QString &text) {
+        told << text;
+    };
+    QSignalSpy finished(actions, &HistoryFileActions::finished);
+    actions->importHistory();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(told, QStringList{QStringLiteral("Added 1, skipped 0 already here, merged 1")});
+    QCOMPARE(history->count(), 3);
+    QCOMPARE(int(history->reportState(history->rowOf(Match::keyFor(2)))), int(ReportState::Sent));
+    QCOMPARE(int(history->reportState(history->rowOf(Match::keyFor(1)))), int(ReportState::Refused));
+    QCOMPARE(int(history->reportState(history->rowOf(Match::keyFor(3)))), int(ReportState::Imported));
 }
 
 void TestHistoryTransfer::exportReadsBack()
