@@ -128,7 +128,7 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
         return;
     }
     // Batches short enough that a match registered meanwhile waits a moment at most.
-    const std::size_t batch = 1000;
+    const std::size_t batch = 250;
     const int total = int(entries.size()) + notes.size();
     MatchStore::Merged merged;
     const qint64 lastRow = into.lastRowId();

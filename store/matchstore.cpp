@@ -1180,8 +1180,10 @@ bool MatchStore::merge(const std::vector<Entry> &entries, std::size_t first, std
     if (!kept)
         return fail(QStringLiteral("merge"), QStringLiteral("history not kept"));
     QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.transaction())
-        return fail(QStringLiteral("merge"), db.lastError().text());
+    // Writing from the start: a transaction that only reads first fails at
+    // its first write when the program wrote meanwhile, without waiting.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     QSqlQuery find(db);
     QSqlQuery insert(db);
     QSqlQuery update(db);
@@ -1279,10 +1281,8 @@ int MatchStore::fillPlayersData(qint64 *afterRow, int batch)
         return -1;
     }
     QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.transaction()) {
-        fail(QStringLiteral("fill players"), db.lastError().text());
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return -1;
-    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT rowid, players FROM matches WHERE rowid > ?"
