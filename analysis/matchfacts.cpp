@@ -173,6 +173,8 @@ ReportState reportState(const Match &match, bool saved)
 {
     if (match.reported)
         return ReportState::Sent;
+    if (match.importedUnsent)
+        return ReportState::Imported;
     if (!saved)
         return ReportState::Unsaved;
     if (match.sending)
@@ -191,7 +193,8 @@ ReportState reportState(const Match &match, bool saved)
 
 bool isWaiting(ReportState state)
 {
-    return state != ReportState::Sent && state != ReportState::Refused;
+    return state != ReportState::Sent && state != ReportState::Refused
+           && state != ReportState::Imported;
 }
 
 QString raceName(int race)
@@ -270,6 +273,8 @@ QString reportStateText(ReportState state)
         return QStringLiteral("refused");
     case ReportState::NoAddress:
         return QStringLiteral("no address");
+    case ReportState::Imported:
+        return QStringLiteral("imported");
     }
     return QStringLiteral("waiting");
 }

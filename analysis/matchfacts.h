@@ -43,8 +43,11 @@ enum class ReportState : quint8 {
     Sent,      // the league has it
     Refused,   // the league refused it for good; goes again only when asked
     NoAddress, // kept until the program is given a league address
+    // Imported from another machine's history, not accepted by the league:
+    // left to that machine, never sent from this one.
+    Imported,
 };
-constexpr int reportStateCount = 6;
+constexpr int reportStateCount = 7;
 
 using Mode = Match::Mode;
 
@@ -111,7 +114,7 @@ QString playerName(const Player &player, const NameLookup &names);
 QString resultText(Result result);
 QString modeText(Mode mode);
 // The report state in a word, as the CSV writes it: "unsaved", "waiting",
-// "sending", "accepted", "refused", "no address".
+// "sending", "accepted", "refused", "no address", "imported".
 QString reportStateText(ReportState state);
 
 // The texts above as the window shows them, in the player's language; the

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "commandline.h"
+#include "historyfileactions.h"
 #include "leagueaddress.h"
 #include "logchooser.h"
 #include "logging.h"
@@ -18,8 +19,11 @@
 #include "scanner/gamefolders.h"
 #include "scanner/logdiscovery.h"
 #include "scanner/scanstatus.h"
+#include "store/historybackups.h"
+#include "store/historytasks.h"
 #include "store/matchstore.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -134,11 +138,44 @@ Application::Application(const Services &services, QObject *parent)
 
     scannerThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
+    startHistoryTasks();
+}
+
+void Application::startHistoryTasks()
+{
+    tasks = new HistoryTasks(store->writtenPath(), this);
+    fileActions = new HistoryFileActions(mainWindow, tasks, history, store.get(),
+                                         [this] { return gameDocuments(); }, this);
+    const auto wire = [this](const char *name, void (HistoryFileActions::*slot)()) {
+        if (auto *action = mainWindow->findChild<QAction *>(QLatin1String(name)))
+            connect(action, &QAction::triggered, fileActions, slot);
+    };
+    wire("restoreHistoryAction", &HistoryFileActions::restoreHistory);
+    wire("exportHistoryAction", &HistoryFileActions::exportHistory);
+    wire("importHistoryAction", &HistoryFileActions::importHistory);
+    // Put in place once the store is closed, as the program ends.
+    connect(fileActions, &HistoryFileActions::restoreRequested, this, [this](const QString &path) {
+        restoreFrom = path;
+        mainWindow->quit();
+    });
+    // Once a day at most: looked at again each hour for a program that runs for days.
+    backupTimer = new QTimer(this);
+    backupTimer->setSingleShot(true);
+    connect(backupTimer, &QTimer::timeout, this, [this] {
+        if (store->isKept())
+            tasks->backUpIfDue(QDate::currentDate());
+        tasks->fillPlayersData();
+        backupTimer->setSingleShot(false);
+        backupTimer->start(3600 * 1000);
+    });
+    backupTimer->start(qMax(0, given.backupDelayMs));
 }
 
 Application::~Application()
 {
     closing = true;
+    // A long task stops at its next step; the rest is done at the next start.
+    tasks->stop();
     updates->stop();
     profiles->setEnabled(false);
     delete logWatcher;
@@ -166,7 +203,19 @@ Application::~Application()
     delete uploader;
     uploader = nullptr;
     delete profiles;
+    delete fileActions;
+    delete tasks;
+    const QString storePath = store->writtenPath();
     store.reset();
+    if (!restoreFrom.isEmpty()) {
+        QString aside;
+        QString why;
+        if (HistoryBackups::restore(storePath, restoreFrom, &aside, &why))
+            qCDebug(lcApp).noquote() << "history restored from" << restoreFrom << "- kept aside:" << aside;
+        else
+            std::fprintf(stderr, "ostrel-reporter: the history could not be restored from %s: %s\n",
+                         qPrintable(restoreFrom), qPrintable(why));
+    }
 }
 
 void Application::stopServices()

@@ -14,6 +14,8 @@
 
 struct CommandLine;
 class MainWindow;
+class HistoryFileActions;
+class HistoryTasks;
 class MatchHistory;
 class MatchListModel;
 class MatchStore;
@@ -25,6 +27,7 @@ class VersionCheck;
 class QFileSystemWatcher;
 class QNetworkAccessManager;
 class QSettings;
+class QTimer;
 class QWidget;
 
 // The program itself: it builds the services (the network access, the store,
@@ -72,6 +75,9 @@ public:
         int retentionSettleMs = 10000;
         // Moves a replay to the trash; unset: the desktop's (QFile::moveToTrash).
         ReplayLibrary::Trash trashFile;
+        // The daily backup of the history, and the filling of the compact
+        // players form of older rows, start this long after the program.
+        int backupDelayMs = 60000;
     };
 
     // The services as the command line and the settings file ask for them.
@@ -93,6 +99,8 @@ public:
     ReplayLibrary *replayLibrary() const { return replays; }
     PlayerNotes *playerNotes() const { return notes; }
     PlayerDirectory *playerDirectory() const { return directory; }
+    HistoryTasks *historyTasks() const { return tasks; }
+    HistoryFileActions *historyFileActions() const { return fileActions; }
     // Reports queued, being built or on the wire.
     int pendingUploads() const;
 
@@ -106,6 +114,8 @@ private:
     void watchLog(const QString &logPath);
     // The Documents folder of the log followed, where its replays lie.
     QString gameDocuments() const;
+    void startHistoryTasks();
+
 
     Services given;
     QNetworkAccessManager *network = nullptr; // Steam look-ups and the version check
@@ -123,6 +133,10 @@ private:
     QFileSystemWatcher *logWatcher = nullptr;
     VersionCheck *updates = nullptr;
     QPointer<MainWindow> mainWindow;
+    HistoryTasks *tasks = nullptr;
+    HistoryFileActions *fileActions = nullptr;
+    QTimer *backupTimer = nullptr;
+    QString restoreFrom; // the backup put in place of the store once it is closed
     QString followedLog; // the log the scanner reads, once it has said so
     bool storeProblemShown = false;
     bool closing = false;

@@ -665,6 +665,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
     // is sent once more when asked here.
     const int historyRow = history->rowOf(index.data(MatchListModel::KeyRole).toString());
     ui->sendAgainAction->setEnabled(historyRow >= 0 && !history->at(historyRow).reported
+                                    && !history->at(historyRow).importedUnsent
                                     && history->isSaved(historyRow));
     const QAction *chosen = contextMenu->exec(menuAt);
     if (!clicked.isValid())

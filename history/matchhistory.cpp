@@ -194,7 +194,33 @@ void MatchHistory::load()
             storeWriteFailed(false);
         return;
     }
-    std::vector<MatchStore::Entry> entries = store->load();
+    loadEntries(store->load());
+}
+
+void MatchHistory::loadAdded(qint64 afterRow, const QStringList &accepted)
+{
+    if (!store || store->opensLater())
+        return;
+    for (const QString &key : accepted) {
+        const int row = rowOf(key);
+        if (row < 0 || unsaved.contains(row))
+            continue;
+        Match &shown = matches[std::size_t(row)];
+        if (shown.reported || shown.sending)
+            continue;
+        shown.reported = true;
+        shown.importedUnsent = false;
+        shown.reportError.clear();
+        shown.nextTry = QDateTime();
+        shown.lastTry = Match::LastTry::None;
+        updateReportState(row);
+        emit reportStateChanged(row);
+    }
+    loadEntries(store->loadAfter(afterRow));
+}
+
+void MatchHistory::loadEntries(std::vector<MatchStore::Entry> entries)
+{
     if (entries.empty())
         return;
     // Looking for the game's log takes a walk over the disk: once is enough.
@@ -213,7 +239,7 @@ void MatchHistory::load()
     std::vector<Waiting> waiting;
     // A newer version's report is that version's to send.
     const auto queue = [&](MatchStore::Entry &entry, const Match &match) {
-        if (match.reported || entry.keptByNewer)
+        if (match.reported || match.importedUnsent || entry.keptByNewer)
             return;
         if (entry.document.isEmpty())
             entry.document = matchReportDocument(match);
@@ -230,8 +256,22 @@ void MatchHistory::load()
         if (listed >= 0) {
             // Listed while the store could not be opened: the stored row
             // wins, and the match is neither written nor sent a second time.
-            if (!unsaved.contains(listed))
+            if (!unsaved.contains(listed)) {
+                // Listed already; a history merged in may have brought the
+                // league's acceptance of its report.
+                Match &shown = matches[std::size_t(listed)];
+                if (match.reported && !shown.reported && !shown.sending) {
+                    shown.reported = true;
+                    shown.importedUnsent = false;
+                    shown.reportedAt = match.reportedAt;
+                    shown.reportError.clear();
+                    shown.nextTry = QDateTime();
+                    shown.lastTry = Match::LastTry::None;
+                    updateReportState(listed);
+                    emit reportStateChanged(listed);
+                }
                 continue;
+            }
             unsaved.remove(listed);
             Match &shown = matches[std::size_t(listed)];
             shown.reported = match.reported;

@@ -6,6 +6,7 @@
 #include "reporting/reportfailure.h"
 #include "reporting/retryschedule.h"
 #include "scanner/match.h"
+#include "store/matchstore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -51,6 +52,10 @@ public:
     // waits. A store that could not be opened yet is tried again with the
     // store-retry pauses, and listed once it opens.
     void load();
+    // Lists the stored matches written after the store's row `afterRow`
+    // (another history merged in), and takes the accepted reports of
+    // `accepted` listed already.
+    void loadAdded(qint64 afterRow, const QStringList &accepted);
 
     int count() const { return int(matches.size()); }
     const Match &at(int row) const { return matches.at(std::size_t(row)); }
@@ -138,6 +143,7 @@ signals:
 
 private:
     struct Loaded;
+    void loadEntries(std::vector<MatchStore::Entry> entries);
     void append(std::vector<Match> &batch);
     void sending(const QString &matchKey);
     void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);

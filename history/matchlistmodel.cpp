@@ -278,6 +278,10 @@ QPair<QString, QString> MatchListModel::reportStateText(const Match &match, int 
     case ReportState::NoAddress:
         //: The report's state: not with the league yet.
         return {tr("not sent"), tr("Waiting for a league address")};
+    case ReportState::Imported:
+        return {tr("Imported"),
+                tr("Not sent from this machine: imported from another history whose report "
+                   "the league has not accepted.")};
     case ReportState::Unsaved:
         return {tr("not sent"),
                 tr("Not yet saved: the match is kept in memory and its report is "

@@ -66,6 +66,9 @@ public:
     QString reportError;     // why the last upload failed; empty when none did
     LastTry lastTry = LastTry::None;
     bool sending = false;    // an upload of the report is under way
+    // Imported from another machine's history, its report not accepted by
+    // the league: never sent from this machine.
+    bool importedUnsent = false;
     QString map;
     QList<Player> players;
 };

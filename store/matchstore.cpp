@@ -29,6 +29,9 @@ namespace {
 // players_data holds the players again, in a form that reads fast at start;
 // a column added without a new version, so an older copy of the program
 // still reads the file (it leaves the column NULL, and players is read).
+// not_sent_here marks a match imported from another machine's history whose
+// report the league has not accepted: kept as reported, so that no copy of
+// the program sends it, and shown as not sent from this machine.
 const QString tableSchema = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS %1 ("
     " match_key TEXT PRIMARY KEY NOT NULL,"
@@ -51,7 +54,8 @@ const QString tableSchema = QStringLiteral(
     " tries INTEGER NOT NULL DEFAULT 0,"
     " failing_since INTEGER,"
     " ended_date_time TEXT,"
-    " players_data BLOB)");
+    " players_data BLOB,"
+    " not_sent_here INTEGER)");
 
 // What a file says of itself beyond its schema version: "oldest_writer",
 // the oldest schema whose program may still write it (a change that only
@@ -508,6 +512,7 @@ MatchStore::Check MatchStore::prepareSchema(bool readOnly)
         return failWith(QStringLiteral("commit"), db.lastError());
     fileVersion = schemaVersion;
     hasPlayersData = true;
+    hasNotSentHere = true;
     hasNotes = true;
     return Check::Fine;
 }
@@ -565,12 +570,22 @@ MatchStore::Check MatchStore::addAdditions(bool readOnly)
         return failWith(QStringLiteral("read columns"), query.lastError());
     hasPlayersData = query.value(0).toInt() > 0;
     query.finish();
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('matches')"
+                                   " WHERE name = 'not_sent_here'"))
+        || !query.next())
+        return failWith(QStringLiteral("read columns"), query.lastError());
+    hasNotSentHere = query.value(0).toInt() > 0;
+    query.finish();
     if (readOnly)
         return readsTables();
     if (!hasPlayersData
         && !query.exec(QStringLiteral("ALTER TABLE matches ADD COLUMN players_data BLOB")))
         return failWith(QStringLiteral("add column"), query.lastError());
     hasPlayersData = true;
+    if (!hasNotSentHere
+        && !query.exec(QStringLiteral("ALTER TABLE matches ADD COLUMN not_sent_here INTEGER")))
+        return failWith(QStringLiteral("add column"), query.lastError());
+    hasNotSentHere = true;
     if (!query.exec(notesSchema) || !query.exec(pinsSchema))
         return failWith(QStringLiteral("add tables"), query.lastError());
     hasNotes = true;
@@ -738,6 +753,8 @@ QString MatchStore::newerMessage() const
 
 void MatchStore::tune()
 {
+    // A file made by a copy (a backup put back) comes without WAL.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // A commit survives the program's end; a power cut may lose the last one.
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Rows are written once and read once at start: a small page cache is
@@ -768,7 +785,7 @@ std::vector<MatchStore::Entry> MatchStore::load()
     std::vector<Entry> entries;
     QSet<QString> newerKeys;
     if (newerReadable) {
-        entries = loadFrom(newerConnection, newerHasDateTime, newerHasPlayersData);
+        entries = loadFrom(newerConnection, newerHasDateTime, newerHasPlayersData, false);
         for (Entry &entry : entries) {
             entry.keptByNewer = true;
             newerKeys.insert(entry.match->matchKey());
@@ -776,7 +793,8 @@ std::vector<MatchStore::Entry> MatchStore::load()
     }
     if (!QSqlDatabase::contains(connection))
         return entries;
-    std::vector<Entry> own = loadFrom(connection, fileVersion >= 2, hasPlayersData);
+    std::vector<Entry> own = loadFrom(connection, fileVersion >= 2, hasPlayersData,
+                                      hasNotSentHere);
     if (entries.empty())
         return own;
     // A match both files hold is the newer version's: it sent the report, or will.
@@ -788,7 +806,8 @@ std::vector<MatchStore::Entry> MatchStore::load()
 }
 
 std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionName,
-                                                    bool withDateTime, bool withPlayersData)
+                                                    bool withDateTime, bool withPlayersData,
+                                                    bool withNotSentHere, qint64 afterRow)
 {
     std::vector<Entry> entries;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
@@ -796,13 +815,15 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
     if (!query.exec(QStringLiteral(
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
-            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2"
-            " FROM matches ORDER BY rowid")
+            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2, %4"
+            " FROM matches WHERE rowid > %5 ORDER BY rowid")
             .arg(withDateTime ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
                  withPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
                  // The text form only where the fast one is missing.
                  withPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
-                                : QStringLiteral("players")))) {
+                                : QStringLiteral("players"),
+                 withNotSentHere ? QStringLiteral("not_sent_here") : QStringLiteral("NULL"),
+                 QString::number(afterRow)))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
@@ -830,7 +851,10 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
             unreadable.push_back(entries.size());
         }
         match->registeredAt = storedDateTime(query.value(11).toString());
-        match->reported = query.value(12).toBool();
+        // Imported, its report not accepted: reported in the row only so
+        // that no copy of the program sends it.
+        match->importedUnsent = query.value(21).toBool();
+        match->reported = query.value(12).toBool() && !match->importedUnsent;
         match->reportedAt = fromMsecs(query.value(13));
         readLastTry(query.value(14).toString(), fromMsecs(query.value(15)), *match);
         Entry entry;
@@ -988,12 +1012,14 @@ bool MatchStore::saveReportState(const Match &match, int tries, const QDateTime 
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.prepare(QStringLiteral(
         "UPDATE matches SET reported = ?, reported_at = ?, report_error = ?, next_try = ?,"
-        " tries = ?, failing_since = ? WHERE match_key = ?"));
-    query.addBindValue(match.reported);
+        " tries = ?, failing_since = ?, not_sent_here = ? WHERE match_key = ?"));
+    const bool notSentHere = match.importedUnsent && !match.reported;
+    query.addBindValue(match.reported || notSentHere);
     query.addBindValue(msecs(match.reportedAt));
     bindLastTry(query, match);
     query.addBindValue(tries);
     query.addBindValue(msecs(failingSince));
+    query.addBindValue(notSentHere ? QVariant(1) : QVariant(QVariant::Int));
     query.addBindValue(match.matchKey());
     if (!query.exec())
         return fail(QStringLiteral("save state ") + match.matchKey(), query.lastError().text());
@@ -1019,7 +1045,7 @@ QStringList MatchStore::cleanTags(const QStringList &tags)
 QVector<MatchStore::PlayerNote> MatchStore::playerNotes()
 {
     QVector<PlayerNote> notes;
-    if (!kept || !hasNotes)
+    if (!QSqlDatabase::contains(connection) || !hasNotes)
         return notes;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
@@ -1073,7 +1099,7 @@ bool MatchStore::savePlayerNote(const PlayerNote &note)
 QStringList MatchStore::pinnedReplays()
 {
     QStringList names;
-    if (!kept || !hasNotes)
+    if (!QSqlDatabase::contains(connection) || !hasNotes)
         return names;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
@@ -1105,4 +1131,264 @@ bool MatchStore::setReplayPinned(const QString &fileName, bool pinned)
     if (!query.exec())
         return fail(QStringLiteral("pin"), query.lastError().text());
     return true;
+}
+
+bool MatchStore::openForReading()
+{
+    movedAside.clear();
+    errorCode = 0;
+    close();
+    closeNewer();
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("open ") + path, QStringLiteral("no such file"));
+    if (!openFile(connection, path, true))
+        return false;
+    // Nothing in the file runs: its rows are only read.
+    exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    exec(QStringLiteral("PRAGMA query_only=ON"));
+    const Check check = prepareSchema(true);
+    if (check != Check::Fine) {
+        const QString why = check == Check::Newer ? QStringLiteral("written by a newer version")
+                                                  : error;
+        close();
+        return fail(QStringLiteral("read ") + path, why);
+    }
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    const bool table = query.exec(QStringLiteral(
+                           "SELECT type FROM sqlite_master WHERE name = 'matches'"))
+                       && query.next() && query.value(0).toString() == QLatin1String("table");
+    query.finish();
+    if (!table || !query.exec(QStringLiteral("SELECT %1 FROM matches LIMIT 0").arg(schema1Columns))) {
+        close();
+        return fail(QStringLiteral("read ") + path, QStringLiteral("not a match store"));
+    }
+    return true;
+}
+
+namespace {
+
+const char mergeInsertStatement[] =
+    "INSERT INTO matches (match_key, id, map, humans, computers, frames, winner,"
+    " reporter_won, aborted, ended_at, players, registered_at, report, reported,"
+    " reported_at, report_error, next_try, ended_date_time, players_data, not_sent_here)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+} // namespace
+
+bool MatchStore::merge(const std::vector<Entry> &entries, std::size_t first, std::size_t end,
+                       bool sendUnsent, Merged *merged)
+{
+    if (!kept)
+        return fail(QStringLiteral("merge"), QStringLiteral("history not kept"));
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    // Writing from the start: a transaction that only reads first fails at
+    // its first write when the program wrote meanwhile, without waiting.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    QSqlQuery find(db);
+    QSqlQuery insert(db);
+    QSqlQuery update(db);
+    find.prepare(QStringLiteral("SELECT reported, not_sent_here FROM matches WHERE match_key = ?"));
+    insert.prepare(QString::fromLatin1(mergeInsertStatement));
+    update.prepare(QStringLiteral(
+        "UPDATE matches SET reported = 1, reported_at = ?, report_error = NULL, next_try = NULL,"
+        " not_sent_here = NULL WHERE match_key = ?"));
+    Merged counts;
+    QString why;
+    for (std::size_t i = first; i < end && i < entries.size() && why.isEmpty(); ++i) {
+        const Match &match = *entries.at(i).match;
+        const QString key = match.matchKey();
+        find.addBindValue(key);
+        if (!find.exec()) {
+            why = find.lastError().text();
+            break;
+        }
+        if (find.next()) {
+            const bool acceptedHere = find.value(0).toBool() && !find.value(1).toBool();
+            find.finish();
+            // A report the league accepted from either machine is accepted.
+            if (match.reported && !acceptedHere) {
+                update.addBindValue(msecs(match.reportedAt));
+                update.addBindValue(key);
+                if (!update.exec())
+                    why = update.lastError().text();
+                ++counts.merged;
+                counts.accepted.append(key);
+            } else {
+                ++counts.skipped;
+            }
+            continue;
+        }
+        find.finish();
+        bindInsert(insert, match, entries.at(i).document);
+        // Unless asked, its report stays with the machine that has it: the row
+        // says reported, so that an older copy does not send it either.
+        const bool hide = !match.reported && !sendUnsent;
+        insert.addBindValue(hide ? QVariant(1) : QVariant(QVariant::Int));
+        if (hide) {
+            insert.bindValue(13, true);
+            insert.bindValue(15, QVariant(QVariant::String));
+            insert.bindValue(16, QVariant(QVariant::LongLong));
+        }
+        if (!insert.exec())
+            why = insert.lastError().text();
+        ++counts.added;
+    }
+    if (!why.isEmpty()) {
+        find.finish();
+        db.rollback();
+        return fail(QStringLiteral("merge"), why);
+    }
+    if (!db.commit()) {
+        why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("merge"), why);
+    }
+    if (merged) {
+        merged->added += counts.added;
+        merged->skipped += counts.skipped;
+        merged->merged += counts.merged;
+        merged->accepted += counts.accepted;
+    }
+    return true;
+}
+
+bool MatchStore::mergePlayerNote(const PlayerNote &note, bool *taken)
+{
+    *taken = false;
+    if (!kept || !hasNotes)
+        return fail(QStringLiteral("merge note"), QStringLiteral("history not kept"));
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(QStringLiteral("SELECT changed_at FROM player_notes WHERE steam_id = ?"));
+    query.addBindValue(QString::fromLatin1(note.steamId));
+    if (!query.exec())
+        return fail(QStringLiteral("merge note"), query.lastError().text());
+    // The newer note wins; the same one seen twice is not taken again.
+    if (query.next() && query.value(0).toLongLong() >= note.changedAt.toMSecsSinceEpoch())
+        return true;
+    query.finish();
+    if (note.isEmpty() || !note.changedAt.isValid())
+        return true;
+    if (!savePlayerNote(note))
+        return false;
+    *taken = true;
+    return true;
+}
+
+int MatchStore::fillPlayersData(qint64 *afterRow, int batch)
+{
+    if (!kept || !hasPlayersData) {
+        fail(QStringLiteral("fill players"), QStringLiteral("history not kept"));
+        return -1;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return -1;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT rowid, players FROM matches WHERE rowid > ?"
+                                 " AND players_data IS NULL ORDER BY rowid LIMIT ?"));
+    query.addBindValue(*afterRow);
+    query.addBindValue(batch);
+    std::vector<std::pair<qint64, QByteArray>> rows;
+    if (query.exec()) {
+        while (query.next())
+            rows.emplace_back(query.value(0).toLongLong(), query.value(1).toByteArray());
+    }
+    QString why = query.lastError().isValid() ? query.lastError().text() : QString();
+    query.finish();
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral(
+        "UPDATE matches SET players_data = ? WHERE rowid = ? AND players_data IS NULL"));
+    for (std::size_t i = 0; i < rows.size() && why.isEmpty(); ++i) {
+        QList<Player> players;
+        // An unreadable text form is left as it is: it is read as before.
+        if (readPlayers(rows[i].second, players)) {
+            update.addBindValue(playersData(players));
+            update.addBindValue(rows[i].first);
+            if (!update.exec())
+                why = update.lastError().text();
+        }
+    }
+    if (why.isEmpty() && !db.commit())
+        why = db.lastError().text();
+    if (!why.isEmpty()) {
+        db.rollback();
+        fail(QStringLiteral("fill players"), why);
+        return -1;
+    }
+    if (!rows.empty())
+        *afterRow = rows.back().first;
+    return int(rows.size());
+}
+
+int MatchStore::rowsWithoutPlayersData()
+{
+    if (!QSqlDatabase::contains(connection) || !hasPlayersData)
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM matches WHERE players_data IS NULL"))
+        || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+bool MatchStore::copyFile(const QString &storePath, const QString &target, QString *why)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("ostrel-copy-%1").arg(++serial);
+    bool done = false;
+    QString problem;
+    if (!QFileInfo(storePath).isFile()) {
+        problem = QStringLiteral("no such file");
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(storePath);
+        // The store may be writing this moment; SQLite reads one consistent state.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(target);
+            done = query.exec();
+            if (!done)
+                problem = query.lastError().text();
+        }
+        db.close();
+    }
+    removeConnection(name);
+    if (!done && why)
+        *why = problem;
+    if (!done)
+        qCDebug(lcStore).noquote() << "store: copy of" << storePath << "failed:" << problem;
+    return done;
+}
+
+int MatchStore::matchCount()
+{
+    if (!QSqlDatabase::contains(connection))
+        return -1;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM matches")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+std::vector<MatchStore::Entry> MatchStore::loadAfter(qint64 afterRow)
+{
+    if (!QSqlDatabase::contains(connection))
+        return {};
+    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, afterRow);
+}
+
+qint64 MatchStore::lastRowId()
+{
+    if (!QSqlDatabase::contains(connection))
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT max(rowid) FROM matches")) || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
 }

@@ -76,7 +76,13 @@ public:
     // Every stored match, oldest registration first. Empty when nothing is kept
     // or the rows cannot be read.
     std::vector<Entry> load();
+    // The matches written after the row `afterRow` (lastRowId()) of this
+    // version's file, oldest first.
+    std::vector<Entry> loadAfter(qint64 afterRow);
+    qint64 lastRowId();
     bool contains(const QString &matchKey);
+    // How many matches the open file holds; -1 when it cannot be read.
+    int matchCount();
     // The report document stored with the match (as sent, without the
     // replay); empty when there is none.
     QByteArray reportDocument(const QString &matchKey);
@@ -113,6 +119,40 @@ public:
     QStringList pinnedReplays();
     bool setReplayPinned(const QString &fileName, bool pinned);
 
+    // Opens the file only to read it, whatever version of the program wrote
+    // it, as it is (an older schema is read as the store reads it, never
+    // changed); false with lastError() for a damaged or foreign file.
+    bool openForReading();
+
+    // What a merge did with the matches it was given.
+    struct Merged
+    {
+        int added = 0;   // new here
+        int skipped = 0; // here already, nothing to take
+        int merged = 0;  // here already, the file's accepted report taken
+        QStringList accepted; // the keys of those
+    };
+    // Merges matches of another history in one transaction: a new one is
+    // added, one here already takes an accepted report. An added match whose
+    // report the league has not accepted is sent from here only when
+    // `sendUnsent`; otherwise it is kept as not sent from this machine.
+    bool merge(const std::vector<Entry> &entries, std::size_t first, std::size_t end,
+               bool sendUnsent, Merged *merged);
+    // Takes a note of another history if it is newer than the one here.
+    bool mergePlayerNote(const PlayerNote &note, bool *taken);
+
+    // Writes the compact players form of up to `batch` rows after the row
+    // `*afterRow` that lack it, in one transaction, and moves `*afterRow`
+    // on; how many rows were looked at, or -1 when it failed.
+    int fillPlayersData(qint64 *afterRow, int batch);
+    // How many rows lack the compact players form.
+    int rowsWithoutPlayersData();
+
+    // A consistent copy of the SQLite file at `storePath` written to
+    // `target` (which must not exist) by SQLite itself, on a connection of
+    // its own made in the calling thread: the store may be written meanwhile.
+    static bool copyFile(const QString &storePath, const QString &target, QString *why);
+
     // Caps the file at this many pages, as a full disk would (tests).
     void setPageLimit(int pages);
 
@@ -129,7 +169,8 @@ private:
     Check failWith(const QString &what, const QSqlError &sqlError);
     bool openNewerForReading();
     std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
-                                bool withPlayersData);
+                                bool withPlayersData, bool withNotSentHere,
+                                qint64 afterRow = 0);
     void close();
     void closeNewer();
     void tune();
@@ -153,4 +194,5 @@ private:
     int fileVersion = 0; // the schema of the open file
     bool hasPlayersData = false; // the open file has the players_data column
     bool hasNotes = false;       // the open file has the notes and pins tables
+    bool hasNotSentHere = false; // the open file has the not_sent_here column
 };

@@ -137,7 +137,9 @@ void TestTray::menus()
                           QStringLiteral("Quit")}));
     QCOMPARE(texts(desktop.fileMenu()->actions()),
              (QStringList{QStringLiteral("Choose log file..."), QStringLiteral("Find automatically"),
-                          QStringLiteral("Export shown matches..."),
+                          QStringLiteral("Export shown matches..."), QString(),
+                          QStringLiteral("Export history..."), QStringLiteral("Import history..."),
+                          QStringLiteral("Restore history..."),
                           QString(), QStringLiteral("Settings..."), QStringLiteral("Exit")}));
     QVERIFY(desktop.tray()->isShown());
     QCOMPARE(TrayIcon::programIcon().availableSizes().size(), 7);
