@@ -116,6 +116,67 @@
     </message>
 </context>
 <context>
+    <name>Dossier</name>
+    <message>
+        <source>%1 on %2</source>
+        <extracomment>the mode, then the map: &quot;2v2 on Calderis River&quot;</extracomment>
+        <translation type="unfinished">%1 auf %2</translation>
+    </message>
+    <message>
+        <source>ranking %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First meeting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>as opponent %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>as ally %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at an unknown date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>against</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>with</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last met %1 on %2 (%3: %4)</source>
+        <extracomment>when, the map, then &quot;against&quot;/&quot;with&quot; and the result: &quot;Last met 12/3/26 on Mirage (against: Won)&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Races against you: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>opponent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ally</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FileManager</name>
     <message>
         <source>Show replay in folder</source>
@@ -193,6 +254,172 @@
     <message>
         <source>Show every match (Escape)</source>
         <translation>Alle Matches anzeigen (Esc)</translation>
+    </message>
+    <message>
+        <source>Show the matches with every player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find a player or map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished">Modus</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Steam account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With %1 ✕</source>
+        <extracomment>the filter of the matches with one player; the button clears it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFileActions</name>
+    <message>
+        <source>Import history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The matches, notes and pins of %1 are added to this history. Matches already here are not added twice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also send the reports of imported matches the league has not accepted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match history (*.sqlite);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also copy the replays of the matches into the folder %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the backup to put in place of the history. The history as it is now is kept in a file beside it. The program closes to do it: start it again to see the restored history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Matches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore and close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The history was exported; copying the replays was stopped after %n.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The export was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history could not be exported: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The history was exported with %n replays.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The history was exported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history could not be imported: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The import was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added %1, skipped %2 already here, merged %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no backup of the history yet. One is made each day the program runs, in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history is not kept in a file this time: there is nothing to export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history cannot be exported onto itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting the history...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history is not kept in a file this time: nothing can be imported into it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing the history...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -300,6 +527,10 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
         <source>%1 (aborted)</source>
         <extracomment>%1 is &quot;Team 1 - won&quot; or &quot;Team 1 - lost&quot;.</extracomment>
         <translation>%1 (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>Map: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -567,6 +798,35 @@ Version %1 ist verfügbar; dies ist Version %2.</translation>
     <message>
         <source>Export shown matches</source>
         <translation>Angezeigte Matches exportieren</translation>
+    </message>
+    <message>
+        <source>Export history...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import history...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore history...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replays...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Players...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note about the player...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coming up: %1</source>
+        <extracomment>the title of the notification of a match that loads</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -842,6 +1102,18 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <extracomment>%1 names the match (&quot;2v2 on Hive City&quot;), %2 is when it ended.</extracomment>
         <translation>%1, %2</translation>
     </message>
+    <message>
+        <source> (you)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not sent from this machine: imported from another history whose report the league has not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MatchStore</name>
@@ -867,6 +1139,10 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>No match fits the filter.</source>
         <translation>Kein Match passt zum Filter.</translation>
+    </message>
+    <message>
+        <source>Recent matches</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -906,6 +1182,125 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Last played</source>
         <translation>Zuletzt gespielt</translation>
+    </message>
+</context>
+<context>
+    <name>PlayersModel</name>
+    <message>
+        <source>Player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Against</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Won–lost against</source>
+        <extracomment>won–lost against the player</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Won–lost with</source>
+        <extracomment>won–lost with the player as ally</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last met</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Most played race</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReplayLibrary</name>
+    <message>
+        <source>%1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved 1 old replay (%1) to the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved %1 old replays (%2) to the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 replay, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 replays, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReplayListModel</name>
+    <message>
+        <source>No match known</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pinned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished">Modus</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation type="unfinished">Karte</translation>
+    </message>
+    <message>
+        <source>Players</source>
+        <translation type="unfinished">Spieler</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished">Datei</translation>
     </message>
 </context>
 <context>
@@ -1077,11 +1472,6 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
 <context>
     <name>Statistics</name>
     <message>
-        <source>win ratio: %1/%2/%3   total time: %4</source>
-        <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
-        <translation>Winrate: %1/%2/%3   Gesamtzeit: %4</translation>
-    </message>
-    <message>
         <source>%1: %2 won of %3 played</source>
         <extracomment>%1 is the mode (1v1, 2v2 or 3v3).</extracomment>
         <translation>%1: %2 von %3 gewonnen</translation>
@@ -1089,6 +1479,11 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.</source>
         <translation>Matches, denen du nur zugeschaut hast, abgebrochene, Last Stands und Matches gegen den Computer zählen in keiner Winrate.</translation>
+    </message>
+    <message>
+        <source>1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4</source>
+        <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1177,14 +1572,43 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <translation>Karte</translation>
     </message>
     <message>
-        <source>vs %1</source>
-        <extracomment>A column of the race against race table: %1 is the opponent&apos;s race.</extracomment>
-        <translation>vs %1</translation>
-    </message>
-    <message>
         <source>%1 against %2: %3 games, %4 won, %5 lost</source>
         <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
         <translation>%1 gegen %2: %3 Spiele, %4 gewonnen, %5 verloren</translation>
+    </message>
+    <message>
+        <source>Win ratio per mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Win ratio per own race</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Win ratio of each own race against each opposing race</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Win ratio per map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Win ratio per opponent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chart of the win ratio per week and the matches per day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vs
+%1</source>
+        <extracomment>A column&apos;s header in two lines: &quot;vs&quot;, then the opposing race.</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
