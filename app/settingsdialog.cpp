@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 
 const QString SettingsDialog::keepInTrayKey = QStringLiteral("keepInTray");
@@ -83,6 +84,23 @@ SettingsDialog::SettingsDialog(QSettings *settings, const Options &options, QWid
     // Replays: the retention the player chooses, after the other rows.
     replaysGroup = new RetentionGroup(*settings, options.replays, this);
     ui->dialogLayout->insertWidget(ui->dialogLayout->indexOf(ui->problemLabel), replaysGroup);
+
+    // The rows made here come after the form's buttons in the focus chain:
+    // Tab goes through them in the order they are shown.
+    QWidget *previous = ui->leagueUrlEdit;
+    QList<QWidget *> shownOrder{languageBox};
+    for (const char *name : {"keepDaysBox", "keepDaysSpin", "keepSizeBox", "keepSizeSpin"}) {
+        if (auto *widget = replaysGroup->findChild<QWidget *>(QLatin1String(name)))
+            shownOrder.append(widget);
+    }
+    shownOrder << ui->buttonBox->button(QDialogButtonBox::Ok)
+               << ui->buttonBox->button(QDialogButtonBox::Cancel);
+    for (QWidget *next : qAsConst(shownOrder)) {
+        if (!next)
+            continue;
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void SettingsDialog::addLanguageRow()
@@ -92,6 +110,7 @@ void SettingsDialog::addLanguageRow()
     row->setObjectName(QStringLiteral("languageLayout"));
     languageBox = new QComboBox(this);
     languageBox->setObjectName(QStringLiteral("languageBox"));
+    languageBox->setAccessibleName(tr("Language"));
     auto *label = new QLabel(tr("Language:"), this);
     label->setObjectName(QStringLiteral("languageLabel"));
     label->setBuddy(languageBox);

@@ -20,6 +20,7 @@ RetentionGroup::RetentionGroup(const QSettings &settings, ReplayLibrary *library
     daysBox->setObjectName(QStringLiteral("keepDaysBox"));
     daysSpin = new QSpinBox(this);
     daysSpin->setObjectName(QStringLiteral("keepDaysSpin"));
+    daysSpin->setAccessibleName(tr("Days of replays to keep"));
     daysSpin->setRange(1, 3650);
     daysSpin->setSuffix(tr(" days"));
     daysSpin->setValue(rules.keepDays > 0 ? rules.keepDays : 90);
@@ -29,6 +30,7 @@ RetentionGroup::RetentionGroup(const QSettings &settings, ReplayLibrary *library
     sizeBox->setObjectName(QStringLiteral("keepSizeBox"));
     sizeSpin = new QDoubleSpinBox(this);
     sizeSpin->setObjectName(QStringLiteral("keepSizeSpin"));
+    sizeSpin->setAccessibleName(tr("Gigabytes of replays to keep at most"));
     sizeSpin->setRange(0.1, 10000);
     sizeSpin->setDecimals(1);
     sizeSpin->setSuffix(tr(" GB"));

@@ -201,14 +201,17 @@ void TestAccessibility::tabOrder_data()
                               << QStringList{QStringLiteral("keepInTrayBox"),
                                              QStringLiteral("startWithDesktopBox"),
                                              QStringLiteral("findLogButton"), QStringLiteral("leagueUrlEdit"),
-                                             QStringLiteral("OK"), QStringLiteral("Cancel")};
+                                             QStringLiteral("languageBox"), QStringLiteral("keepDaysBox"),
+                                             QStringLiteral("keepSizeBox"), QStringLiteral("OK"),
+                                             QStringLiteral("Cancel")};
     QTest::newRow("settings with a chosen log")
         << QStringLiteral("settings with a log")
         // Tab enters the two choices once; the arrows move between them.
         << QStringList{QStringLiteral("keepInTrayBox"), QStringLiteral("startWithDesktopBox"),
                        QStringLiteral("findLogButton"), QStringLiteral("logFileEdit"),
                        QStringLiteral("chooseLogButton"), QStringLiteral("leagueUrlEdit"),
-                       QStringLiteral("OK"), QStringLiteral("Cancel")};
+                       QStringLiteral("languageBox"), QStringLiteral("keepDaysBox"),
+                       QStringLiteral("keepSizeBox"), QStringLiteral("OK"), QStringLiteral("Cancel")};
 }
 
 void TestAccessibility::tabOrder()
