@@ -120,60 +120,60 @@
     <message>
         <source>%1 on %2</source>
         <extracomment>the mode, then the map: &quot;2v2 on Calderis River&quot;</extracomment>
-        <translation type="unfinished">%1 auf %2</translation>
+        <translation>%1 auf %2</translation>
     </message>
     <message>
         <source>ranking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rang %1</translation>
     </message>
     <message>
         <source>First meeting</source>
-        <translation type="unfinished"></translation>
+        <translation>Erste Begegnung</translation>
     </message>
     <message>
         <source>as opponent %1</source>
-        <translation type="unfinished"></translation>
+        <translation>als Gegner %1</translation>
     </message>
     <message>
         <source>as ally %1</source>
-        <translation type="unfinished"></translation>
+        <translation>als Verbündeter %1</translation>
     </message>
     <message>
         <source>at an unknown date</source>
-        <translation type="unfinished"></translation>
+        <translation>zu unbekannter Zeit</translation>
     </message>
     <message>
         <source>against</source>
-        <translation type="unfinished"></translation>
+        <translation>gegen</translation>
     </message>
     <message>
         <source>with</source>
-        <translation type="unfinished"></translation>
+        <translation>mit</translation>
     </message>
     <message>
         <source>Last met %1 on %2 (%3: %4)</source>
         <extracomment>when, the map, then &quot;against&quot;/&quot;with&quot; and the result: &quot;Last met 12/3/26 on Mirage (against: Won)&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt begegnet: %1 auf %2 (%3: %4)</translation>
     </message>
     <message>
         <source>Races against you: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rassen gegen dich: %1</translation>
     </message>
     <message>
         <source>Note: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz: %1</translation>
     </message>
     <message>
         <source>Tags: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tags: %1</translation>
     </message>
     <message>
         <source>opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegner</translation>
     </message>
     <message>
         <source>ally</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbündeter</translation>
     </message>
 </context>
 <context>
@@ -257,169 +257,169 @@
     </message>
     <message>
         <source>Show the matches with every player</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches mit allen Spielern anzeigen</translation>
     </message>
     <message>
         <source>Find a player or map</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler oder Karte suchen</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished">Modus</translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnis</translation>
     </message>
     <message>
         <source>Period</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitraum</translation>
     </message>
     <message>
         <source>From</source>
-        <translation type="unfinished"></translation>
+        <translation>Von</translation>
     </message>
     <message>
         <source>To</source>
-        <translation type="unfinished"></translation>
+        <translation>Bis</translation>
     </message>
     <message>
         <source>Report state</source>
-        <translation type="unfinished"></translation>
+        <translation>Berichtsstatus</translation>
     </message>
     <message>
         <source>Steam account</source>
-        <translation type="unfinished"></translation>
+        <translation>Steam-Konto</translation>
     </message>
     <message>
         <source>With %1 ✕</source>
         <extracomment>the filter of the matches with one player; the button clears it</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Mit %1 ✕</translation>
     </message>
 </context>
 <context>
     <name>HistoryFileActions</name>
     <message>
         <source>Import history</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf importieren</translation>
     </message>
     <message>
         <source>The matches, notes and pins of %1 are added to this history. Matches already here are not added twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Matches, Notizen und angehefteten Replays aus %1 werden diesem Verlauf hinzugefügt. Matches, die schon hier sind, werden nicht doppelt hinzugefügt.</translation>
     </message>
     <message>
         <source>Also send the reports of imported matches the league has not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>Auch die Berichte importierter Matches senden, die die Liga nicht angenommen hat</translation>
     </message>
     <message>
         <source>Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Importieren</translation>
     </message>
     <message>
         <source>Export history</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf exportieren</translation>
     </message>
     <message>
         <source>Match history (*.sqlite);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Match-Verlauf (*.sqlite);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Also copy the replays of the matches into the folder %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Auch die Replays der Matches in den Ordner %1 kopieren?</translation>
     </message>
     <message>
         <source>Restore history</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf wiederherstellen</translation>
     </message>
     <message>
         <source>Choose the backup to put in place of the history. The history as it is now is kept in a file beside it. The program closes to do it: start it again to see the restored history.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wähle die Sicherung, die an die Stelle des Verlaufs treten soll. Der Verlauf, wie er jetzt ist, wird in einer Datei daneben aufbewahrt. Dafür wird das Programm beendet: Starte es erneut, um den wiederhergestellten Verlauf zu sehen.</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum</translation>
     </message>
     <message>
         <source>Matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Matches</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>unreadable</source>
-        <translation type="unfinished"></translation>
+        <translation>unlesbar</translation>
     </message>
     <message>
         <source>Restore and close</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen und beenden</translation>
     </message>
     <message numerus="yes">
         <source>The history was exported; copying the replays was stopped after %n.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Verlauf wurde exportiert; das Kopieren der Replays wurde nach %n Replay abgebrochen.</numerusform>
+            <numerusform>Der Verlauf wurde exportiert; das Kopieren der Replays wurde nach %n Replays abgebrochen.</numerusform>
         </translation>
     </message>
     <message>
         <source>The export was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Export wurde abgebrochen.</translation>
     </message>
     <message>
         <source>The history could not be exported: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf konnte nicht exportiert werden: %1</translation>
     </message>
     <message numerus="yes">
         <source>The history was exported with %n replays.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Verlauf wurde mit %n Replay exportiert.</numerusform>
+            <numerusform>Der Verlauf wurde mit %n Replays exportiert.</numerusform>
         </translation>
     </message>
     <message>
         <source>The history was exported.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf wurde exportiert.</translation>
     </message>
     <message>
         <source>The history could not be imported: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf konnte nicht importiert werden: %1</translation>
     </message>
     <message>
         <source>The import was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Import wurde abgebrochen.</translation>
     </message>
     <message>
         <source>Added %1, skipped %2 already here, merged %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzugefügt: %1, übersprungen (schon vorhanden): %2, zusammengeführt: %3</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>There is no backup of the history yet. One is made each day the program runs, in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt noch keine Sicherung des Verlaufs. An jedem Tag, an dem das Programm läuft, wird eine in %1 angelegt.</translation>
     </message>
     <message>
         <source>The history is not kept in a file this time: there is nothing to export.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf wird diesmal in keiner Datei gespeichert: Es gibt nichts zu exportieren.</translation>
     </message>
     <message>
         <source>The history cannot be exported onto itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf kann nicht in sich selbst exportiert werden.</translation>
     </message>
     <message>
         <source>Exporting the history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf wird exportiert...</translation>
     </message>
     <message>
         <source>The history is not kept in a file this time: nothing can be imported into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Verlauf wird diesmal in keiner Datei gespeichert: Es kann nichts in ihn importiert werden.</translation>
     </message>
     <message>
         <source>Importing the history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf wird importiert...</translation>
     </message>
 </context>
 <context>
@@ -530,7 +530,7 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
     </message>
     <message>
         <source>Map: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Karte: %1</translation>
     </message>
 </context>
 <context>
@@ -801,32 +801,32 @@ Version %1 ist verfügbar; dies ist Version %2.</translation>
     </message>
     <message>
         <source>Export history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf exportieren...</translation>
     </message>
     <message>
         <source>Import history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf importieren...</translation>
     </message>
     <message>
         <source>Restore history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf wiederherstellen...</translation>
     </message>
     <message>
         <source>Replays...</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays...</translation>
     </message>
     <message>
         <source>Players...</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler...</translation>
     </message>
     <message>
         <source>Note about the player...</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz zum Spieler...</translation>
     </message>
     <message>
         <source>Coming up: %1</source>
         <extracomment>the title of the notification of a match that loads</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Als Nächstes: %1</translation>
     </message>
 </context>
 <context>
@@ -1104,15 +1104,15 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source> (you)</source>
-        <translation type="unfinished"></translation>
+        <translation> (du)</translation>
     </message>
     <message>
         <source>Imported</source>
-        <translation type="unfinished"></translation>
+        <translation>Importiert</translation>
     </message>
     <message>
         <source>Not sent from this machine: imported from another history whose report the league has not accepted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht von diesem Rechner gesendet: aus einem anderen Verlauf importiert, dessen Bericht die Liga nicht angenommen hat.</translation>
     </message>
 </context>
 <context>
@@ -1142,7 +1142,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Recent matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Matches</translation>
     </message>
 </context>
 <context>
@@ -1188,119 +1188,119 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>PlayersModel</name>
     <message>
         <source>Player</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler</translation>
     </message>
     <message>
         <source>Against</source>
-        <translation type="unfinished"></translation>
+        <translation>Gegen</translation>
     </message>
     <message>
         <source>Won–lost against</source>
         <extracomment>won–lost against the player</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Siege–Niederlagen gegen</translation>
     </message>
     <message>
         <source>With</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit</translation>
     </message>
     <message>
         <source>Won–lost with</source>
         <extracomment>won–lost with the player as ally</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Siege–Niederlagen mit</translation>
     </message>
     <message>
         <source>Last met</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt begegnet</translation>
     </message>
     <message>
         <source>Most played race</source>
-        <translation type="unfinished"></translation>
+        <translation>Meistgespielte Rasse</translation>
     </message>
     <message>
         <source>Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz</translation>
     </message>
     <message>
         <source>Tags</source>
-        <translation type="unfinished"></translation>
+        <translation>Tags</translation>
     </message>
 </context>
 <context>
     <name>ReplayLibrary</name>
     <message>
         <source>%1 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 GB</translation>
     </message>
     <message>
         <source>%1 MB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 MB</translation>
     </message>
     <message>
         <source>%1 KB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KB</translation>
     </message>
     <message>
         <source>%1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Bytes</translation>
     </message>
     <message>
         <source>Moved 1 old replay (%1) to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>1 altes Replay (%1) in den Papierkorb verschoben</translation>
     </message>
     <message>
         <source>Moved %1 old replays (%2) to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 alte Replays (%2) in den Papierkorb verschoben</translation>
     </message>
     <message>
         <source>1 replay, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Replay, %1</translation>
     </message>
     <message>
         <source>%1 replays, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Replays, %2</translation>
     </message>
     <message>
         <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alte Replays wurden nicht entfernt: Dieser Desktop hat keinen Papierkorb, und Replays werden nie von selbst gelöscht.</translation>
     </message>
 </context>
 <context>
     <name>ReplayListModel</name>
     <message>
         <source>No match known</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Match bekannt</translation>
     </message>
     <message>
         <source>Pinned</source>
-        <translation type="unfinished"></translation>
+        <translation>Angeheftet</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished">Modus</translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="unfinished">Karte</translation>
+        <translation>Karte</translation>
     </message>
     <message>
         <source>Players</source>
-        <translation type="unfinished">Spieler</translation>
+        <translation>Spieler</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnis</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished">Datei</translation>
+        <translation>Datei</translation>
     </message>
 </context>
 <context>
@@ -1483,7 +1483,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4</source>
         <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1v1 %1 · 2v2 %2 · 3v3 %3   Gesamtzeit: %4</translation>
     </message>
 </context>
 <context>
@@ -1578,37 +1578,38 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Win ratio per mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate pro Modus</translation>
     </message>
     <message>
         <source>Win ratio per own race</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate pro eigener Rasse</translation>
     </message>
     <message>
         <source>Win ratio of each own race against each opposing race</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate jeder eigenen Rasse gegen jede gegnerische Rasse</translation>
     </message>
     <message>
         <source>Win ratio per map</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate pro Karte</translation>
     </message>
     <message>
         <source>Win ratio per opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Winrate pro Gegner</translation>
     </message>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto</translation>
     </message>
     <message>
         <source>Chart of the win ratio per week and the matches per day</source>
-        <translation type="unfinished"></translation>
+        <translation>Diagramm der Winrate pro Woche und der Matches pro Tag</translation>
     </message>
     <message>
         <source>vs
 %1</source>
         <extracomment>A column&apos;s header in two lines: &quot;vs&quot;, then the opposing race.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>vs
+%1</translation>
     </message>
 </context>
 <context>
