@@ -120,60 +120,60 @@
     <message>
         <source>%1 on %2</source>
         <extracomment>the mode, then the map: &quot;2v2 on Calderis River&quot;</extracomment>
-        <translation type="unfinished">%1 на карте %2</translation>
+        <translation>%1 на карте %2</translation>
     </message>
     <message>
         <source>ranking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>рейтинг %1</translation>
     </message>
     <message>
         <source>First meeting</source>
-        <translation type="unfinished"></translation>
+        <translation>Первая встреча</translation>
     </message>
     <message>
         <source>as opponent %1</source>
-        <translation type="unfinished"></translation>
+        <translation>в роли соперника: %1</translation>
     </message>
     <message>
         <source>as ally %1</source>
-        <translation type="unfinished"></translation>
+        <translation>в роли союзника: %1</translation>
     </message>
     <message>
         <source>at an unknown date</source>
-        <translation type="unfinished"></translation>
+        <translation>в неизвестный день</translation>
     </message>
     <message>
         <source>against</source>
-        <translation type="unfinished"></translation>
+        <translation>против</translation>
     </message>
     <message>
         <source>with</source>
-        <translation type="unfinished"></translation>
+        <translation>вместе</translation>
     </message>
     <message>
         <source>Last met %1 on %2 (%3: %4)</source>
         <extracomment>when, the map, then &quot;against&quot;/&quot;with&quot; and the result: &quot;Last met 12/3/26 on Mirage (against: Won)&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Последняя встреча %1 на карте %2 (%3: %4)</translation>
     </message>
     <message>
         <source>Races against you: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Расы против вас: %1</translation>
     </message>
     <message>
         <source>Note: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметка: %1</translation>
     </message>
     <message>
         <source>Tags: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Теги: %1</translation>
     </message>
     <message>
         <source>opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>соперник</translation>
     </message>
     <message>
         <source>ally</source>
-        <translation type="unfinished"></translation>
+        <translation>союзник</translation>
     </message>
 </context>
 <context>
@@ -257,171 +257,171 @@
     </message>
     <message>
         <source>Show the matches with every player</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать матчи со всеми игроками</translation>
     </message>
     <message>
         <source>Find a player or map</source>
-        <translation type="unfinished"></translation>
+        <translation>Поиск игрока или карты</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished">Режим</translation>
+        <translation>Режим</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Результат</translation>
     </message>
     <message>
         <source>Period</source>
-        <translation type="unfinished"></translation>
+        <translation>Период</translation>
     </message>
     <message>
         <source>From</source>
-        <translation type="unfinished"></translation>
+        <translation>Начало периода</translation>
     </message>
     <message>
         <source>To</source>
-        <translation type="unfinished"></translation>
+        <translation>Конец периода</translation>
     </message>
     <message>
         <source>Report state</source>
-        <translation type="unfinished"></translation>
+        <translation>Статус отчёта</translation>
     </message>
     <message>
         <source>Steam account</source>
-        <translation type="unfinished"></translation>
+        <translation>Аккаунт Steam</translation>
     </message>
     <message>
         <source>With %1 ✕</source>
         <extracomment>the filter of the matches with one player; the button clears it</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>С игроком %1 ✕</translation>
     </message>
 </context>
 <context>
     <name>HistoryFileActions</name>
     <message>
         <source>Import history</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт истории</translation>
     </message>
     <message>
         <source>The matches, notes and pins of %1 are added to this history. Matches already here are not added twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Матчи, заметки и закреплённые реплеи из %1 добавляются в эту историю. Матчи, которые в ней уже есть, повторно не добавляются.</translation>
     </message>
     <message>
         <source>Also send the reports of imported matches the league has not accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>Также отправить отчёты об импортированных матчах, которые лига не приняла</translation>
     </message>
     <message>
         <source>Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Импортировать</translation>
     </message>
     <message>
         <source>Export history</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт истории</translation>
     </message>
     <message>
         <source>Match history (*.sqlite);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>История матчей (*.sqlite);;Все файлы (*)</translation>
     </message>
     <message>
         <source>Also copy the replays of the matches into the folder %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Также скопировать реплеи матчей в папку %1?</translation>
     </message>
     <message>
         <source>Restore history</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановление истории</translation>
     </message>
     <message>
         <source>Choose the backup to put in place of the history. The history as it is now is kept in a file beside it. The program closes to do it: start it again to see the restored history.</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите резервную копию, которая заменит историю. Текущая история сохраняется в файле рядом с ней. Для этого программа закроется: запустите её снова, чтобы увидеть восстановленную историю.</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Дата</translation>
     </message>
     <message>
         <source>Matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Матчей</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>unreadable</source>
-        <translation type="unfinished"></translation>
+        <translation>не читается</translation>
     </message>
     <message>
         <source>Restore and close</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить и закрыть</translation>
     </message>
     <message numerus="yes">
         <source>The history was exported; copying the replays was stopped after %n.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>История экспортирована; копирование реплеев остановлено после %n реплея.</numerusform>
+            <numerusform>История экспортирована; копирование реплеев остановлено после %n реплеев.</numerusform>
+            <numerusform>История экспортирована; копирование реплеев остановлено после %n реплеев.</numerusform>
         </translation>
     </message>
     <message>
         <source>The export was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт остановлен.</translation>
     </message>
     <message>
         <source>The history could not be exported: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось экспортировать историю: %1</translation>
     </message>
     <message numerus="yes">
         <source>The history was exported with %n replays.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>История экспортирована вместе с %n реплеем.</numerusform>
+            <numerusform>История экспортирована вместе с %n реплеями.</numerusform>
+            <numerusform>История экспортирована вместе с %n реплеями.</numerusform>
         </translation>
     </message>
     <message>
         <source>The history was exported.</source>
-        <translation type="unfinished"></translation>
+        <translation>История экспортирована.</translation>
     </message>
     <message>
         <source>The history could not be imported: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось импортировать историю: %1</translation>
     </message>
     <message>
         <source>The import was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт остановлен.</translation>
     </message>
     <message>
         <source>Added %1, skipped %2 already here, merged %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлено: %1, пропущено (уже есть): %2, объединено: %3</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>There is no backup of the history yet. One is made each day the program runs, in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Резервных копий истории пока нет. Копия создаётся в каждый день работы программы, в папке %1.</translation>
     </message>
     <message>
         <source>The history is not kept in a file this time: there is nothing to export.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сейчас история не хранится в файле: экспортировать нечего.</translation>
     </message>
     <message>
         <source>The history cannot be exported onto itself.</source>
-        <translation type="unfinished"></translation>
+        <translation>Историю нельзя экспортировать в её же собственный файл.</translation>
     </message>
     <message>
         <source>Exporting the history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт истории...</translation>
     </message>
     <message>
         <source>The history is not kept in a file this time: nothing can be imported into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сейчас история не хранится в файле: импортировать в неё ничего нельзя.</translation>
     </message>
     <message>
         <source>Importing the history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт истории...</translation>
     </message>
 </context>
 <context>
@@ -533,7 +533,7 @@ The replay could not be saved as %1.</source>
     </message>
     <message>
         <source>Map: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Карта: %1</translation>
     </message>
 </context>
 <context>
@@ -807,32 +807,32 @@ Version %1 is available; this is version %2.</source>
     </message>
     <message>
         <source>Export history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт истории...</translation>
     </message>
     <message>
         <source>Import history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт истории...</translation>
     </message>
     <message>
         <source>Restore history...</source>
-        <translation type="unfinished"></translation>
+        <translation>Восстановить историю...</translation>
     </message>
     <message>
         <source>Replays...</source>
-        <translation type="unfinished"></translation>
+        <translation>Реплеи...</translation>
     </message>
     <message>
         <source>Players...</source>
-        <translation type="unfinished"></translation>
+        <translation>Игроки...</translation>
     </message>
     <message>
         <source>Note about the player...</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметка об игроке...</translation>
     </message>
     <message>
         <source>Coming up: %1</source>
         <extracomment>the title of the notification of a match that loads</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Начинается матч: %1</translation>
     </message>
 </context>
 <context>
@@ -1110,15 +1110,15 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source> (you)</source>
-        <translation type="unfinished"></translation>
+        <translation> (вы)</translation>
     </message>
     <message>
         <source>Imported</source>
-        <translation type="unfinished"></translation>
+        <translation>Импортирован</translation>
     </message>
     <message>
         <source>Not sent from this machine: imported from another history whose report the league has not accepted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не отправлен с этого компьютера: матч импортирован из другой истории, и лига не приняла его отчёт.</translation>
     </message>
 </context>
 <context>
@@ -1148,7 +1148,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>Recent matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Последние матчи</translation>
     </message>
 </context>
 <context>
@@ -1194,119 +1194,119 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>PlayersModel</name>
     <message>
         <source>Player</source>
-        <translation type="unfinished"></translation>
+        <translation>Игрок</translation>
     </message>
     <message>
         <source>Against</source>
-        <translation type="unfinished"></translation>
+        <translation>Игр против</translation>
     </message>
     <message>
         <source>Won–lost against</source>
         <extracomment>won–lost against the player</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Побед–поражений против</translation>
     </message>
     <message>
         <source>With</source>
-        <translation type="unfinished"></translation>
+        <translation>Игр вместе</translation>
     </message>
     <message>
         <source>Won–lost with</source>
         <extracomment>won–lost with the player as ally</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Побед–поражений вместе</translation>
     </message>
     <message>
         <source>Last met</source>
-        <translation type="unfinished"></translation>
+        <translation>Последняя встреча</translation>
     </message>
     <message>
         <source>Most played race</source>
-        <translation type="unfinished"></translation>
+        <translation>Самая частая раса</translation>
     </message>
     <message>
         <source>Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметка</translation>
     </message>
     <message>
         <source>Tags</source>
-        <translation type="unfinished"></translation>
+        <translation>Теги</translation>
     </message>
 </context>
 <context>
     <name>ReplayLibrary</name>
     <message>
         <source>%1 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ГБ</translation>
     </message>
     <message>
         <source>%1 MB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 МБ</translation>
     </message>
     <message>
         <source>%1 KB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 КБ</translation>
     </message>
     <message>
         <source>%1 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 байт</translation>
     </message>
     <message>
         <source>Moved 1 old replay (%1) to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>1 старый реплей (%1) перемещён в корзину</translation>
     </message>
     <message>
         <source>Moved %1 old replays (%2) to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Старых реплеев перемещено в корзину: %1 (%2)</translation>
     </message>
     <message>
         <source>1 replay, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 реплей, %1</translation>
     </message>
     <message>
         <source>%1 replays, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Реплеев: %1, %2</translation>
     </message>
     <message>
         <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Старые реплеи не убраны: в этой среде рабочего стола нет корзины, а автоматически реплеи никогда не удаляются.</translation>
     </message>
 </context>
 <context>
     <name>ReplayListModel</name>
     <message>
         <source>No match known</source>
-        <translation type="unfinished"></translation>
+        <translation>Матч неизвестен</translation>
     </message>
     <message>
         <source>Pinned</source>
-        <translation type="unfinished"></translation>
+        <translation>Закреплён</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Дата</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished">Режим</translation>
+        <translation>Режим</translation>
     </message>
     <message>
         <source>Map</source>
-        <translation type="unfinished">Карта</translation>
+        <translation>Карта</translation>
     </message>
     <message>
         <source>Players</source>
-        <translation type="unfinished">Игроки</translation>
+        <translation>Игроки</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Результат</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished">Файл</translation>
+        <translation>Файл</translation>
     </message>
 </context>
 <context>
@@ -1489,7 +1489,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4</source>
         <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1v1 %1 · 2v2 %2 · 3v3 %3   всего в игре: %4</translation>
     </message>
 </context>
 <context>
@@ -1585,37 +1585,38 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>Win ratio per mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Доля побед по режимам</translation>
     </message>
     <message>
         <source>Win ratio per own race</source>
-        <translation type="unfinished"></translation>
+        <translation>Доля побед по вашим расам</translation>
     </message>
     <message>
         <source>Win ratio of each own race against each opposing race</source>
-        <translation type="unfinished"></translation>
+        <translation>Доля побед каждой вашей расы против каждой расы соперников</translation>
     </message>
     <message>
         <source>Win ratio per map</source>
-        <translation type="unfinished"></translation>
+        <translation>Доля побед по картам</translation>
     </message>
     <message>
         <source>Win ratio per opponent</source>
-        <translation type="unfinished"></translation>
+        <translation>Доля побед по соперникам</translation>
     </message>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Аккаунт</translation>
     </message>
     <message>
         <source>Chart of the win ratio per week and the matches per day</source>
-        <translation type="unfinished"></translation>
+        <translation>График доли побед по неделям и матчей по дням</translation>
     </message>
     <message>
         <source>vs
 %1</source>
         <extracomment>A column&apos;s header in two lines: &quot;vs&quot;, then the opposing race.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>vs
+%1</translation>
     </message>
 </context>
 <context>
