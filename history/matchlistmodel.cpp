@@ -21,9 +21,22 @@ MatchListModel::MatchListModel(const MatchHistory *history, QObject *parent)
     , matches(history)
 {
     connect(history, &MatchHistory::matchesAboutToBeAdded, this, [this](int first, int count) {
-        beginInsertRows(QModelIndex(), first, first + count - 1);
+        // Many rows among many (a history imported): a sorted view would
+        // place them one by one, each a signal of its own, for seconds; a
+        // reset sorts them all at once.
+        resetting = first > 0 && count >= largeBatch;
+        if (resetting)
+            beginResetModel();
+        else
+            beginInsertRows(QModelIndex(), first, first + count - 1);
     });
-    connect(history, &MatchHistory::matchesAdded, this, [this] { endInsertRows(); });
+    connect(history, &MatchHistory::matchesAdded, this, [this] {
+        if (resetting)
+            endResetModel();
+        else
+            endInsertRows();
+        resetting = false;
+    });
     connect(history, &MatchHistory::reportStateChanged, this, [this](int row) {
         emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
     });

@@ -62,6 +62,10 @@ public:
     QString matchTitle(int row) const;
 
 private:
+    // Rows added at once beyond which a list that has rows is reset instead.
+    static constexpr int largeBatch = 1000;
+    bool resetting = false;
+
     QVariant cell(const Match &match, int row, int column, int role) const;
     // The names of each side. With `own`: the user's place in first + second,
     // -1 when the user did not play. With `steamIds`: a name that is only a

@@ -12,17 +12,16 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("Dossier", text, comment);
-}
-
 QString tally(const PlayerRecords::Tally &t)
 {
     //: games, then won–lost: "3 games, 2–1"
     if (t.games == 1)
-        return tr("1 game, %1\u2013%2").arg(t.wins).arg(t.losses);
-    return tr("%1 games, %2\u2013%3").arg(t.games).arg(t.wins).arg(t.losses);
+        return QCoreApplication::translate("Dossier", "1 game, %1\u2013%2").arg(t.wins).arg(t.losses);
+    //: games, then won–lost: "3 games, 2–1"
+    return QCoreApplication::translate("Dossier", "%1 games, %2\u2013%3")
+        .arg(t.games)
+        .arg(t.wins)
+        .arg(t.losses);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "analysis/playerrecords.h"
 #include "store/matchstore.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -17,6 +18,9 @@ struct LoadingMatch;
 // and against them, the last meeting, their races and the user's note.
 struct Dossier
 {
+    Q_DECLARE_TR_FUNCTIONS(Dossier)
+
+public:
     struct Entry
     {
         QByteArray steamId;

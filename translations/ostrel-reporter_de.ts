@@ -175,6 +175,52 @@
         <source>ally</source>
         <translation>Verbündeter</translation>
     </message>
+    <message>
+        <source>1 game, %1–%2</source>
+        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 games, %2–%3</source>
+        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DossierPanel</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the players of the coming match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coming up: %1</source>
+        <extracomment>above the players of a match that loads; &quot;2v2 on Calderis River&quot;</extracomment>
+        <translation type="unfinished">Als Nächstes: %1</translation>
+    </message>
+    <message>
+        <source>Opponent</source>
+        <translation type="unfinished">Gegner</translation>
+    </message>
+    <message>
+        <source>Ally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add note...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit note...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No other player yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileManager</name>
@@ -1185,6 +1231,35 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
 </context>
 <context>
+    <name>PlayerNoteDialog</name>
+    <message>
+        <source>Note about %1</source>
+        <extracomment>the title of the note about a player; the player&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags, separated by commas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Player:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kept on this computer only, never sent.</source>
+        <extracomment>said under the note fields</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlayersModel</name>
     <message>
         <source>Player</source>
@@ -1223,6 +1298,38 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Tags</source>
         <translation>Tags</translation>
+    </message>
+</context>
+<context>
+    <name>PlayersWindow</name>
+    <message>
+        <source>Players</source>
+        <translation type="unfinished">Spieler</translation>
+    </message>
+    <message>
+        <source>Find a player, note or tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write a note and tags about the selected player</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 player</source>
+        <extracomment>players shown of all players met</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 players</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 players</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1304,6 +1411,73 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
 </context>
 <context>
+    <name>ReplaysWindow</name>
+    <message>
+        <source>Replays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to the trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pinned replays are kept whatever the retention says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the replay archive...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive: %1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save replay as</source>
+        <translation type="unfinished">Replay speichern unter</translation>
+    </message>
+    <message>
+        <source>Replays (*.rec)</source>
+        <translation type="unfinished">Replays (*.rec)</translation>
+    </message>
+    <message>
+        <source>The replay could not be saved as %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pins cannot be kept: the match history cannot be written now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop has no trash. Delete the replay %1 for good?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop has no trash. Delete these %1 replays for good?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 replays could not be removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReportFailure</name>
     <message>
         <source>League not reachable (%1)</source>
@@ -1345,6 +1519,49 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>League answer not understood (%1)</source>
         <translation>Antwort der Liga nicht verstanden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>RetentionGroup</name>
+    <message>
+        <source>Replays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep only the replays of the last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days of replays to keep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep at most</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gigabytes of replays to keep at most</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Older replays go to the trash. Pinned replays, and those whose report the league has not accepted, are always kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive: measuring...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1420,6 +1637,10 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>The language changes at the next start.</source>
         <translation>Die Sprache wechselt beim nächsten Start.</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
