@@ -178,48 +178,48 @@
     <message>
         <source>1 game, %1–%2</source>
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1 Spiel, %1–%2</translation>
     </message>
     <message>
         <source>%1 games, %2–%3</source>
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 Spiele, %2–%3</translation>
     </message>
 </context>
 <context>
     <name>DossierPanel</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Close the players of the coming match</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzeige der Spieler des kommenden Matches schließen</translation>
     </message>
     <message>
         <source>Coming up: %1</source>
         <extracomment>above the players of a match that loads; &quot;2v2 on Calderis River&quot;</extracomment>
-        <translation type="unfinished">Als Nächstes: %1</translation>
+        <translation>Als Nächstes: %1</translation>
     </message>
     <message>
         <source>Opponent</source>
-        <translation type="unfinished">Gegner</translation>
+        <translation>Gegner</translation>
     </message>
     <message>
         <source>Ally</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbündeter</translation>
     </message>
     <message>
         <source>Add note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz hinzufügen...</translation>
     </message>
     <message>
         <source>Edit note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz bearbeiten...</translation>
     </message>
     <message>
         <source>No other player yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch kein anderer Spieler.</translation>
     </message>
 </context>
 <context>
@@ -1235,28 +1235,28 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Note about %1</source>
         <extracomment>the title of the note about a player; the player&apos;s name</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Notiz zu %1</translation>
     </message>
     <message>
         <source>Tags, separated by commas</source>
-        <translation type="unfinished"></translation>
+        <translation>Tags, durch Kommas getrennt</translation>
     </message>
     <message>
         <source>Player:</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler:</translation>
     </message>
     <message>
         <source>Note:</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz:</translation>
     </message>
     <message>
         <source>Tags:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tags:</translation>
     </message>
     <message>
         <source>Kept on this computer only, never sent.</source>
         <extracomment>said under the note fields</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Nur auf diesem Computer aufbewahrt, nie gesendet.</translation>
     </message>
 </context>
 <context>
@@ -1304,32 +1304,32 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>PlayersWindow</name>
     <message>
         <source>Players</source>
-        <translation type="unfinished">Spieler</translation>
+        <translation>Spieler</translation>
     </message>
     <message>
         <source>Find a player, note or tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler, Notiz oder Tag suchen</translation>
     </message>
     <message>
         <source>Note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz...</translation>
     </message>
     <message>
         <source>Write a note and tags about the selected player</source>
-        <translation type="unfinished"></translation>
+        <translation>Notiz und Tags zum ausgewählten Spieler schreiben</translation>
     </message>
     <message>
         <source>1 player</source>
         <extracomment>players shown of all players met</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1 Spieler</translation>
     </message>
     <message>
         <source>%1 players</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Spieler</translation>
     </message>
     <message>
         <source>%1 of %2 players</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 Spielern</translation>
     </message>
 </context>
 <context>
@@ -1414,67 +1414,67 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>ReplaysWindow</name>
     <message>
         <source>Replays</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Ordner anzeigen</translation>
     </message>
     <message>
         <source>Save as...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter...</translation>
     </message>
     <message>
         <source>Pin</source>
-        <translation type="unfinished"></translation>
+        <translation>Anheften</translation>
     </message>
     <message>
         <source>Unpin</source>
-        <translation type="unfinished"></translation>
+        <translation>Lösen</translation>
     </message>
     <message>
         <source>Move to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>In den Papierkorb verschieben</translation>
     </message>
     <message>
         <source>Pinned replays are kept whatever the retention says.</source>
-        <translation type="unfinished"></translation>
+        <translation>Angeheftete Replays werden immer aufbewahrt, egal was die Aufbewahrungsregeln sagen.</translation>
     </message>
     <message>
         <source>Reading the replay archive...</source>
-        <translation type="unfinished"></translation>
+        <translation>Replay-Archiv wird gelesen...</translation>
     </message>
     <message>
         <source>Archive: %1 in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv: %1 in %2</translation>
     </message>
     <message>
         <source>Save replay as</source>
-        <translation type="unfinished">Replay speichern unter</translation>
+        <translation>Replay speichern unter</translation>
     </message>
     <message>
         <source>Replays (*.rec)</source>
-        <translation type="unfinished">Replays (*.rec)</translation>
+        <translation>Replays (*.rec)</translation>
     </message>
     <message>
         <source>The replay could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Replay konnte nicht als %1 gespeichert werden: %2</translation>
     </message>
     <message>
         <source>The pins cannot be kept: the match history cannot be written now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Anheften kann nicht gespeichert werden: In den Match-Verlauf kann gerade nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>This desktop has no trash. Delete the replay %1 for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Desktop hat keinen Papierkorb. Das Replay %1 endgültig löschen?</translation>
     </message>
     <message>
         <source>This desktop has no trash. Delete these %1 replays for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Desktop hat keinen Papierkorb. Diese %1 Replays endgültig löschen?</translation>
     </message>
     <message>
         <source>%1 replays could not be removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Replays konnten nicht entfernt werden.</translation>
     </message>
 </context>
 <context>
@@ -1525,43 +1525,43 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <name>RetentionGroup</name>
     <message>
         <source>Replays</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays</translation>
     </message>
     <message>
         <source>Keep only the replays of the last</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays nur aufbewahren für die letzten</translation>
     </message>
     <message>
         <source>Days of replays to keep</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufbewahrungsdauer der Replays in Tagen</translation>
     </message>
     <message>
         <source> days</source>
-        <translation type="unfinished"></translation>
+        <translation> Tage</translation>
     </message>
     <message>
         <source>Keep at most</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays aufbewahren bis insgesamt</translation>
     </message>
     <message>
         <source>Gigabytes of replays to keep at most</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstmenge der aufbewahrten Replays in Gigabyte</translation>
     </message>
     <message>
         <source> GB</source>
-        <translation type="unfinished"></translation>
+        <translation> GB</translation>
     </message>
     <message>
         <source>Older replays go to the trash. Pinned replays, and those whose report the league has not accepted, are always kept.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ältere Replays kommen in den Papierkorb. Angeheftete Replays und solche, deren Bericht die Liga nicht angenommen hat, werden immer aufbewahrt.</translation>
     </message>
     <message>
         <source>Archive: measuring...</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv: Größe wird ermittelt...</translation>
     </message>
     <message>
         <source>Archive: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Archiv: %1</translation>
     </message>
 </context>
 <context>
@@ -1640,7 +1640,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
 </context>
 <context>
