@@ -178,48 +178,48 @@
     <message>
         <source>1 game, %1–%2</source>
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1 игра, %1–%2</translation>
     </message>
     <message>
         <source>%1 games, %2–%3</source>
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Игр: %1, %2–%3</translation>
     </message>
 </context>
 <context>
     <name>DossierPanel</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Close the players of the coming match</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрыть сведения об игроках предстоящего матча</translation>
     </message>
     <message>
         <source>Coming up: %1</source>
         <extracomment>above the players of a match that loads; &quot;2v2 on Calderis River&quot;</extracomment>
-        <translation type="unfinished">Начинается матч: %1</translation>
+        <translation>Начинается матч: %1</translation>
     </message>
     <message>
         <source>Opponent</source>
-        <translation type="unfinished">Соперник</translation>
+        <translation>Соперник</translation>
     </message>
     <message>
         <source>Ally</source>
-        <translation type="unfinished"></translation>
+        <translation>Союзник</translation>
     </message>
     <message>
         <source>Add note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить заметку...</translation>
     </message>
     <message>
         <source>Edit note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменить заметку...</translation>
     </message>
     <message>
         <source>No other player yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Других игроков пока нет.</translation>
     </message>
 </context>
 <context>
@@ -1241,28 +1241,28 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>Note about %1</source>
         <extracomment>the title of the note about a player; the player&apos;s name</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Заметка об игроке %1</translation>
     </message>
     <message>
         <source>Tags, separated by commas</source>
-        <translation type="unfinished"></translation>
+        <translation>Теги через запятую</translation>
     </message>
     <message>
         <source>Player:</source>
-        <translation type="unfinished"></translation>
+        <translation>Игрок:</translation>
     </message>
     <message>
         <source>Note:</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметка:</translation>
     </message>
     <message>
         <source>Tags:</source>
-        <translation type="unfinished"></translation>
+        <translation>Теги:</translation>
     </message>
     <message>
         <source>Kept on this computer only, never sent.</source>
         <extracomment>said under the note fields</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Хранится только на этом компьютере и никуда не отправляется.</translation>
     </message>
 </context>
 <context>
@@ -1310,32 +1310,32 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>PlayersWindow</name>
     <message>
         <source>Players</source>
-        <translation type="unfinished">Игроки</translation>
+        <translation>Игроки</translation>
     </message>
     <message>
         <source>Find a player, note or tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Поиск игрока, заметки или тега</translation>
     </message>
     <message>
         <source>Note...</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметка...</translation>
     </message>
     <message>
         <source>Write a note and tags about the selected player</source>
-        <translation type="unfinished"></translation>
+        <translation>Написать заметку и теги о выбранном игроке</translation>
     </message>
     <message>
         <source>1 player</source>
         <extracomment>players shown of all players met</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>1 игрок</translation>
     </message>
     <message>
         <source>%1 players</source>
-        <translation type="unfinished"></translation>
+        <translation>Игроков: %1</translation>
     </message>
     <message>
         <source>%1 of %2 players</source>
-        <translation type="unfinished"></translation>
+        <translation>Показано игроков: %1 из %2</translation>
     </message>
 </context>
 <context>
@@ -1370,7 +1370,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>%1 replays, %2</source>
-        <translation>Реплеев: %1, %2</translation>
+        <translation>реплеев: %1, %2</translation>
     </message>
     <message>
         <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
@@ -1420,67 +1420,67 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>ReplaysWindow</name>
     <message>
         <source>Replays</source>
-        <translation type="unfinished"></translation>
+        <translation>Реплеи</translation>
     </message>
     <message>
         <source>Show in folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать в папке</translation>
     </message>
     <message>
         <source>Save as...</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как...</translation>
     </message>
     <message>
         <source>Pin</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрепить</translation>
     </message>
     <message>
         <source>Unpin</source>
-        <translation type="unfinished"></translation>
+        <translation>Открепить</translation>
     </message>
     <message>
         <source>Move to the trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Переместить в корзину</translation>
     </message>
     <message>
         <source>Pinned replays are kept whatever the retention says.</source>
-        <translation type="unfinished"></translation>
+        <translation>Закреплённые реплеи хранятся независимо от настроек хранения.</translation>
     </message>
     <message>
         <source>Reading the replay archive...</source>
-        <translation type="unfinished"></translation>
+        <translation>Чтение архива реплеев...</translation>
     </message>
     <message>
         <source>Archive: %1 in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>В архиве %1 (папка %2)</translation>
     </message>
     <message>
         <source>Save replay as</source>
-        <translation type="unfinished">Сохранить реплей как</translation>
+        <translation>Сохранить реплей как</translation>
     </message>
     <message>
         <source>Replays (*.rec)</source>
-        <translation type="unfinished">Реплеи (*.rec)</translation>
+        <translation>Реплеи (*.rec)</translation>
     </message>
     <message>
         <source>The replay could not be saved as %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось сохранить реплей как %1: %2</translation>
     </message>
     <message>
         <source>The pins cannot be kept: the match history cannot be written now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся сохранить закрепление: историю матчей сейчас невозможно записать.</translation>
     </message>
     <message>
         <source>This desktop has no trash. Delete the replay %1 for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой среде рабочего стола нет корзины. Удалить реплей %1 безвозвратно?</translation>
     </message>
     <message>
         <source>This desktop has no trash. Delete these %1 replays for good?</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой среде рабочего стола нет корзины. Удалить эти реплеи (%1) безвозвратно?</translation>
     </message>
     <message>
         <source>%1 replays could not be removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось убрать реплеев: %1.</translation>
     </message>
 </context>
 <context>
@@ -1531,43 +1531,43 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <name>RetentionGroup</name>
     <message>
         <source>Replays</source>
-        <translation type="unfinished"></translation>
+        <translation>Реплеи</translation>
     </message>
     <message>
         <source>Keep only the replays of the last</source>
-        <translation type="unfinished"></translation>
+        <translation>Хранить только реплеи за последние</translation>
     </message>
     <message>
         <source>Days of replays to keep</source>
-        <translation type="unfinished"></translation>
+        <translation>Сколько дней хранить реплеи</translation>
     </message>
     <message>
         <source> days</source>
-        <translation type="unfinished"></translation>
+        <translation> дн.</translation>
     </message>
     <message>
         <source>Keep at most</source>
-        <translation type="unfinished"></translation>
+        <translation>Хранить не более</translation>
     </message>
     <message>
         <source>Gigabytes of replays to keep at most</source>
-        <translation type="unfinished"></translation>
+        <translation>Наибольший объём хранимых реплеев в гигабайтах</translation>
     </message>
     <message>
         <source> GB</source>
-        <translation type="unfinished"></translation>
+        <translation> ГБ</translation>
     </message>
     <message>
         <source>Older replays go to the trash. Pinned replays, and those whose report the league has not accepted, are always kept.</source>
-        <translation type="unfinished"></translation>
+        <translation>Более старые реплеи перемещаются в корзину. Закреплённые реплеи и реплеи, отчёт о которых лига не приняла, хранятся всегда.</translation>
     </message>
     <message>
         <source>Archive: measuring...</source>
-        <translation type="unfinished"></translation>
+        <translation>Архив: подсчёт...</translation>
     </message>
     <message>
         <source>Archive: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>В архиве %1</translation>
     </message>
 </context>
 <context>
@@ -1646,7 +1646,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык</translation>
     </message>
 </context>
 <context>
