@@ -25,12 +25,12 @@ add_custom_target(ostrel_pseudo_translation DEPENDS ${pseudo_qm})
 add_dependencies(tst_${test_name} ostrel_pseudo_translation)
 target_compile_definitions(tst_${test_name} PRIVATE
     OSTREL_PSEUDO_QM="${pseudo_qm}"
+    OSTREL_SOURCES_TS="${pseudo_dir}/sources.ts"
     OSTREL_TS_DIR="${PROJECT_SOURCE_DIR}/translations")
 
-# Every entry of every .ts file translated. It fails until the translators
-# are done: the lead enables it once the German and Russian translations are in.
+# Every text of the sources as they are now in every .ts file, and every
+# entry translated: a text added without its translations fails here.
 add_test(NAME translations_complete COMMAND tst_${test_name} translationsComplete)
 get_test_property(${test_name} ENVIRONMENT complete_environment)
 set_tests_properties(translations_complete PROPERTIES
-    ENVIRONMENT "${complete_environment};OSTREL_TRANSLATIONS_COMPLETE=1"
-    DISABLED TRUE)
+    ENVIRONMENT "${complete_environment};OSTREL_TRANSLATIONS_COMPLETE=1")

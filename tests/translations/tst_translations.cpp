@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -611,6 +612,18 @@ void TestTranslations::translationsComplete()
             empty = empty || translation.isEmpty();
         if (entry.unfinished || empty)
             missing << entry.context + QStringLiteral(": ") + entry.source;
+    }
+    // The texts the sources hold now, not only those the file last kept.
+    QSet<QString> kept;
+    for (const Entry &entry : entries)
+        kept.insert(entry.context + QLatin1Char('\x1f') + entry.source);
+    const QVector<Entry> current = readTs(QStringLiteral(OSTREL_SOURCES_TS), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!current.isEmpty());
+    for (const Entry &entry : current) {
+        if (!kept.contains(entry.context + QLatin1Char('\x1f') + entry.source))
+            missing << entry.context + QStringLiteral(": ") + entry.source
+                           + QStringLiteral(" (not in the file: run the update_translations target)");
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 of %2 not translated:\n")
                                                .arg(missing.size())
