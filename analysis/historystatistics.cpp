@@ -1,6 +1,6 @@
 #include "historystatistics.h"
 
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "scanner/match.h"
 
 #include <algorithm>

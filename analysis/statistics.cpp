@@ -1,6 +1,6 @@
 #include "statistics.h"
 
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "matchfacts.h"
 
 #include <QCoreApplication>

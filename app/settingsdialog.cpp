@@ -4,9 +4,9 @@
 #include "languages.h"
 #include "leagueaddress.h"
 #include "logchooser.h"
-#include "scanner/logdiscovery.h"
-#include "windowplacement.h"
+#include "matchlist/windowplacement.h"
 #include "replayswindow/retentiongroup.h"
+#include "scanner/logdiscovery.h"
 #include "ui_settingsdialog.h"
 
 #include <QComboBox>

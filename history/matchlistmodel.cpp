@@ -1,7 +1,7 @@
 #include "matchlistmodel.h"
 
+#include "analysis/localformat.h"
 #include "analysis/matchfacts.h"
-#include "localformat.h"
 #include "matchhistory.h"
 #include "scanner/mapnames.h"
 #include "scanner/match.h"

@@ -1,8 +1,8 @@
 #include "infowindow.h"
 
 #include "analysis/matchfacts.h"
-#include "app/windowplacement.h"
-#include "history/localformat.h"
+#include "matchlist/windowplacement.h"
+#include "analysis/localformat.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "history/plaintext.h"

@@ -1,7 +1,7 @@
 #include "filterbar.h"
 
 #include "analysis/matchfacts.h"
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "history/matchfilterproxy.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"

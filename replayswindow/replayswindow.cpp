@@ -1,6 +1,6 @@
 #include "replayswindow.h"
 
-#include "app/windowplacement.h"
+#include "matchlist/windowplacement.h"
 #include "history/replaylibrary.h"
 #include "history/replaylistmodel.h"
 

@@ -1,6 +1,6 @@
 #include "chartwidget.h"
 
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "matchlist/resultcolours.h"
 
 #include <QPainter>

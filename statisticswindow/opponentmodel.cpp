@@ -1,6 +1,6 @@
 #include "opponentmodel.h"
 
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "history/matchhistory.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "chartwidget.h"
 #include "opponentmodel.h"
-#include "app/windowplacement.h"
-#include "history/localformat.h"
+#include "matchlist/windowplacement.h"
+#include "analysis/localformat.h"
 #include "history/matchfilterproxy.h"
 
 #include "matchlist/plaintooltips.h"

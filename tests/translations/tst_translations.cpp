@@ -10,7 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebar.h"
 #include "app/settingsdialog.h"
-#include "history/localformat.h"
+#include "analysis/localformat.h"
 #include "history/matchhistory.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/listdelegate.h"

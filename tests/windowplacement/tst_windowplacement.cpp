@@ -1,7 +1,7 @@
 // Every window the program opens lands on the screen of the window it comes
 // from, also when that one sits at the screen's edge.
 #include "app/settingsdialog.h"
-#include "app/windowplacement.h"
+#include "matchlist/windowplacement.h"
 #include "history/matchfilterproxy.h"
 #include "statisticswindow/statisticswindow.h"
 #include "temphome.h"
