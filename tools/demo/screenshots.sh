@@ -155,9 +155,10 @@ players_pictures() {
     [ -n "$log" ] || { say "screenshots: no game log for the dossier"; return 1; }
     python3 - "$work/summary.json" "$log" <<'PY' || { say "screenshots: cannot write the loading match"; return 1; }
 import json, sys, time
-matches = json.load(open(sys.argv[1]))
+matches = json.load(open(sys.argv[1]))["matches"]
 three = [m for m in matches if m["humans"] == 6][-1]
-players = sorted(three["players"], key=lambda p: p["slot"])
+players = sorted((p for p in three["players"] if not p["observer"] and not p["ai"]),
+                 key=lambda p: p["slot"])
 stamp = time.strftime("%H:%M:%S.00")
 lines = ["MMAN -- Created Matchinfo for sessionID 9999",
          "GAME -- *** Beginning mission %s (6 Humans, 0 Computers)" % three["map"],
@@ -182,6 +183,10 @@ PY
     say "Saved $out_dir/players-window.png"
 }
 players_pictures || true
+
+# In another language, the pictures above are the set: the dark, scaled,
+# status and replay pictures are the English ones.
+[ -z "$language" ] || exit 0
 
 # The program started again over the evening's history (the game still
 # runs, its matches are all in), with what is in the environment now.
