@@ -67,8 +67,10 @@ windows:
 demo:
 	@bash tools/demo/demo.sh
 
+# The English pictures, then the German set in docs/screenshots/de/.
 screenshots:
 	@bash tools/demo/screenshots.sh
+	@DEMO_LANGUAGE=de bash tools/demo/screenshots.sh
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

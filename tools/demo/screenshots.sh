@@ -10,6 +10,26 @@ set -uo pipefail
 
 out_dir=$repo/docs/screenshots
 language=${DEMO_LANGUAGE:-}
+# A window's title as the program shows it in the language of the pictures
+# (from the translation the program is built with), to find the window by.
+shown() {
+    local ts="$repo/translations/ostrel-reporter_$language.ts"
+    if [ -z "$language" ] || [ ! -f "$ts" ]; then
+        printf '%s' "$1"
+        return
+    fi
+    python3 - "$ts" "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+for message in ET.parse(sys.argv[1]).iter("message"):
+    if message.findtext("source") == sys.argv[2] and message.findtext("translation"):
+        print(message.findtext("translation"), end="")
+        break
+else:
+    print(sys.argv[2], end="")
+PY
+}
+# The View menu's key (Alt and its marked letter) in that language.
+view_key=alt+$(shown "&View" | sed -n 's/.*&\(.\).*/\1/p' | tr '[:upper:]' '[:lower:]')
 if [ -n "$language" ]; then
     out_dir=$out_dir/$language
     export LANGUAGE=$language LANG=${language}_${language^^}.UTF-8
@@ -92,7 +112,7 @@ session_build || exit 1
 export QT_QPA_PLATFORM=xcb
 set_clock
 session_start_app
-main_title="Vantor - Recent Matches"
+main_title=$(shown "Vantor - Recent Matches")
 wait_for 30 has_window "$main_title" || fail "the main window did not appear"
 main_window=$(window_named "$main_title")
 
@@ -113,7 +133,7 @@ row=2
 list_top=${DEMO_LIST_TOP:-76}
 xdotool mousemove --window "$main_window" 200 $((list_top + 22 * (row - 1) + 11)) \
     click --repeat 2 --delay 100 1
-info_title="Replay info"
+info_title=$(shown "Replay info")
 wait_for 15 has_window "$info_title" || fail "the info window did not open"
 info_window=$(window_named "$info_title")
 # It opens centred over the main window; a picture of its own is what we want.
@@ -135,8 +155,8 @@ tools_pictures() {
     say "Saved $out_dir/filter-in-use.png"
     xdotool key --window "$main_window" Escape
     sleep 0.5
-    xdotool key --window "$main_window" alt+v Return
-    local statistics_title="Statistics"
+    xdotool key --window "$main_window" "$view_key" Return
+    local statistics_title; statistics_title=$(shown "Statistics")
     wait_for 15 has_window "$statistics_title" || fail "the statistics window did not open"
     sleep 1
     import -frame -window "$(window_named "$statistics_title")" "$out_dir/statistics-window.png" \
@@ -170,12 +190,23 @@ with open(sys.argv[2], "a", newline="") as log:
     for line in lines:
         log.write(stamp + "    " + line + "\r\n")
 PY
+    # The statistics window of the pictures before goes, so that nothing
+    # covers the list.
+    local statistics_window
+    statistics_window=$(window_named "$(shown "Statistics")")
+    if [ -n "$statistics_window" ]; then
+        xdotool windowactivate --sync "$statistics_window" 2>/dev/null
+        xdotool key Escape
+        sleep 0.5
+    fi
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    xdotool windowraise "$main_window" 2>/dev/null
     sleep 2
     import -frame -window "$main_window" "$out_dir/dossier.png" || { say "screenshots: cannot capture the dossier"; return 1; }
     say "Saved $out_dir/dossier.png"
-    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
-    xdotool key --window "$main_window" alt+v Down Return
-    local players_title="Players"
+    # View > Players..., the menu's third entry.
+    xdotool key --window "$main_window" "$view_key" Down Down Return
+    local players_title; players_title=$(shown "Players")
     wait_for 15 has_window "$players_title" || { say "screenshots: the players' window did not open"; return 1; }
     sleep 1
     import -frame -window "$(window_named "$players_title")" "$out_dir/players-window.png" \
@@ -215,7 +246,7 @@ dark_pictures() {
     import -frame -window "$main_window" "$out_dir/main-window-dark.png" || fail "cannot capture the dark list"
     say "Saved $out_dir/main-window-dark.png"
     xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
-    xdotool key --window "$main_window" alt+v Return
+    xdotool key --window "$main_window" "$view_key" Return
     wait_for 15 has_window "Statistics" || fail "the dark statistics window did not open"
     sleep 1
     import -frame -window "$(window_named "Statistics")" "$out_dir/statistics-window-dark.png" \

@@ -112,12 +112,16 @@ session_build() {
 # The program, with the throw-away folder as its home. The display and the
 # rest of the environment stay; XDG_CONFIG_HOME goes so that the Documents
 # folder is $HOME/Documents, and XAUTHORITY keeps pointing at the real one.
-# The pictures are English, whatever the machine's language.
+# The pictures are English, whatever the machine's language, unless
+# DEMO_LANGUAGE names another ("de").
 session_start_app() {
     local xauthority=${XAUTHORITY:-$HOME/.Xauthority}
-    local extra=()
+    local extra=(LC_ALL=C.UTF-8)
+    if [ -n "${DEMO_LANGUAGE:-}" ]; then
+        extra=(LANGUAGE="$DEMO_LANGUAGE" LC_ALL="${DEMO_LANGUAGE}_${DEMO_LANGUAGE^^}.UTF-8")
+    fi
     [ -f "$xauthority" ] && extra+=(XAUTHORITY="$xauthority")
-    env -u XDG_CONFIG_HOME -u LANGUAGE HOME="$work/home" LC_ALL=C.UTF-8 "${extra[@]}" \
+    env -u XDG_CONFIG_HOME -u LANGUAGE HOME="$work/home" "${extra[@]}" \
         "${session_clock[@]}" "$build_dir/app/ostrel-reporter" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
