@@ -64,7 +64,7 @@ QString Dossier::lastMetText(const Entry &entry)
     //: when, the map, then "against"/"with" and the result: "Last met 12/3/26 on Mirage (against: Won)"
     return tr("Last met %1 on %2 (%3: %4)")
         .arg(when, MatchFacts::mapName(record.lastMap), side,
-             MatchFacts::resultText(record.lastResult));
+             MatchFacts::shownResultText(record.lastResult));
 }
 
 QString Dossier::racesText(const Entry &entry)
@@ -78,7 +78,7 @@ QString Dossier::racesText(const Entry &entry)
                      [&counts](int a, int b) { return counts[size_t(a)] > counts[size_t(b)]; });
     for (int race : order) {
         if (counts[size_t(race)] > 0)
-            races << QStringLiteral("%1 %2").arg(MatchFacts::raceName(race)).arg(counts[size_t(race)]);
+            races << QStringLiteral("%1 %2").arg(MatchFacts::shownRaceName(race)).arg(counts[size_t(race)]);
     }
     if (races.isEmpty())
         return QString();

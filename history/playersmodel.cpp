@@ -180,7 +180,7 @@ QVariant PlayersModel::data(const QModelIndex &index, int role) const
                                  QLocale::ShortFormat)
             : QString();
     case RaceColumn:
-        return MatchFacts::raceName(record.mostPlayedRace());
+        return MatchFacts::shownRaceName(record.mostPlayedRace());
     case NoteColumn:
         // One line in the cell; the whole note is in the dialog.
         return QString(row.note).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -108,7 +108,7 @@ QVariant ReplayListModel::data(const QModelIndex &index, int role) const
     case ResultColumn:
         if (!match)
             return tr("No match known");
-        return MatchFacts::resultText(history->result(row));
+        return MatchFacts::shownResultText(history->result(row));
     case SizeColumn:
         if (sorting)
             return file.size;
