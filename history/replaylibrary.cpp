@@ -270,9 +270,7 @@ ReplayLibrary::Outcome ReplayLibrary::moveToTrash(const QStringList &fileNames)
 {
     Outcome outcome;
     const QString where = folder();
-    QHash<QString, qint64> sizes;
-    for (const ReplayFile &file : qAsConst(archive))
-        sizes.insert(file.fileName, file.size);
+    const QHash<QString, qint64> sizes = sizesByName();
     for (const QString &name : fileNames) {
         const QString path = where + QLatin1Char('/') + name;
         if (trash(path)) {
@@ -296,9 +294,7 @@ ReplayLibrary::Outcome ReplayLibrary::deleteForGood(const QStringList &fileNames
 {
     Outcome outcome;
     const QString where = folder();
-    QHash<QString, qint64> sizes;
-    for (const ReplayFile &file : qAsConst(archive))
-        sizes.insert(file.fileName, file.size);
+    const QHash<QString, qint64> sizes = sizesByName();
     for (const QString &name : fileNames) {
         if (QFile::remove(where + QLatin1Char('/') + name)) {
             outcome.fileNames.append(name);
@@ -311,6 +307,14 @@ ReplayLibrary::Outcome ReplayLibrary::deleteForGood(const QStringList &fileNames
                        << "bytes";
     forget(outcome.fileNames);
     return outcome;
+}
+
+QHash<QString, qint64> ReplayLibrary::sizesByName() const
+{
+    QHash<QString, qint64> sizes;
+    for (const ReplayFile &file : archive)
+        sizes.insert(file.fileName, file.size);
+    return sizes;
 }
 
 void ReplayLibrary::forget(const QStringList &fileNames)

@@ -145,6 +145,8 @@ private:
     void takeRetention(const QVector<ReplayFile> &files, const QStringList &moved, qint64 bytes,
                        bool noTrash);
     void runRetention();
+    // Each listed file's size, by its name.
+    QHash<QString, qint64> sizesByName() const;
     void forget(const QStringList &fileNames);
     void readPins();
     void buildRows() const;

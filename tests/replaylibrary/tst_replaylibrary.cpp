@@ -30,7 +30,7 @@ const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
 constexpr qint64 MB = 1000 * 1000;
 
 // "name size-in-MB age-in-days flags": flags p (pinned), u (unreported), x (no match known).
-struct Spec
+struct FileCase
 {
     QString name;
     qint64 megabytes = 0;
@@ -40,20 +40,20 @@ struct Spec
     bool unknown = false;
 };
 
-QVector<Spec> specs(const QStringList &lines)
+QVector<FileCase> fileCases(const QStringList &lines)
 {
-    QVector<Spec> out;
+    QVector<FileCase> out;
     for (const QString &line : lines) {
         const QStringList f = line.split(QLatin1Char(' '));
-        Spec spec;
-        spec.name = f.value(0);
-        spec.megabytes = f.value(1).toLongLong();
-        spec.ageDays = f.value(2).toInt();
+        FileCase fileCase;
+        fileCase.name = f.value(0);
+        fileCase.megabytes = f.value(1).toLongLong();
+        fileCase.ageDays = f.value(2).toInt();
         const QString flags = f.value(3);
-        spec.pinned = flags.contains(QLatin1Char('p'));
-        spec.unreported = flags.contains(QLatin1Char('u'));
-        spec.unknown = flags.contains(QLatin1Char('x'));
-        out.append(spec);
+        fileCase.pinned = flags.contains(QLatin1Char('p'));
+        fileCase.unreported = flags.contains(QLatin1Char('u'));
+        fileCase.unknown = flags.contains(QLatin1Char('x'));
+        out.append(fileCase);
     }
     return out;
 }
@@ -107,32 +107,32 @@ struct Archive
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     }
 
-    // Files for each spec; the known ones get a match whose replay it is.
-    void fill(const QVector<Spec> &all, qint64 unit = MB)
+    // Files for each fileCase; the known ones get a match whose replay it is.
+    void fill(const QVector<FileCase> &all, qint64 unit = MB)
     {
         QVector<Match> matches;
         qint64 id = 0x1000;
-        for (const Spec &spec : all) {
-            const QDateTime played = QDateTime::currentDateTime().addDays(-spec.ageDays);
-            QString name = spec.name + QStringLiteral(".rec");
-            if (!spec.unknown) {
-                Match match = MatchBuilder::userMatch(++id, spec.name);
+        for (const FileCase &fileCase : all) {
+            const QDateTime played = QDateTime::currentDateTime().addDays(-fileCase.ageDays);
+            QString name = fileCase.name + QStringLiteral(".rec");
+            if (!fileCase.unknown) {
+                Match match = MatchBuilder::userMatch(++id, fileCase.name);
                 match.endDateTime = played;
                 match.registeredAt = played;
-                match.reported = !spec.unreported;
+                match.reported = !fileCase.unreported;
                 name = GameFolders::replayFileName(match.matchKey(), match.map);
                 matches.append(match);
             }
-            writeFile(folder() + QLatin1Char('/') + name, spec.megabytes * unit, played);
-            if (spec.pinned)
+            writeFile(folder() + QLatin1Char('/') + name, fileCase.megabytes * unit, played);
+            if (fileCase.pinned)
                 QVERIFY(store->setReplayPinned(name, true));
         }
         history->takeAll(matches);
         history->flush();
     }
 
-    // The spec names of what went to the trash, in the order they went.
-    QStringList trashedSpecs() const
+    // The fileCase names of what went to the trash, in the order they went.
+    QStringList trashedNames() const
     {
         QStringList names;
         for (QString name : trashed) {
@@ -218,7 +218,7 @@ void TestReplayLibrary::chooseForRemoval()
 
 void TestReplayLibrary::retentionKeepsWhatItMust_data()
 {
-    QTest::addColumn<QStringList>("files"); // see Spec
+    QTest::addColumn<QStringList>("files"); // see FileCase
     QTest::addColumn<int>("days");
     QTest::addColumn<int>("megabytes");
     QTest::addColumn<QStringList>("trashed");
@@ -253,7 +253,7 @@ void TestReplayLibrary::retentionKeepsWhatItMust()
     QFETCH(QStringList, trashed);
 
     Archive archive;
-    archive.fill(specs(files));
+    archive.fill(fileCases(files));
     // The pins are read from the store, as after a start.
     archive.makeLibrary();
     QSignalSpy retained(archive.library.get(), &ReplayLibrary::retained);
@@ -263,7 +263,7 @@ void TestReplayLibrary::retentionKeepsWhatItMust()
     rules.keepBytes = megabytes * MB;
     archive.library->setRules(rules);
     QVERIFY(listed.wait(10000));
-    QCOMPARE(archive.trashedSpecs(), trashed);
+    QCOMPARE(archive.trashedNames(), trashed);
     QCOMPARE(archive.library->files().size(), files.size() - trashed.size());
     for (const QString &name : qAsConst(archive.trashed))
         QVERIFY(!QFileInfo::exists(archive.folder() + QLatin1Char('/') + name));
@@ -279,7 +279,7 @@ void TestReplayLibrary::retentionKeepsWhatItMust()
 void TestReplayLibrary::retentionWithoutTrashDoesNothing()
 {
     Archive archive;
-    archive.fill(specs({QStringLiteral("old 1 100"), QStringLiteral("older 1 200")}), 1000);
+    archive.fill(fileCases({QStringLiteral("old 1 100"), QStringLiteral("older 1 200")}), 1000);
     archive.hasTrash = false;
     QSignalSpy missing(archive.library.get(), &ReplayLibrary::trashMissing);
     QSignalSpy retained(archive.library.get(), &ReplayLibrary::retained);
@@ -301,7 +301,7 @@ void TestReplayLibrary::retentionWithoutTrashDoesNothing()
 void TestReplayLibrary::retentionWaitsForCatchUp()
 {
     Archive archive;
-    archive.fill(specs({QStringLiteral("old 1 100")}), 1000);
+    archive.fill(fileCases({QStringLiteral("old 1 100")}), 1000);
     archive.library->setSettleMs(400);
     QSignalSpy listed(archive.library.get(), &ReplayLibrary::listed);
     archive.library->setRules({30, 0});
@@ -323,14 +323,14 @@ void TestReplayLibrary::retentionWaitsForCatchUp()
     }
     // Quiet at last: it runs once.
     QVERIFY(listed.wait(10000));
-    QCOMPARE(archive.trashedSpecs(), QStringList{QStringLiteral("old")});
+    QCOMPARE(archive.trashedNames(), QStringList{QStringLiteral("old")});
     QVERIFY(!archive.library->isRetentionPending());
 }
 
 void TestReplayLibrary::pinsSurviveRestart()
 {
     Archive archive;
-    archive.fill(specs({QStringLiteral("a 1 1"), QStringLiteral("b 1 2 x")}), 1000);
+    archive.fill(fileCases({QStringLiteral("a 1 1"), QStringLiteral("b 1 2 x")}), 1000);
     const QString a = GameFolders::replayFileName(archive.history->at(0).matchKey(),
                                                   archive.history->at(0).map);
     const QString b = QStringLiteral("b.rec");
@@ -355,7 +355,7 @@ void TestReplayLibrary::pinsSurviveRestart()
 void TestReplayLibrary::listsMatchedAndUnknownReplays()
 {
     Archive archive;
-    archive.fill(specs({QStringLiteral("2p_calderis_river 2 3"),
+    archive.fill(fileCases({QStringLiteral("2p_calderis_river 2 3"),
                         QStringLiteral("stray 1 5 x")}),
                  1000);
     // A copy under way is no replay yet.
@@ -396,7 +396,7 @@ void TestReplayLibrary::listsMatchedAndUnknownReplays()
 void TestReplayLibrary::handTrashFallsBackOnlyWhenAsked()
 {
     Archive archive;
-    archive.fill(specs({QStringLiteral("a 1 1 x"), QStringLiteral("b 1 2 x")}), 1000);
+    archive.fill(fileCases({QStringLiteral("a 1 1 x"), QStringLiteral("b 1 2 x")}), 1000);
     QSignalSpy listed(archive.library.get(), &ReplayLibrary::listed);
     archive.library->refresh();
     QVERIFY(listed.wait(10000));
@@ -422,7 +422,7 @@ void TestReplayLibrary::realTrash()
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     {
         Archive archive;
-        archive.fill(specs({QStringLiteral("a 1 1 x")}), 1000);
+        archive.fill(fileCases({QStringLiteral("a 1 1 x")}), 1000);
         archive.library->setTrash({}); // the real one
         QSignalSpy listed(archive.library.get(), &ReplayLibrary::listed);
         archive.library->refresh();
