@@ -88,6 +88,21 @@ bool processIs(int dirFd, const std::string &exe)
     return equalsIgnoringCase(commOf(readAt(dirFd, "comm", 64)), exe) || commandIs(dirFd, exe);
 }
 
+// Whether a process has ended: once it has quit, its entry stays in /proc,
+// name and all, until its parent collects it (a "zombie"); a launcher that
+// is slow to do so, or never does, keeps the game looking alive. An entry
+// that can no longer be read has gone as well.
+bool hasEnded(int dirFd)
+{
+    const std::string stat = readAt(dirFd, "stat", 512);
+    // "pid (name) state ...": the name may hold anything, parentheses too.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size())
+        return true;
+    const char state = stat[nameEnd + 2];
+    return state == 'Z' || state == 'X' || state == 'x';
+}
+
 // What the last look found of each other process: its name and whether its
 // program line named the game. A process keeps its name until it runs
 // another program, so the program line is read again only then.
@@ -134,7 +149,8 @@ struct FoundGame
         const ssize_t n = ::pread(commFd, comm, sizeof comm, 0);
         if (n > 0
             && (equalsIgnoringCase(commOf(std::string(comm, size_t(n))), exe)
-                || processIs(dirFd, exe)))
+                || processIs(dirFd, exe))
+            && !hasEnded(dirFd))
             return true;
         forget();
         return false;
@@ -209,7 +225,7 @@ bool isProcessRunning(const QString &exeName)
             now.sure = !command.empty() || sameName;
         }
         seen.emplace(pid, now);
-        if (now.isGame) {
+        if (now.isGame && !hasEnded(dirFd)) {
             foundGame.remember(dirFd, exe);
             found = true;
             break;

@@ -1,5 +1,6 @@
 #include "scanner/gamefolders.h"
 #include "scanner/platform.h"
+#include "namedprocess.h"
 #include "temphome.h"
 
 #include <QtTest>
@@ -73,6 +74,8 @@ private slots:
     void processCheck_data();
     void processCheck();
     void gameIsFoundByItsName();
+    void endedGameIsGone_data();
+    void endedGameIsGone();
 };
 
 void TestGameFolders::pathsLieUnderDocuments()
@@ -260,6 +263,32 @@ void TestGameFolders::gameIsFoundByItsName()
     QTemporaryDir folder;
     FakeGame game(folder.path(), QStringLiteral("dow2.exe"));
     QTRY_VERIFY_WITH_TIMEOUT(GameFolders::isGameRunning(), 15000);
+}
+
+// A game that has quit is gone at once, whether or not whoever started it has
+// collected it yet (a process left uncollected keeps its name in /proc).
+void TestGameFolders::endedGameIsGone_data()
+{
+    QTest::addColumn<int>("launcher");
+    QTest::newRow("collected") << int(NamedProcess::Collects);
+    QTest::newRow("left uncollected") << int(NamedProcess::LeavesUncollected);
+}
+
+void TestGameFolders::endedGameIsGone()
+{
+    QFETCH(int, launcher);
+    const QString name = NamedProcess::uniqueName(1);
+    QTemporaryDir folder;
+    QVERIFY(!Platform::isProcessRunning(name));
+    NamedProcess game;
+    QVERIFY(game.start(folder.path(), name, NamedProcess::Launcher(launcher)));
+    QTRY_VERIFY_WITH_TIMEOUT(Platform::isProcessRunning(name), 15000);
+    QVERIFY(Platform::isProcessRunning(name)); // the process found last, looked at again
+    game.end();
+    if (launcher == NamedProcess::LeavesUncollected)
+        QTRY_VERIFY_WITH_TIMEOUT(game.isUncollected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::isProcessRunning(name), 2000);
+    QVERIFY(!Platform::isProcessRunning(name)); // also on a look through all of /proc
 }
 
 QTEST_GUILESS_MAIN(TestGameFolders)

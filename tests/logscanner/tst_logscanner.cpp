@@ -1,5 +1,7 @@
 #include "gameprocess.h"
+#include "namedprocess.h"
 #include "scanner/gamefolders.h"
+#include "scanner/logdiscovery.h"
 #include "scanner/logscanner.h"
 #include "scanner/match.h"
 #include "scanner/platform.h"
@@ -291,6 +293,10 @@ private slots:
     void replayGoesToTheNewestMatchThatFits();
     void cutOffKeepsADecidedResult_data();
     void cutOffKeepsADecidedResult();
+    void decidedMatchOutlivesTheGame_data();
+    void decidedMatchOutlivesTheGame();
+    void followsTheNextGameIntoAnotherPrefix_data();
+    void followsTheNextGameIntoAnotherPrefix();
     void readsALogLeftWithoutTheGame_data();
     void readsALogLeftWithoutTheGame();
     void readsALogChosenWithoutTheGame_data();
@@ -867,6 +873,108 @@ void TestLogScanner::cutOffKeepsADecidedResult()
     QCOMPARE(match.matchKey(), Match::keyFor(lines >= 10 ? 0x7000 : 300));
     QTEST(match.aborted, "aborted");
     QTEST(match.winner, "winner");
+}
+
+// The program's own game check, on a real process of this test's own: a game
+// that has quit is gone, also while its launcher has not collected it yet.
+ScanEnvironment withRealGameCheck(ScanEnvironment environment, const QString &name)
+{
+    environment.isGameRunning = [name] { return Platform::isProcessRunning(name); };
+    return environment;
+}
+
+void TestLogScanner::decidedMatchOutlivesTheGame_data()
+{
+    QTest::addColumn<int>("launcher");
+    QTest::newRow("game collected") << int(NamedProcess::Collects);
+    QTest::newRow("game left uncollected") << int(NamedProcess::LeavesUncollected);
+}
+
+// A player quits at the score screen: the log ends with the recording, the
+// game ends, and the decided match goes over with its result.
+void TestLogScanner::decidedMatchOutlivesTheGame()
+{
+    QFETCH(int, launcher);
+    TempHome home;
+    home.createGameFolders();
+    const QDateTime now = QDateTime::currentDateTime();
+    LogText log;
+    log.head(now.addSecs(-1600));
+    log.match(300, 0x7000, now.addSecs(-2), 11); // up to the recording's end
+    writeFile(home.logFile(), log.bytes, now);
+    const QString name = NamedProcess::uniqueName(0);
+    NamedProcess game;
+    QVERIFY(game.start(home.path(), name, NamedProcess::Launcher(launcher)));
+
+    ScannerRun run(withRealGameCheck(fastEnvironment(home.logFile()), name));
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.statuses.contains(ReportingResult), 15000);
+    QTest::qWait(100);
+    QVERIFY(run.receiver.matches.empty());
+    game.end();
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 5000);
+    const Match &match = *run.receiver.matches.front();
+    QCOMPARE(match.matchKey(), Match::keyFor(0x7000));
+    QVERIFY(!match.aborted);
+    QCOMPARE(match.winner, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(Idle), 5000);
+}
+
+void TestLogScanner::followsTheNextGameIntoAnotherPrefix_data()
+{
+    decidedMatchOutlivesTheGame_data();
+}
+
+// The game is played in one Proton prefix, quits, and is started in another:
+// the log written there is followed, and its match's replay archived beside it.
+void TestLogScanner::followsTheNextGameIntoAnotherPrefix()
+{
+    QFETCH(int, launcher);
+    TempHome home;
+    const auto documentsIn = [&home](const QString &prefix) {
+        return home.path() + QLatin1Char('/') + prefix + QStringLiteral("/drive_c/users/steamuser/Documents");
+    };
+    const QString game = QStringLiteral("/My Games/Dawn of War II - Retribution");
+    const QString firstLog = documentsIn(QStringLiteral(".wine")) + game + QStringLiteral("/logfiles/warnings.txt");
+    const QString secondGame = documentsIn(QStringLiteral("second")) + game;
+    for (const QString &folder : {QFileInfo(firstLog).path(), secondGame + QStringLiteral("/logfiles"),
+                                  secondGame + QStringLiteral("/playback")})
+        QVERIFY(QDir().mkpath(folder));
+
+    LogDiscovery::Places places;
+    places.home = home.path();
+    places.winePrefix = home.path() + QStringLiteral("/second");
+    places.documents = home.documents();
+    ScanEnvironment environment = fastEnvironment(QString());
+    LogDiscovery(QString(), places).serve(environment);
+    const QString name = NamedProcess::uniqueName(0);
+    environment = withRealGameCheck(environment, name);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    LogText first;
+    first.head(now.addSecs(-1700));
+    first.match(310, 0x7100, now.addSecs(-62));
+    writeFile(firstLog, first.bytes, now.addSecs(-60));
+    auto firstGame = std::make_unique<NamedProcess>();
+    QVERIFY(firstGame->start(home.path(), name, NamedProcess::Launcher(launcher)));
+    ScannerRun run(environment);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 1, 15000);
+    firstGame->end();
+    QTRY_VERIFY_WITH_TIMEOUT(folded(run.receiver.statuses).endsWith(Idle), 5000);
+
+    // The next start, in the other prefix.
+    NamedProcess secondRun;
+    QVERIFY(secondRun.start(home.path(), name, NamedProcess::Collects));
+    LogText second;
+    second.head(now.addSecs(-1500));
+    second.match(320, 0x7200, now.addSecs(-3));
+    writeFile(secondGame + QStringLiteral("/playback/temp.rec"), "the second prefix's replay",
+              now.addSecs(-2));
+    writeFile(secondGame + QStringLiteral("/logfiles/warnings.txt"), second.bytes, now);
+    QTRY_COMPARE_WITH_TIMEOUT(int(run.receiver.matches.size()), 2, 15000);
+    QCOMPARE(run.receiver.matches.back()->matchKey(), Match::keyFor(0x7200));
+    const QString archived = secondGame + QStringLiteral("/playback/OSTREL/")
+                             + GameFolders::replayFileName(Match::keyFor(0x7200), QStringLiteral("2p_mirage"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(archived), 5000);
 }
 
 // Matches played while the program was not running are read from the log the
