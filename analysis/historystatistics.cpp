@@ -131,7 +131,7 @@ HistoryStatistics HistoryStatistics::compute(const QVector<const Match *> &match
         const Mode matchMode = match->mode();
         const bool decided = ratioOf(matchMode, outcome) >= 0;
         const bool won = outcome == Result::Won;
-        add(account.total, decided, won);
+        add(account.total, isDecided(outcome), won);
         if (matchMode == Mode::OneVsOne || matchMode == Mode::TwoVsTwo
             || matchMode == Mode::ThreeVsThree)
             add(account.perMode[size_t(matchMode)], decided, won);

@@ -28,7 +28,9 @@ class Match;
 //   in (mode, map, own race, matrix, opponent, week, day); it is a win or a
 //   loss there only when it counts in a win ratio (MatchFacts::ratioOf), as
 //   in the status bar. So games minus wins minus losses are the aborted
-//   ones, the last stands and those without a mode.
+//   ones, the last stands and those without a mode. The total is the
+//   exception: every match won or lost is a win or a loss there, whatever
+//   its mode, as the list says "Won" or "Lost" of it.
 // - Play time: MatchFacts::playedFrames, aborted matches included.
 class HistoryStatistics
 {
@@ -69,7 +71,7 @@ public:
         int againstComputer = 0;
         int aborted = 0; // among the games of the tallies
         qint64 playedFrames = 0; // ten a second
-        Tally total;
+        Tally total; // every match won or lost is a win or a loss here
         std::array<Tally, 3> perMode; // 1v1, 2v2, 3v3 (Match::Mode's first three)
         QHash<QString, Tally> perMap; // by the map's recorded name
         std::array<Tally, MatchFacts::raceCount> perRace;

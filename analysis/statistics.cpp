@@ -15,12 +15,15 @@ Statistics::Entry Statistics::entryOf(const Match &match)
     entry.frames = MatchFacts::playedFrames(match, result);
     entry.bucket = qint8(MatchFacts::ratioOf(match.mode(), result));
     entry.won = result == MatchFacts::Result::Won;
+    entry.lost = result == MatchFacts::Result::Lost;
     return entry;
 }
 
 void Statistics::add(const Entry &entry)
 {
     frames += entry.frames;
+    wonCount += entry.won ? 1 : 0;
+    lostCount += entry.lost ? 1 : 0;
     if (entry.bucket < 0)
         return;
     ++gameCount[entry.bucket];
@@ -55,6 +58,8 @@ QString Statistics::details() const
                      .arg(winCount[bucket])
                      .arg(gameCount[bucket]);
     }
+    //: Every match won or lost, of any mode, in a ratio or not.
+    lines << tr("In all: %1 won, %2 lost").arg(wonCount).arg(lostCount);
     lines << tr("Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.");
     return lines.join(QLatin1Char('\n'));
 }

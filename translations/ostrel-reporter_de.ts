@@ -1706,6 +1706,11 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
         <translation>1v1 %1 · 2v2 %2 · 3v3 %3   Gesamtzeit: %4</translation>
     </message>
+    <message>
+        <source>In all: %1 won, %2 lost</source>
+        <extracomment>Every match won or lost, of any mode, in a ratio or not.</extracomment>
+        <translation>Insgesamt: %1 gewonnen, %2 verloren</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>

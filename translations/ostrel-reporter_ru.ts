@@ -1712,6 +1712,11 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <extracomment>In the status bar: the win ratios of 1v1, 2v2 and 3v3, then the time played.</extracomment>
         <translation>1v1 %1 · 2v2 %2 · 3v3 %3   всего в игре: %4</translation>
     </message>
+    <message>
+        <source>In all: %1 won, %2 lost</source>
+        <extracomment>Every match won or lost, of any mode, in a ratio or not.</extracomment>
+        <translation>Всего: выиграно %1, проиграно %2</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>

@@ -281,11 +281,18 @@ void TestHistoryStatistics::figures_data()
     row("a computer beside humans makes it a match against the computer",
         {Game('A', 4, Orks).vs("bob", Eldar).computer(Chaos).won()},
         {"computer=1", "total=0/0/0", "opponents="});
-    row("a match without a mode is a game without a ratio",
+    // The total counts a match won or lost whatever its mode, as the list does.
+    row("a match without a mode is a game without a ratio, won in the total",
         {Game('A', 0, Orks).vs("bob", Eldar).won()},
-        {"total=1/0/0", "1v1=0/0/0", "opponent:bob=1/0/0"});
+        {"total=1/1/0", "1v1=0/0/0", "opponent:bob=1/0/0"});
     row("three humans count in no ratio, but as a game",
-        {Game('A', 3, Orks).vs("bob", Eldar).won()}, {"1v1=0/0/0", "total=1/0/0"});
+        {Game('A', 3, Orks).vs("bob", Eldar).won()}, {"1v1=0/0/0", "total=1/1/0"});
+    row("an eight-human lobby won: in no mode, won in the total",
+        {Game('A', 8, Orks).vs("bob", Eldar).won(), Game('A', 2, Orks).vs("bob", Eldar).won()},
+        {"total=2/2/0", "1v1=1/1/0", "2v2=0/0/0", "3v3=0/0/0", "race:Orks=2/1/0",
+         "opponent:bob=2/1/0"});
+    row("five humans lost: in no mode, lost in the total",
+        {Game('A', 5, Orks).vs("bob", Eldar)}, {"total=1/0/1", "2v2=0/0/0", "race:Orks=1/0/0"});
     row("a 2v2: the ally is no opponent, each opposing race counts once",
         {Game('A', 4, Orks).with("ann", Marines).vs("bob", Eldar).vs("carl", Eldar)},
         {"2v2=1/0/1", "matrix:Orks:Eldar=1/0/1", "matrix:Orks:Space Marines=0/0/0",

@@ -8,12 +8,16 @@
 #include "infowindow/infowindow.h"
 #include "matchbuilder.h"
 #include "scanner/match.h"
+#include "statisticswindow/statisticswindow.h"
 #include "store/matchstore.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,27 +67,23 @@ class TestOneTruth : public QObject
 private slots:
     void everyReaderAgrees_data();
     void everyReaderAgrees();
+    void countsAgreeOverAHistory();
     void reportStatesAgree_data();
     void reportStatesAgree();
 };
 
-void TestOneTruth::everyReaderAgrees_data()
-{
-    QTest::addColumn<Match>("match");
-    QTest::addColumn<int>("result");   // MatchFacts::Result
-    QTest::addColumn<int>("side");     // MatchFacts::Side: the row's colour
-    QTest::addColumn<QString>("mode"); // the list's and the CSV's mode text
-    QTest::addColumn<int>("ratio");    // the status bar's ratio it counts in, -1 for none
-    QTest::addColumn<QString>("word"); // the CSV's and the detail window's result word
-    QTest::addColumn<int>("kept");     // Kept
-    QTest::addColumn<bool>("played");  // counts in the play time
+namespace {
 
-    const auto row = [](const char *name, Match match, Result result, MatchFacts::Side side,
-                        const QString &mode, int ratio, const QString &word, Kept kept,
-                        bool played) {
-        QTest::newRow(name) << match << int(result) << int(side) << mode << ratio << word
-                            << int(kept) << played;
-    };
+// Each kind of match once, with what every reader must say of it: its name,
+// the match, its result, its side (the row's colour), the list's and the
+// CSV's mode text, the status bar's ratio it counts in (-1 for none), the
+// CSV's and the detail window's result word, the filter's choice that keeps
+// it and whether it counts in the play time.
+using KindRow = std::function<void(const char *, const Match &, Result, MatchFacts::Side,
+                                   const QString &, int, const QString &, Kept, bool)>;
+
+void everyKind(const KindRow &row)
+{
     using S = MatchFacts::Side;
     row("won", MatchBuilder::match(1, 2, 0, {user0, other1}), Result::Won, S::Won,
         QStringLiteral("1v1"), 0, QStringLiteral("Won"), Kept::Won, true);
@@ -133,6 +133,33 @@ void TestOneTruth::everyReaderAgrees_data()
         QString(), -1, QStringLiteral("Won"), Kept::Won, true);
     row("five humans", MatchBuilder::match(14, 5, 1, {user0, other1}), Result::Lost, S::Lost,
         QString(), -1, QStringLiteral("Lost"), Kept::Lost, true);
+    // A full lobby of eight, four a side: won, in no ratio, yet a won match.
+    row("eight humans, four a side",
+        MatchBuilder::match(15, 8, 0,
+                            {user0, QStringLiteral("3 c 0 -"), QStringLiteral("5 e 0 -"),
+                             QStringLiteral("6 f 0 -"), other1, QStringLiteral("7 g 1 -"),
+                             QStringLiteral("8 h 1 -"), QStringLiteral("9 i 1 -")}),
+        Result::Won, S::Won, QString(), -1, QStringLiteral("Won"), Kept::Won, true);
+}
+
+} // namespace
+
+void TestOneTruth::everyReaderAgrees_data()
+{
+    QTest::addColumn<Match>("match");
+    QTest::addColumn<int>("result");   // MatchFacts::Result
+    QTest::addColumn<int>("side");     // MatchFacts::Side: the row's colour
+    QTest::addColumn<QString>("mode"); // the list's and the CSV's mode text
+    QTest::addColumn<int>("ratio");    // the status bar's ratio it counts in, -1 for none
+    QTest::addColumn<QString>("word"); // the CSV's and the detail window's result word
+    QTest::addColumn<int>("kept");     // Kept
+    QTest::addColumn<bool>("played");  // counts in the play time
+
+    everyKind([](const char *name, const Match &match, Result result, MatchFacts::Side side,
+                 const QString &mode, int ratio, const QString &word, Kept kept, bool played) {
+        QTest::newRow(name) << match << int(result) << int(side) << mode << ratio << word
+                            << int(kept) << played;
+    });
 }
 
 void TestOneTruth::everyReaderAgrees()
@@ -184,6 +211,9 @@ void TestOneTruth::everyReaderAgrees()
             QCOMPARE(bar.games(bucket), bucket == ratio ? 1 : 0);
             QCOMPARE(bar.wins(bucket), bucket == ratio && result == int(Result::Won) ? 1 : 0);
         }
+        // Its totals count a won or lost match whatever its mode, as the list does.
+        QCOMPARE(bar.won(), result == int(Result::Won) ? 1 : 0);
+        QCOMPARE(bar.lost(), result == int(Result::Lost) ? 1 : 0);
         QCOMPARE(bar.text().endsWith(Match::durationText(played ? match.frames : 0)), true);
         MatchFilterProxy shown;
         shown.setListModel(&model);
@@ -198,12 +228,18 @@ void TestOneTruth::everyReaderAgrees()
         QCOMPARE(account.leftInLobby, result == int(Result::LobbyQuit) ? 1 : 0);
         QCOMPARE(account.againstComputer, result == int(Result::AgainstComputer) ? 1 : 0);
         QCOMPARE(account.aborted, MatchFacts::isAborted(Result(result)) ? 1 : 0);
-        QCOMPARE(account.total.wins, ratio >= 0 && result == int(Result::Won) ? 1 : 0);
-        QCOMPARE(account.total.losses, ratio >= 0 && result == int(Result::Lost) ? 1 : 0);
+        QCOMPARE(account.total.wins, result == int(Result::Won) ? 1 : 0);
+        QCOMPARE(account.total.losses, result == int(Result::Lost) ? 1 : 0);
         for (int bucket = 0; bucket < 3; ++bucket) {
             const HistoryStatistics::Tally &tally = account.perMode[std::size_t(bucket)];
             QCOMPARE(tally.wins + tally.losses, bucket == ratio ? 1 : 0);
         }
+        StatisticsWindow statisticsWindow(&shown);
+        const QString summary = statisticsWindow.summaryLabel()->text();
+        QVERIFY2(summary.contains(QStringLiteral("; %1 won, %2 lost")
+                                      .arg(result == int(Result::Won) ? 1 : 0)
+                                      .arg(result == int(Result::Lost) ? 1 : 0)),
+                 qPrintable(summary));
 
         // The CSV line, and so Ctrl+C, which writes the same fields.
         const QStringList line = CsvExport::row(history.at(0), NameLookup());
@@ -230,6 +266,64 @@ void TestOneTruth::everyReaderAgrees()
     QCOMPARE(int(history.side(0)), side);
     QCOMPARE(history.at(0).modeText(), mode);
     QCOMPARE(history.at(0).reporterWon, side == int(MatchFacts::Side::Won));
+}
+
+// Every kind together in one history: the statistics window, the status
+// bar's figures and the list count as many won and lost matches as the list
+// has rows that say "Won" and "Lost".
+void TestOneTruth::countsAgreeOverAHistory()
+{
+    QVector<Match> matches;
+    int won = 0;
+    int lost = 0;
+    everyKind([&](const char *, const Match &match, Result result, MatchFacts::Side,
+                  const QString &, int, const QString &, Kept, bool) {
+        matches << match;
+        won += result == Result::Won ? 1 : 0;
+        lost += result == Result::Lost ? 1 : 0;
+    });
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MatchStore store(folder.path() + QStringLiteral("/matches.sqlite"));
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    MatchHistory history(&store, nullptr, nullptr);
+    MatchListModel model(&history);
+    for (const Match &match : qAsConst(matches))
+        history.take(match);
+    history.flush();
+    QCOMPARE(model.rowCount(), matches.size());
+
+    int wonRows = 0;
+    int lostRows = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const QString said = index.data(Qt::AccessibleDescriptionRole).toString();
+        wonRows += said.startsWith(QLatin1String("Won")) ? 1 : 0;
+        lostRows += said.startsWith(QLatin1String("Lost")) ? 1 : 0;
+    }
+    QCOMPARE(wonRows, won);
+    QCOMPARE(lostRows, lost);
+
+    const Statistics &bar = history.statistics();
+    QCOMPARE(bar.won(), wonRows);
+    QCOMPARE(bar.lost(), lostRows);
+    QVERIFY(bar.details().contains(QStringLiteral("In all: %1 won, %2 lost").arg(wonRows).arg(lostRows)));
+
+    MatchFilterProxy shown;
+    shown.setListModel(&model);
+    StatisticsWindow window(&shown);
+    // The user's account: the match without the user is another's.
+    window.accountBox()->setCurrentIndex(window.accountBox()->findData(QByteArray("1")));
+    const QString summary = window.summaryLabel()->text();
+    QVERIFY2(summary.startsWith(QStringLiteral("All %1 matches: ").arg(matches.size())),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("; %1 won, %2 lost").arg(wonRows).arg(lostRows)),
+             qPrintable(summary));
+    const QStandardItemModel *modes = window.modeModel();
+    const int all = modes->rowCount() - 1;
+    QCOMPARE(modes->index(all, 0).data().toString(), QStringLiteral("All"));
+    QCOMPARE(modes->index(all, 2).data(Qt::UserRole).toInt(), wonRows);
+    QCOMPARE(modes->index(all, 3).data(Qt::UserRole).toInt(), lostRows);
 }
 
 void TestOneTruth::reportStatesAgree_data()

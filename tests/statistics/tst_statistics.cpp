@@ -48,6 +48,8 @@ private slots:
     void text_data();
     void text();
     void details();
+    void wonAndLost_data();
+    void wonAndLost();
 };
 
 void TestStatistics::text_data()
@@ -107,6 +109,39 @@ void TestStatistics::details()
              (QStringList{QStringLiteral("1v1: 1 won of 2 played"),
                           QStringLiteral("2v2: 0 won of 0 played"),
                           QStringLiteral("3v3: 1 won of 1 played")}));
+}
+
+void TestStatistics::wonAndLost_data()
+{
+    QTest::addColumn<QString>("matches");
+    QTest::addColumn<int>("won");
+    QTest::addColumn<int>("lost");
+
+    QTest::newRow("no match") << QString() << 0 << 0;
+    QTest::newRow("a won 1v1 and a lost 2v2") << QStringLiteral("2w0 4l0") << 1 << 1;
+    // In no ratio, yet won or lost all the same, as the list says.
+    QTest::newRow("eight humans won, nine lost") << QStringLiteral("8w0 9l0") << 1 << 1;
+    QTest::newRow("three and five humans among modes")
+        << QStringLiteral("3w0 2w0 5l0 6w0 4l0") << 3 << 2;
+    QTest::newRow("aborted, watched and not there are neither")
+        << QStringLiteral("2a0 8a0 2o0 8o0 2x0") << 0 << 0;
+}
+
+// The totals count every match won or lost, whatever its mode.
+void TestStatistics::wonAndLost()
+{
+    QFETCH(QString, matches);
+    QFETCH(int, won);
+    QFETCH(int, lost);
+
+    Statistics statistics;
+    for (const Match &match : matchesFrom(matches))
+        statistics.add(match);
+    QCOMPARE(statistics.won(), won);
+    QCOMPARE(statistics.lost(), lost);
+    QVERIFY2(statistics.details().split(QLatin1Char('\n'))
+                 .contains(QStringLiteral("In all: %1 won, %2 lost").arg(won).arg(lost)),
+             qPrintable(statistics.details()));
 }
 
 QTEST_APPLESS_MAIN(TestStatistics)

@@ -200,6 +200,12 @@ private:
             m_busy = true;
             return;
         }
+        if (!response.raw.isEmpty()) {
+            m_busy = true;
+            m_socket->write(response.raw);
+            m_socket->disconnectFromHost();
+            return;
+        }
         const bool keepAlive = m_keepAlive;
         const bool headOnly = m_headOnly;
         if (response.delayMs > 0) {

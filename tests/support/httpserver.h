@@ -34,6 +34,7 @@ struct HttpResponse
     bool silent = false;  // never answer; the connection stays open until the server stops
     bool drop = false;    // close the connection instead of answering
     int trickleMs = 0;    // the body one byte at a time, one each this many ms
+    QByteArray raw;       // sent as it is instead of an answer, then the connection closes
 };
 
 class HttpServerPrivate;
