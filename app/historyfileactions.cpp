@@ -89,11 +89,19 @@ QString chooseBackupDialog(QWidget *parent, const QVector<HistoryBackups::Backup
     for (const HistoryBackups::Backup &backup : backups) {
         auto *item = new QTreeWidgetItem(list);
         item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
-        item->setText(1, backup.matches < 0 ? HistoryFileActions::tr("unreadable")
-                                            : locale.toString(backup.matches));
+        //: in the Matches column of a backup that cannot be restored
+        item->setText(1, backup.damaged        ? HistoryFileActions::tr("damaged")
+                         : backup.matches < 0 ? HistoryFileActions::tr("unreadable")
+                                              : locale.toString(backup.matches));
         item->setText(2, locale.formattedDataSize(backup.size));
         item->setData(0, Qt::UserRole, backup.path);
-        item->setDisabled(backup.matches < 0);
+        if (backup.damaged) {
+            const QString why = HistoryFileActions::tr(
+                "SQLite's check of this backup finds errors: it cannot be restored.");
+            for (int column = 0; column < list->columnCount(); ++column)
+                item->setToolTip(column, why);
+        }
+        item->setDisabled(backup.damaged || backup.matches < 0);
     }
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list);
@@ -240,8 +248,17 @@ void HistoryFileActions::restoreHistory()
         return;
     }
     const QString chosen = asks.chooseBackup(window, backups);
-    if (!chosen.isEmpty())
-        emit restoreRequested(chosen);
+    if (chosen.isEmpty())
+        return;
+    for (const HistoryBackups::Backup &backup : backups) {
+        if (backup.path == chosen && (backup.damaged || backup.matches < 0)) {
+            asks.tell(window, title, tr("The backup %1 is damaged or cannot be read: it is not "
+                                        "restored.")
+                                         .arg(QDir::toNativeSeparators(chosen)));
+            return;
+        }
+    }
+    emit restoreRequested(chosen);
 }
 
 void HistoryFileActions::exportHistory()
@@ -262,8 +279,13 @@ void HistoryFileActions::exportHistory()
     const QString target = asks.chooseExportFile(window, suggested, &withReplays);
     if (target.isEmpty())
         return;
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(tasks->storePath()).absoluteFilePath()) {
-        asks.tell(window, title, tr("The history cannot be exported onto itself."));
+    // Also where a link leads there: the open history would be replaced.
+    if (HistoryTasks::isHistoryFile(target, tasks->storePath())
+        || HistoryTasks::isHistoryFile(target, store->filePath())) {
+        asks.tell(window, title, tr("The history cannot be exported onto itself: %1 is the "
+                                    "history the program keeps, or a file of it. Choose "
+                                    "another file.")
+                                     .arg(QDir::toNativeSeparators(target)));
         return;
     }
     QStringList replays;

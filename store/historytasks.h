@@ -1,5 +1,7 @@
 #pragma once
 
+#include "historybackups.h"
+
 #include <QDate>
 #include <QObject>
 #include <QStringList>
@@ -35,6 +37,9 @@ public:
     // named like the file plus "-replays".
     void exportTo(const QString &target, const QStringList &replays);
     static QString replaysFolder(const QString &target);
+    // Whether writing `target` would write the history at `storePath` or
+    // the journal files beside it, through whatever links lead there.
+    static bool isHistoryFile(const QString &target, const QString &storePath);
     // Merges the history in `source` into the store; `sendUnsent`: the
     // imported matches whose reports the league has not accepted are sent
     // from here too.
@@ -52,7 +57,9 @@ public:
 signals:
     // Of the export or import under way; `total` 0 while it is not known.
     void progress(int done, int total);
-    void backedUp(bool ok, const QString &file, const QString &why);
+    // `why` in SQLite's or the system's words; `problem` what it comes to.
+    void backedUp(bool ok, const QString &file, const QString &why,
+                  HistoryBackups::Problem problem);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     // Before imported(): the rows added come after `afterRow` of the store;
