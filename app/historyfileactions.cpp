@@ -170,6 +170,7 @@ HistoryFileActions::HistoryFileActions(QWidget *window, HistoryTasks *tasks,
                     asks.tell(this->window, title, tr("The history was exported."));
                 emit finished();
             });
+    connect(tasks, &HistoryTasks::backupsListed, this, &HistoryFileActions::offerBackups);
     connect(tasks, &HistoryTasks::importedRows, this,
             [this](qint64 afterRow, const QStringList &accepted) {
                 addedAfter = afterRow;
@@ -238,8 +239,22 @@ void HistoryFileActions::restoreHistory()
 {
     if (busy)
         return;
+    // Checking each backup reads it whole: done beside the window.
+    listing = true;
+    startProgress(tr("Restore history"), tr("Checking the backups..."));
+    tasks->listBackups();
+}
+
+void HistoryFileActions::offerBackups(const QVector<HistoryBackups::Backup> &backups)
+{
+    if (!listing)
+        return;
+    listing = false;
+    const bool cancelled = progress && progress->wasCanceled();
+    endProgress();
+    if (cancelled)
+        return;
     const QString title = tr("Restore history");
-    const QVector<HistoryBackups::Backup> backups = HistoryBackups(tasks->storePath()).list(true);
     if (backups.isEmpty()) {
         asks.tell(window, title, tr("There is no backup of the history yet. One is made each "
                                     "day the program runs, in %1.")

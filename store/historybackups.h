@@ -56,3 +56,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(HistoryBackups::Problem)
+Q_DECLARE_METATYPE(HistoryBackups::Backup)

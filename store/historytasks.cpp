@@ -27,6 +27,7 @@ public:
     }
 
     void backUpIfDue(const QDate &today);
+    void listBackups() { emit backupsListed(HistoryBackups(path).list(true)); }
     void exportTo(const QString &target, const QStringList &replays);
     void importFrom(const QString &source, bool sendUnsent);
     void fillPlayersData();
@@ -35,6 +36,7 @@ signals:
     void progress(int done, int total);
     void backedUp(bool ok, const QString &file, const QString &why,
                   HistoryBackups::Problem problem);
+    void backupsListed(const QVector<HistoryBackups::Backup> &backups);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     void importedRows(qint64 afterRow, const QStringList &accepted);
@@ -223,10 +225,12 @@ HistoryTasks::HistoryTasks(const QString &storePath, QObject *parent)
 {
     worker = new HistoryWorker(storePath, stopping, cancelled, fillBatch);
     qRegisterMetaType<HistoryBackups::Problem>();
+    qRegisterMetaType<QVector<HistoryBackups::Backup>>();
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &HistoryWorker::progress, this, &HistoryTasks::progress);
     connect(worker, &HistoryWorker::backedUp, this, &HistoryTasks::backedUp);
+    connect(worker, &HistoryWorker::backupsListed, this, &HistoryTasks::backupsListed);
     connect(worker, &HistoryWorker::exported, this, &HistoryTasks::exported);
     connect(worker, &HistoryWorker::importedRows, this, &HistoryTasks::importedRows);
     connect(worker, &HistoryWorker::imported, this, &HistoryTasks::imported);
@@ -246,6 +250,11 @@ void HistoryTasks::backUpIfDue(const QDate &today)
 {
     QMetaObject::invokeMethod(worker, [this, today] { worker->backUpIfDue(today); },
                               Qt::QueuedConnection);
+}
+
+void HistoryTasks::listBackups()
+{
+    QMetaObject::invokeMethod(worker, [this] { worker->listBackups(); }, Qt::QueuedConnection);
 }
 
 void HistoryTasks::exportTo(const QString &target, const QStringList &replays)

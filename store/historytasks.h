@@ -32,6 +32,8 @@ public:
 
     // A copy of the store in the backups folder unless the day has one.
     void backUpIfDue(const QDate &today);
+    // The backups, each checked and its matches counted (backupsListed).
+    void listBackups();
     // A consistent copy of the store at `target` (replaced if it exists),
     // and the replays that exist among `replays` in a folder beside it
     // named like the file plus "-replays".
@@ -60,6 +62,7 @@ signals:
     // `why` in SQLite's or the system's words; `problem` what it comes to.
     void backedUp(bool ok, const QString &file, const QString &why,
                   HistoryBackups::Problem problem);
+    void backupsListed(const QVector<HistoryBackups::Backup> &backups);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     // Before imported(): the rows added come after `afterRow` of the store;

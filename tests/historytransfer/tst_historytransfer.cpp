@@ -919,6 +919,7 @@ void TestHistoryTransfer::restoreKeepsCurrentAside()
     };
     QSignalSpy requested(actions, &HistoryFileActions::restoreRequested);
     actions->restoreHistory();
+    QVERIFY(requested.wait(30000)); // the backups are checked beside the window
     QCOMPARE(requested.count(), 1);
     QCOMPARE(offered.size(), 1);
     QCOMPARE(offered.first().date, QDate(2026, 12, 17));
@@ -994,6 +995,7 @@ void TestHistoryTransfer::damagedBackupNeverRestored()
     });
     answer.start();
     actions->restoreHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
     QCOMPARE(shown, (QStringList{QStringLiteral("damaged"), QStringLiteral("60")}));
     QVERIFY(chosenDisabled);
     QCOMPARE(requested.count(), 0);
@@ -1003,6 +1005,7 @@ void TestHistoryTransfer::damagedBackupNeverRestored()
         return damaged;
     };
     actions->restoreHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
     QCOMPARE(requested.count(), 0);
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains(QStringLiteral("is damaged")), qPrintable(told.first()));
