@@ -833,12 +833,18 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
     // A batch also ends at this many bytes, however long its rows.
     const qint64 batchBytes = 16 << 20;
     qint64 bytes = 0;
+    const auto sizeOf = [](const QVariant &value) {
+        return value.type() == QVariant::ByteArray ? value.toByteArray().size()
+                                                   : value.toString().size();
+    };
     std::vector<std::size_t> unreadable; // entries whose players_data is damaged
     while ((count < 0 || bytes < batchBytes) && query.next()) {
         if (lastRow)
             *lastRow = query.value(22).toLongLong();
-        bytes += query.value(10).toByteArray().size() + query.value(18).toByteArray().size()
-                 + query.value(20).toByteArray().size() + query.value(2).toString().size();
+        if (count >= 0) {
+            for (const int column : {2, 10, 18, 20})
+                bytes += sizeOf(query.value(column));
+        }
         auto match = std::make_unique<Match>();
         match->id = query.value(1).toLongLong();
         if (match->matchKey() != query.value(0).toString())
