@@ -6,6 +6,7 @@
 #include "logchooser.h"
 #include "logging.h"
 #include "mainwindow.h"
+#include "messagebar.h"
 #include "ostrelconfig.h"
 #include "versioncheck.h"
 #include "history/matchhistory.h"
@@ -158,6 +159,7 @@ void Application::startHistoryTasks()
         restoreFrom = path;
         mainWindow->quit();
     });
+    connect(tasks, &HistoryTasks::backedUp, this, &Application::backupEnded);
     // Once a day at most: looked at again each hour for a program that runs for days.
     backupTimer = new QTimer(this);
     backupTimer->setSingleShot(true);
@@ -169,6 +171,47 @@ void Application::startHistoryTasks()
         backupTimer->start(3600 * 1000);
     });
     backupTimer->start(qMax(0, given.backupDelayMs));
+}
+
+const QString Application::backupProblemKey = QStringLiteral("backupProblem");
+
+void Application::backupEnded(bool ok, const QString &file, const QString &why,
+                              HistoryBackups::Problem problem)
+{
+    MessageBar *bar = mainWindow ? mainWindow->messageBar() : nullptr;
+    if (ok) {
+        backupProblemTold.clear();
+        if (bar)
+            bar->clearMessage(backupProblemKey);
+        return;
+    }
+    qCDebug(lcApp).noquote() << "backup to" << file << "failed:" << why;
+    QString reason;
+    switch (problem) {
+    case HistoryBackups::Problem::DiskFull:
+        reason = tr("the disk is full");
+        break;
+    case HistoryBackups::Problem::NotWritable:
+        reason = tr("the folder cannot be written to");
+        break;
+    case HistoryBackups::Problem::None:
+    case HistoryBackups::Problem::Other:
+        reason = why;
+        break;
+    }
+    // Tried again each hour: the same reason is not told again.
+    if (!bar || reason == backupProblemTold)
+        return;
+    backupProblemTold = reason;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    //: %1 is a folder, %2 the reason (e.g. "the disk is full")
+    bar->showMessage(backupProblemKey,
+                     tr("The daily backup of the history could not be written to %1: %2.")
+                         .arg(folder, reason),
+                     tr("The history itself is unharmed. The backup is tried again each hour "
+                        "while the program runs: free some disk space or make the folder "
+                        "writable."),
+                     {}, true);
 }
 
 Application::~Application()

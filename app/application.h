@@ -3,6 +3,7 @@
 #include "history/replaylibrary.h"
 #include "reporting/retryschedule.h"
 #include "scanner/logscanner.h"
+#include "store/historybackups.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,9 @@ class Application : public QObject
     Q_OBJECT
 
 public:
+    // The message bar's entry of a failed backup.
+    static const QString backupProblemKey;
+
     // What the program needs of the world. The defaults are the real services;
     // tests replace them.
     struct Services
@@ -115,6 +119,10 @@ private:
     // The Documents folder of the log followed, where its replays lie.
     QString gameDocuments() const;
     void startHistoryTasks();
+    // Tells a failed daily backup once for each reason, and takes it back
+    // when one is written.
+    void backupEnded(bool ok, const QString &file, const QString &why,
+                     HistoryBackups::Problem problem);
 
 
     Services given;
@@ -139,5 +147,6 @@ private:
     QString restoreFrom; // the backup put in place of the store once it is closed
     QString followedLog; // the log the scanner reads, once it has said so
     bool storeProblemShown = false;
+    QString backupProblemTold; // the reason of the failed backup told last
     bool closing = false;
 };

@@ -89,11 +89,19 @@ QString chooseBackupDialog(QWidget *parent, const QVector<HistoryBackups::Backup
     for (const HistoryBackups::Backup &backup : backups) {
         auto *item = new QTreeWidgetItem(list);
         item->setText(0, locale.toString(backup.date, QLocale::ShortFormat));
-        item->setText(1, backup.matches < 0 ? HistoryFileActions::tr("unreadable")
-                                            : locale.toString(backup.matches));
+        //: in the Matches column of a backup that cannot be restored
+        item->setText(1, backup.damaged        ? HistoryFileActions::tr("damaged")
+                         : backup.matches < 0 ? HistoryFileActions::tr("unreadable")
+                                              : locale.toString(backup.matches));
         item->setText(2, locale.formattedDataSize(backup.size));
         item->setData(0, Qt::UserRole, backup.path);
-        item->setDisabled(backup.matches < 0);
+        if (backup.damaged) {
+            const QString why = HistoryFileActions::tr(
+                "SQLite's check of this backup finds errors: it cannot be restored.");
+            for (int column = 0; column < list->columnCount(); ++column)
+                item->setToolTip(column, why);
+        }
+        item->setDisabled(backup.damaged || backup.matches < 0);
     }
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list);
@@ -162,6 +170,7 @@ HistoryFileActions::HistoryFileActions(QWidget *window, HistoryTasks *tasks,
                     asks.tell(this->window, title, tr("The history was exported."));
                 emit finished();
             });
+    connect(tasks, &HistoryTasks::backupsListed, this, &HistoryFileActions::offerBackups);
     connect(tasks, &HistoryTasks::importedRows, this,
             [this](qint64 afterRow, const QStringList &accepted) {
                 addedAfter = afterRow;
@@ -230,8 +239,22 @@ void HistoryFileActions::restoreHistory()
 {
     if (busy)
         return;
+    // Checking each backup reads it whole: done beside the window.
+    listing = true;
+    startProgress(tr("Restore history"), tr("Checking the backups..."));
+    tasks->listBackups();
+}
+
+void HistoryFileActions::offerBackups(const QVector<HistoryBackups::Backup> &backups)
+{
+    if (!listing)
+        return;
+    listing = false;
+    const bool cancelled = progress && progress->wasCanceled();
+    endProgress();
+    if (cancelled)
+        return;
     const QString title = tr("Restore history");
-    const QVector<HistoryBackups::Backup> backups = HistoryBackups(tasks->storePath()).list(true);
     if (backups.isEmpty()) {
         asks.tell(window, title, tr("There is no backup of the history yet. One is made each "
                                     "day the program runs, in %1.")
@@ -240,8 +263,17 @@ void HistoryFileActions::restoreHistory()
         return;
     }
     const QString chosen = asks.chooseBackup(window, backups);
-    if (!chosen.isEmpty())
-        emit restoreRequested(chosen);
+    if (chosen.isEmpty())
+        return;
+    for (const HistoryBackups::Backup &backup : backups) {
+        if (backup.path == chosen && (backup.damaged || backup.matches < 0)) {
+            asks.tell(window, title, tr("The backup %1 is damaged or cannot be read: it is not "
+                                        "restored.")
+                                         .arg(QDir::toNativeSeparators(chosen)));
+            return;
+        }
+    }
+    emit restoreRequested(chosen);
 }
 
 void HistoryFileActions::exportHistory()
@@ -262,8 +294,13 @@ void HistoryFileActions::exportHistory()
     const QString target = asks.chooseExportFile(window, suggested, &withReplays);
     if (target.isEmpty())
         return;
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(tasks->storePath()).absoluteFilePath()) {
-        asks.tell(window, title, tr("The history cannot be exported onto itself."));
+    // Also where a link leads there: the open history would be replaced.
+    if (HistoryTasks::isHistoryFile(target, tasks->storePath())
+        || HistoryTasks::isHistoryFile(target, store->filePath())) {
+        asks.tell(window, title, tr("The history cannot be exported onto itself: %1 is the "
+                                    "history the program keeps, or a file of it. Choose "
+                                    "another file.")
+                                     .arg(QDir::toNativeSeparators(target)));
         return;
     }
     QStringList replays;

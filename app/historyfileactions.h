@@ -65,6 +65,7 @@ signals:
 private:
     void startProgress(const QString &title, const QString &label);
     void endProgress();
+    void offerBackups(const QVector<HistoryBackups::Backup> &backups);
 
     QWidget *window;
     HistoryTasks *tasks;
@@ -74,6 +75,7 @@ private:
     Seams asks;
     QPointer<QProgressDialog> progress;
     bool busy = false;
+    bool listing = false; // the backups are being checked for restoreHistory()
     qint64 addedAfter = 0;     // the store's last row before the import
     QStringList acceptedHere;  // matches listed whose accepted report came with it
 };

@@ -9,13 +9,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// Longer notes are cut: a note is a reminder, not a diary.
-constexpr int maxNoteLength = 2000;
-
-} // namespace
-
 PlayerNoteDialog::PlayerNoteDialog(PlayerNotes *notes, const QByteArray &steamId,
                                    const QString &name, QWidget *parent)
     : QDialog(parent)
@@ -34,7 +27,7 @@ PlayerNoteDialog::PlayerNoteDialog(PlayerNotes *notes, const QByteArray &steamId
     tagsText = new QLineEdit(this);
     tagsText->setObjectName(QStringLiteral("noteTags"));
     tagsText->setPlaceholderText(tr("Tags, separated by commas"));
-    tagsText->setMaxLength(500);
+    tagsText->setMaxLength(MatchStore::PlayerNote::maxTagsLength);
     const MatchStore::PlayerNote note = notes->note(steamId);
     noteText->setPlainText(note.note);
     tagsText->setText(PlayerNotes::tagsText(note.tags));
@@ -67,7 +60,7 @@ PlayerNoteDialog *PlayerNoteDialog::openFor(PlayerNotes *notes, const QByteArray
 
 void PlayerNoteDialog::accept()
 {
-    notes->setNote(steamId, noteText->toPlainText().left(maxNoteLength),
+    notes->setNote(steamId, noteText->toPlainText().left(MatchStore::PlayerNote::maxNoteLength),
                    PlayerNotes::tagsFromText(tagsText->text()));
     QDialog::accept();
 }

@@ -32,27 +32,36 @@ bool HistoryBackups::isDue(const QDate &today) const
     return !QFileInfo::exists(fileFor(today));
 }
 
-bool HistoryBackups::backUp(const QDate &today, QString *why)
+bool HistoryBackups::backUp(const QDate &today, QString *why, Problem *problem)
 {
-    if (!QDir().mkpath(folder())) {
-        if (why)
-            *why = QStringLiteral("cannot make ") + folder();
+    const auto failed = [why, problem](Problem kind, const QString &text) {
+        if (why && !text.isEmpty())
+            *why = text;
+        if (problem)
+            *problem = kind;
         return false;
-    }
+    };
+    if (!QDir().mkpath(folder()))
+        return failed(Problem::NotWritable, QStringLiteral("cannot make ") + folder());
     const QString target = fileFor(today);
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    if (!MatchStore::copyFile(store, part, why)) {
+    int code = 0;
+    if (!MatchStore::copyFile(store, part, why, &code)) {
         QFile::remove(part);
-        return false;
+        // SQLITE_FULL; SQLITE_PERM, SQLITE_READONLY and SQLITE_CANTOPEN.
+        return failed(code == 13                               ? Problem::DiskFull
+                      : code == 3 || code == 8 || code == 14 ? Problem::NotWritable
+                                                               : Problem::Other,
+                      QString());
     }
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);
-        if (why)
-            *why = QStringLiteral("cannot rename ") + part;
-        return false;
+        return failed(Problem::NotWritable, QStringLiteral("cannot rename ") + part);
     }
+    if (problem)
+        *problem = Problem::None;
     qCDebug(lcStore).noquote() << "store: backed up to" << target;
     prune();
     return true;
@@ -77,8 +86,15 @@ QVector<HistoryBackups::Backup> HistoryBackups::list(bool countMatches) const
             continue;
         if (countMatches) {
             MatchStore copy(backup.path);
-            if (copy.openForReading())
+            if (copy.openForReading()) {
                 backup.matches = copy.matchCount();
+            } else {
+                // Held by another program or of a newer version is no damage.
+                const MatchStore::Refusal refusal = copy.refusal();
+                backup.damaged = refusal != MatchStore::Refusal::Unreadable
+                                 && refusal != MatchStore::Refusal::Newer
+                                 && refusal != MatchStore::Refusal::Missing;
+            }
         }
         backups.append(backup);
     }
@@ -105,10 +121,12 @@ bool HistoryBackups::restore(const QString &storePath, const QString &backupPath
         return false;
     };
     {
-        // Only a backup this program reads is put in place of the history.
+        // Only a backup this program reads, that SQLite finds whole, is put
+        // in place of the history.
         MatchStore backup(backupPath);
         if (!backup.openForReading())
-            return failed(backup.lastError());
+            return failed(MatchStore::refusalText(backup.refusal()) + QStringLiteral(" (")
+                          + backup.lastError() + QLatin1Char(')'));
     }
     const QString part = storePath + QStringLiteral(".restoring");
     QFile::remove(part);

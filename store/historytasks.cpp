@@ -4,6 +4,7 @@
 #include "logging.h"
 #include "matchstore.h"
 #include "scanner/match.h"
+#include "scanner/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +27,16 @@ public:
     }
 
     void backUpIfDue(const QDate &today);
+    void listBackups() { emit backupsListed(HistoryBackups(path).list(true)); }
     void exportTo(const QString &target, const QStringList &replays);
     void importFrom(const QString &source, bool sendUnsent);
     void fillPlayersData();
 
 signals:
     void progress(int done, int total);
-    void backedUp(bool ok, const QString &file, const QString &why);
+    void backedUp(bool ok, const QString &file, const QString &why,
+                  HistoryBackups::Problem problem);
+    void backupsListed(const QVector<HistoryBackups::Backup> &backups);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     void importedRows(qint64 afterRow, const QStringList &accepted);
@@ -53,13 +57,18 @@ void HistoryWorker::backUpIfDue(const QDate &today)
     if (stopping || !backups.isDue(today))
         return;
     QString why;
-    const bool ok = backups.backUp(today, &why);
-    emit backedUp(ok, backups.fileFor(today), why);
+    HistoryBackups::Problem problem = HistoryBackups::Problem::None;
+    const bool ok = backups.backUp(today, &why, &problem);
+    emit backedUp(ok, backups.fileFor(today), why, problem);
 }
 
 void HistoryWorker::exportTo(const QString &target, const QStringList &replays)
 {
     emit progress(0, 0);
+    if (HistoryTasks::isHistoryFile(target, path)) {
+        emit exported(false, false, 0, HistoryTasks::tr("the file is the history itself"));
+        return;
+    }
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     QString why;
@@ -105,20 +114,15 @@ void HistoryWorker::exportTo(const QString &target, const QStringList &replays)
 void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
 {
     emit progress(0, 0);
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
-        emit imported(false, false, 0, 0, 0, QStringLiteral("the file is this history"));
+    if (HistoryTasks::isHistoryFile(source, path)) {
+        emit imported(false, false, 0, 0, 0, HistoryTasks::tr("the file is the history itself"));
         return;
     }
+    // Every check of the file comes first: a refused file leaves the
+    // history as it was.
     MatchStore from(source);
     if (!from.openForReading()) {
-        emit imported(false, false, 0, 0, 0, from.lastError());
-        return;
-    }
-    std::vector<MatchStore::Entry> entries = from.load();
-    const QVector<MatchStore::PlayerNote> notes = from.playerNotes();
-    const QStringList pins = from.pinnedReplays();
-    if (entries.empty() && notes.isEmpty() && pins.isEmpty() && !from.lastError().isEmpty()) {
-        emit imported(false, false, 0, 0, 0, from.lastError());
+        emit imported(false, false, 0, 0, 0, MatchStore::refusalText(from.refusal()));
         return;
     }
     MatchStore into(path);
@@ -127,9 +131,11 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
         emit imported(false, false, 0, 0, 0, into.lastError());
         return;
     }
-    // Batches short enough that a match registered meanwhile waits a moment at most.
-    const std::size_t batch = 250;
-    const int total = int(entries.size()) + notes.size();
+    // Read and merged in batches, so that the file is never held whole and a
+    // match registered meanwhile waits a moment at most.
+    const int batch = 250;
+    const int total = qMax(0, from.matchCount()) + from.playerNoteCount();
+    int done = 0;
     MatchStore::Merged merged;
     const qint64 lastRow = into.lastRowId();
     // Whatever ends the import, the window lists what it merged.
@@ -137,25 +143,51 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
         emit importedRows(lastRow, merged.accepted);
         emit imported(ok, stoppedHere, merged.added, merged.skipped, merged.merged, why);
     };
-    for (std::size_t first = 0; first < entries.size(); first += batch) {
+    for (qint64 after = 0;;) {
         if (stopped()) {
             finish(true, true, QString());
             return;
         }
-        if (!into.merge(entries, first, std::min(entries.size(), first + batch), sendUnsent,
-                        &merged)) {
+        const qint64 before = after;
+        const std::vector<MatchStore::Entry> entries = from.loadBatch(&after, batch);
+        if (!from.lastError().isEmpty()) {
+            finish(false, false, from.lastError());
+            return;
+        }
+        if (after == before)
+            break;
+        if (!into.merge(entries, 0, entries.size(), sendUnsent, &merged)) {
             finish(false, false, into.lastError());
             return;
         }
-        emit progress(int(std::min(entries.size(), first + batch)), total);
+        done += int(entries.size());
+        emit progress(done, total);
     }
-    for (const MatchStore::PlayerNote &note : notes) {
-        bool taken = false;
-        if (into.mergePlayerNote(note, &taken) && taken)
-            ++merged.merged;
+    for (qint64 after = 0;;) {
+        if (stopped()) {
+            finish(true, true, QString());
+            return;
+        }
+        const qint64 before = after;
+        const QVector<MatchStore::PlayerNote> notes = from.playerNotesBatch(&after, batch);
+        if (after == before || !from.lastError().isEmpty())
+            break;
+        for (const MatchStore::PlayerNote &note : notes) {
+            bool taken = false;
+            if (into.mergePlayerNote(note, &taken) && taken)
+                ++merged.merged;
+        }
+        done += notes.size();
+        emit progress(done, total);
     }
-    for (const QString &pin : pins)
-        into.setReplayPinned(pin, true);
+    for (qint64 after = 0;;) {
+        const qint64 before = after;
+        const QStringList pins = from.pinnedReplaysBatch(&after, batch);
+        if (after == before || !from.lastError().isEmpty() || stopped())
+            break;
+        for (const QString &pin : pins)
+            into.setReplayPinned(pin, true);
+    }
     emit progress(total, total);
     finish(true, false, QString());
 }
@@ -192,10 +224,13 @@ HistoryTasks::HistoryTasks(const QString &storePath, QObject *parent)
     , path(storePath)
 {
     worker = new HistoryWorker(storePath, stopping, cancelled, fillBatch);
+    qRegisterMetaType<HistoryBackups::Problem>();
+    qRegisterMetaType<QVector<HistoryBackups::Backup>>();
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &HistoryWorker::progress, this, &HistoryTasks::progress);
     connect(worker, &HistoryWorker::backedUp, this, &HistoryTasks::backedUp);
+    connect(worker, &HistoryWorker::backupsListed, this, &HistoryTasks::backupsListed);
     connect(worker, &HistoryWorker::exported, this, &HistoryTasks::exported);
     connect(worker, &HistoryWorker::importedRows, this, &HistoryTasks::importedRows);
     connect(worker, &HistoryWorker::imported, this, &HistoryTasks::imported);
@@ -217,11 +252,49 @@ void HistoryTasks::backUpIfDue(const QDate &today)
                               Qt::QueuedConnection);
 }
 
+void HistoryTasks::listBackups()
+{
+    QMetaObject::invokeMethod(worker, [this] { worker->listBackups(); }, Qt::QueuedConnection);
+}
+
 void HistoryTasks::exportTo(const QString &target, const QStringList &replays)
 {
     cancelled = false;
     QMetaObject::invokeMethod(worker, [this, target, replays] { worker->exportTo(target, replays); },
                               Qt::QueuedConnection);
+}
+
+namespace {
+
+// The file a path leads to, also when it does not exist yet (its folder
+// resolved).
+QString resolvedPath(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+bool HistoryTasks::isHistoryFile(const QString &target, const QString &storePath)
+{
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    const Platform::FileStamp stamp = Platform::fileStamp(target);
+    const QString where = resolvedPath(target);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = storePath + QLatin1String(suffix);
+        if (Platform::fileStamp(file).sameFileAs(stamp)
+            || where.compare(resolvedPath(file), names) == 0)
+            return true;
+    }
+    return false;
 }
 
 QString HistoryTasks::replaysFolder(const QString &target)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "historybackups.h"
+
 #include <QDate>
 #include <QObject>
 #include <QStringList>
@@ -30,11 +32,16 @@ public:
 
     // A copy of the store in the backups folder unless the day has one.
     void backUpIfDue(const QDate &today);
+    // The backups, each checked and its matches counted (backupsListed).
+    void listBackups();
     // A consistent copy of the store at `target` (replaced if it exists),
     // and the replays that exist among `replays` in a folder beside it
     // named like the file plus "-replays".
     void exportTo(const QString &target, const QStringList &replays);
     static QString replaysFolder(const QString &target);
+    // Whether writing `target` would write the history at `storePath` or
+    // the journal files beside it, through whatever links lead there.
+    static bool isHistoryFile(const QString &target, const QString &storePath);
     // Merges the history in `source` into the store; `sendUnsent`: the
     // imported matches whose reports the league has not accepted are sent
     // from here too.
@@ -52,7 +59,10 @@ public:
 signals:
     // Of the export or import under way; `total` 0 while it is not known.
     void progress(int done, int total);
-    void backedUp(bool ok, const QString &file, const QString &why);
+    // `why` in SQLite's or the system's words; `problem` what it comes to.
+    void backedUp(bool ok, const QString &file, const QString &why,
+                  HistoryBackups::Problem problem);
+    void backupsListed(const QVector<HistoryBackups::Backup> &backups);
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     // Before imported(): the rows added come after `afterRow` of the store;

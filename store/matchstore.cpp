@@ -1,6 +1,7 @@
 #include "matchstore.h"
 
 #include "logging.h"
+#include "sqlitelibrary.h"
 #include "scanner/logdates.h"
 #include "scanner/match.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -807,7 +809,8 @@ std::vector<MatchStore::Entry> MatchStore::load()
 
 std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionName,
                                                     bool withDateTime, bool withPlayersData,
-                                                    bool withNotSentHere, qint64 afterRow)
+                                                    bool withNotSentHere, qint64 afterRow,
+                                                    int count, qint64 *lastRow)
 {
     std::vector<Entry> entries;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
@@ -815,20 +818,33 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
     if (!query.exec(QStringLiteral(
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
-            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2, %4"
-            " FROM matches WHERE rowid > %5 ORDER BY rowid")
+            " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2, %4,"
+            " rowid FROM matches WHERE rowid > %5 ORDER BY rowid LIMIT %6")
             .arg(withDateTime ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
                  withPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
                  // The text form only where the fast one is missing.
                  withPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
                                 : QStringLiteral("players"),
                  withNotSentHere ? QStringLiteral("not_sent_here") : QStringLiteral("NULL"),
-                 QString::number(afterRow)))) {
+                 QString::number(afterRow), QString::number(count)))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
+    // A batch also ends at this many bytes, however long its rows.
+    const qint64 batchBytes = 16 << 20;
+    qint64 bytes = 0;
+    const auto sizeOf = [](const QVariant &value) {
+        return value.type() == QVariant::ByteArray ? value.toByteArray().size()
+                                                   : value.toString().size();
+    };
     std::vector<std::size_t> unreadable; // entries whose players_data is damaged
-    while (query.next()) {
+    while ((count < 0 || bytes < batchBytes) && query.next()) {
+        if (lastRow)
+            *lastRow = query.value(22).toLongLong();
+        if (count >= 0) {
+            for (const int column : {2, 10, 18, 20})
+                bytes += sizeOf(query.value(column));
+        }
         auto match = std::make_unique<Match>();
         match->id = query.value(1).toLongLong();
         if (match->matchKey() != query.value(0).toString())
@@ -1044,16 +1060,33 @@ QStringList MatchStore::cleanTags(const QStringList &tags)
 
 QVector<MatchStore::PlayerNote> MatchStore::playerNotes()
 {
+    qint64 afterRow = 0;
+    return readNotes(&afterRow, -1);
+}
+
+QVector<MatchStore::PlayerNote> MatchStore::playerNotesBatch(qint64 *afterRow, int count)
+{
+    error.clear();
+    return readNotes(afterRow, count);
+}
+
+QVector<MatchStore::PlayerNote> MatchStore::readNotes(qint64 *afterRow, int count)
+{
     QVector<PlayerNote> notes;
     if (!QSqlDatabase::contains(connection) || !hasNotes)
         return notes;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT steam_id, note, tags, changed_at FROM player_notes"))) {
+    query.prepare(QStringLiteral("SELECT steam_id, note, tags, changed_at, rowid FROM player_notes"
+                                 " WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+    query.addBindValue(*afterRow);
+    query.addBindValue(count);
+    if (!query.exec()) {
         fail(QStringLiteral("read notes"), query.lastError().text());
         return notes;
     }
     while (query.next()) {
+        *afterRow = query.value(4).toLongLong();
         PlayerNote note;
         note.steamId = query.value(0).toString().toLatin1();
         note.note = query.value(1).toString();
@@ -1066,7 +1099,31 @@ QVector<MatchStore::PlayerNote> MatchStore::playerNotes()
         if (!note.steamId.isEmpty() && !note.isEmpty())
             notes.append(note);
     }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("read notes"), query.lastError().text());
     return notes;
+}
+
+int MatchStore::playerNoteCount()
+{
+    if (!QSqlDatabase::contains(connection) || !hasNotes)
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM player_notes")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+MatchStore::PlayerNote MatchStore::PlayerNote::limited() const
+{
+    PlayerNote held = *this;
+    held.note = note.left(maxNoteLength).trimmed();
+    // As the dialog's one line of tags holds them: joined, cut and split again.
+    held.tags = cleanTags(cleanTags(tags)
+                              .join(QStringLiteral(", "))
+                              .left(maxTagsLength)
+                              .split(QLatin1Char(',')));
+    return held;
 }
 
 bool MatchStore::savePlayerNote(const PlayerNote &note)
@@ -1098,17 +1155,39 @@ bool MatchStore::savePlayerNote(const PlayerNote &note)
 
 QStringList MatchStore::pinnedReplays()
 {
+    qint64 afterRow = 0;
+    QStringList names = readPins(&afterRow, -1);
+    names.sort();
+    return names;
+}
+
+QStringList MatchStore::pinnedReplaysBatch(qint64 *afterRow, int count)
+{
+    error.clear();
+    return readPins(afterRow, count);
+}
+
+QStringList MatchStore::readPins(qint64 *afterRow, int count)
+{
     QStringList names;
     if (!QSqlDatabase::contains(connection) || !hasNotes)
         return names;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT file_name FROM replay_pins ORDER BY file_name"))) {
+    query.prepare(QStringLiteral("SELECT file_name, rowid FROM replay_pins WHERE rowid > ?"
+                                 " ORDER BY rowid LIMIT ?"));
+    query.addBindValue(*afterRow);
+    query.addBindValue(count);
+    if (!query.exec()) {
         fail(QStringLiteral("read pins"), query.lastError().text());
         return names;
     }
-    while (query.next())
+    while (query.next()) {
+        *afterRow = query.value(1).toLongLong();
         names.append(query.value(0).toString());
+    }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("read pins"), query.lastError().text());
     return names;
 }
 
@@ -1137,32 +1216,259 @@ bool MatchStore::openForReading()
 {
     movedAside.clear();
     errorCode = 0;
+    refused = Refusal::None;
     close();
     closeNewer();
     if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("open ") + path, QStringLiteral("no such file"));
-    if (!openFile(connection, path, true))
+        return refuse(Refusal::Missing, QStringLiteral("no such file"));
+    if (!openFile(connection, path, true)) {
+        refused = Refusal::Unreadable;
         return false;
-    // Nothing in the file runs: its rows are only read.
+    }
+    // Nothing in the file runs: its rows are only read. Its CHECK
+    // constraints would run in SQLite's check of the file, and are no
+    // concern of a reader.
     exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
     exec(QStringLiteral("PRAGMA query_only=ON"));
+    exec(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
+    capValues();
+    // The tables first: SQLite's check computes what a table computes.
+    Refusal refusal = checkTables();
+    if (refusal != Refusal::None)
+        return refuse(refusal, error);
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")) || !query.next()) {
+        const QSqlError sqlError = query.lastError();
+        const int code = sqlError.nativeErrorCode().toInt() & 0xff;
+        return refuse(code == 26 ? Refusal::NotAHistory
+                                 : code == 11 ? Refusal::Damaged : Refusal::Unreadable,
+                      QStringLiteral("check: ") + sqlError.text());
+    }
+    if (query.value(0).toString() != QLatin1String("ok"))
+        return refuse(Refusal::Damaged, QStringLiteral("check: ") + query.value(0).toString());
+    query.finish();
     const Check check = prepareSchema(true);
     if (check != Check::Fine) {
-        const QString why = check == Check::Newer ? QStringLiteral("written by a newer version")
-                                                  : error;
-        close();
-        return fail(QStringLiteral("read ") + path, why);
+        // A database without our version, or not made by a store at all.
+        const bool foreign = check == Check::Damaged || fileVersion == 0;
+        return refuse(check == Check::Newer ? Refusal::Newer
+                      : foreign             ? Refusal::NotAHistory
+                                            : Refusal::Unreadable,
+                      check == Check::Newer ? QStringLiteral("written by a newer version") : error);
     }
-    QSqlQuery query(QSqlDatabase::database(connection, false));
     const bool table = query.exec(QStringLiteral(
                            "SELECT type FROM sqlite_master WHERE name = 'matches'"))
                        && query.next() && query.value(0).toString() == QLatin1String("table");
     query.finish();
-    if (!table || !query.exec(QStringLiteral("SELECT %1 FROM matches LIMIT 0").arg(schema1Columns))) {
-        close();
-        return fail(QStringLiteral("read ") + path, QStringLiteral("not a match store"));
-    }
+    if (!table || !query.exec(QStringLiteral("SELECT %1 FROM matches LIMIT 0").arg(schema1Columns)))
+        return refuse(Refusal::NotAHistory, QStringLiteral("not a match store"));
+    query.finish();
+    refusal = checkValueLengths();
+    if (refusal != Refusal::None)
+        return refuse(refusal, error);
     return true;
+}
+
+bool MatchStore::refuse(Refusal refusal, const QString &why)
+{
+    refused = refusal;
+    close();
+    return fail(QStringLiteral("read ") + path, why);
+}
+
+// SQLite's own advice for a file it may not trust: a cap on the values it
+// hands over. Where the driver's SQLite is out of reach, the lengths of the
+// values are looked at before anything is read (checkValueLengths).
+void MatchStore::capValues()
+{
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    void *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                       ? *static_cast<void *const *>(handle.constData())
+                       : nullptr;
+    const SqliteLibrary::LimitFunction limit = SqliteLibrary::limitFunction();
+    if (!sqlite || !limit) {
+        qCDebug(lcStore) << "store: the driver's SQLite is out of reach, values not capped";
+        return;
+    }
+    limit(sqlite, SqliteLibrary::limitLength, readValueLimit);
+    QSqlQuery probe(db);
+    const bool capped = !probe.exec(QStringLiteral("SELECT zeroblob(%1)").arg(readValueLimit + 1));
+    qCDebug(lcStore) << "store: values read capped at" << readValueLimit << "bytes:" << capped;
+}
+
+namespace {
+
+// The tables a history holds, and the columns of each that are read.
+struct KnownTable
+{
+    const char *name;
+    QStringList columns;
+};
+
+QVector<KnownTable> knownTables()
+{
+    return {
+        {"matches", {QStringLiteral("match_key"), QStringLiteral("map"), QStringLiteral("ended_at"),
+                     QStringLiteral("players"), QStringLiteral("registered_at"),
+                     QStringLiteral("report"), QStringLiteral("report_error"),
+                     QStringLiteral("ended_date_time"), QStringLiteral("players_data")}},
+        {"meta", {QStringLiteral("key"), QStringLiteral("value")}},
+        {"player_notes", {QStringLiteral("steam_id"), QStringLiteral("note"), QStringLiteral("tags")}},
+        {"replay_pins", {QStringLiteral("file_name")}},
+    };
+}
+
+// The columns of a table that the reader knows, as the file names them.
+QStringList readColumns(QSqlDatabase db, const KnownTable &table)
+{
+    QStringList columns;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(QLatin1String(table.name))))
+        return columns;
+    while (query.next()) {
+        const QString name = query.value(1).toString();
+        if (table.columns.contains(name, Qt::CaseInsensitive))
+            columns.append(name);
+    }
+    return columns;
+}
+
+} // namespace
+
+// A table of the file that only poses as one of a history (a view, a
+// virtual table, columns computed when read) is never read: its values would
+// be made by SQLite at the reader's cost.
+MatchStore::Refusal MatchStore::checkTables()
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    for (const KnownTable &table : knownTables()) {
+        const QString name = QLatin1String(table.name);
+        query.prepare(QStringLiteral(
+            "SELECT type, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
+        query.addBindValue(name);
+        if (!query.exec()) {
+            const QSqlError sqlError = query.lastError();
+            const int code = sqlError.nativeErrorCode().toInt() & 0xff;
+            fail(QStringLiteral("read schema"), sqlError.text());
+            return code == 26 ? Refusal::NotAHistory
+                              : code == 11 ? Refusal::Damaged : Refusal::Unreadable;
+        }
+        if (!query.next())
+            continue; // missing: a file of an older version, or no history at all
+        const QString type = query.value(0).toString();
+        const QString sql = query.value(1).toString().simplified();
+        query.finish();
+        if (type != QLatin1String("table")
+            || sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+            fail(QStringLiteral("schema"), name + QStringLiteral(" is a ") + type + QStringLiteral(" of its own"));
+            return Refusal::Computed;
+        }
+        if (!query.exec(QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(name))) {
+            fail(QStringLiteral("read columns"), query.lastError().text());
+            return Refusal::Unreadable;
+        }
+        while (query.next()) {
+            const QString column = query.value(1).toString();
+            // Hidden 2 and 3: generated columns, 1: a virtual table's.
+            if (query.value(6).toInt() != 0) {
+                fail(QStringLiteral("schema"), name + QStringLiteral(".") + column
+                                                   + QStringLiteral(" is computed"));
+                return Refusal::Computed;
+            }
+            // The rows are read in the order of their row numbers.
+            if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0
+                || column.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0
+                || column.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0) {
+                fail(QStringLiteral("schema"), name + QStringLiteral(" has a column ") + column);
+                return Refusal::NotAHistory;
+            }
+        }
+        query.finish();
+        if (!query.exec(QStringLiteral("SELECT rowid FROM \"%1\" LIMIT 0").arg(name))) {
+            fail(QStringLiteral("schema"), name + QStringLiteral(" has no row numbers"));
+            return Refusal::NotAHistory;
+        }
+        query.finish();
+    }
+    return Refusal::None;
+}
+
+// Every text and blob that is read is looked at before the first is read,
+// so a file is taken whole or not at all. SQLite tells a blob's length
+// without reading it.
+MatchStore::Refusal MatchStore::checkValueLengths()
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    for (const KnownTable &table : knownTables()) {
+        const QStringList columns = readColumns(db, table);
+        if (columns.isEmpty())
+            continue;
+        QStringList lengths{QStringLiteral("0")};
+        for (const QString &column : columns)
+            lengths.append(QStringLiteral("coalesce(length(\"%1\"), 0)").arg(column));
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT max(max(%1)) FROM \"%2\"")
+                            .arg(lengths.join(QStringLiteral(", ")), QLatin1String(table.name)))
+            || !query.next()) {
+            const QSqlError sqlError = query.lastError();
+            const int code = sqlError.nativeErrorCode().toInt() & 0xff;
+            fail(QStringLiteral("read lengths"), sqlError.text());
+            // SQLITE_TOOBIG: a value over the cap.
+            return code == 18 ? Refusal::TooLarge
+                              : code == 11 ? Refusal::Damaged : Refusal::Unreadable;
+        }
+        if (query.value(0).toLongLong() > readValueLimit) {
+            fail(QStringLiteral("read lengths"), QLatin1String(table.name)
+                                                     + QStringLiteral(" holds a value of %1")
+                                                           .arg(query.value(0).toLongLong()));
+            return Refusal::TooLarge;
+        }
+    }
+    return Refusal::None;
+}
+
+QString MatchStore::refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::Missing:
+        return QCoreApplication::translate("MatchStore", "the file does not exist");
+    case Refusal::Unreadable:
+        return QCoreApplication::translate("MatchStore", "the file cannot be read");
+    case Refusal::NotAHistory:
+        return QCoreApplication::translate("MatchStore",
+                                           "the file is not a history of this program");
+    case Refusal::Newer:
+        return QCoreApplication::translate("MatchStore",
+                                           "the file was written by a newer version of this "
+                                           "program");
+    case Refusal::Damaged:
+        return QCoreApplication::translate("MatchStore",
+                                           "the file is damaged (SQLite's check of it finds "
+                                           "errors)");
+    case Refusal::Computed:
+        return QCoreApplication::translate("MatchStore",
+                                           "the file's tables compute their values (generated "
+                                           "columns, views or virtual tables), which a history "
+                                           "never does");
+    case Refusal::TooLarge:
+        return QCoreApplication::translate("MatchStore",
+                                           "the file holds a value far longer than any a history "
+                                           "holds");
+    }
+    return QString();
+}
+
+std::vector<MatchStore::Entry> MatchStore::loadBatch(qint64 *afterRow, int count)
+{
+    error.clear();
+    if (!QSqlDatabase::contains(connection))
+        return {};
+    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, *afterRow,
+                    qMax(1, count), afterRow);
 }
 
 namespace {
@@ -1253,11 +1559,18 @@ bool MatchStore::merge(const std::vector<Entry> &entries, std::size_t first, std
     return true;
 }
 
-bool MatchStore::mergePlayerNote(const PlayerNote &note, bool *taken)
+bool MatchStore::mergePlayerNote(const PlayerNote &given, bool *taken)
 {
     *taken = false;
     if (!kept || !hasNotes)
         return fail(QStringLiteral("merge note"), QStringLiteral("history not kept"));
+    // A note from elsewhere is held to what the note dialog allows; one
+    // about no player (a Steam id is a number) is not taken.
+    const PlayerNote note = given.limited();
+    bool number = false;
+    note.steamId.toULongLong(&number);
+    if (!number)
+        return true;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.prepare(QStringLiteral("SELECT changed_at FROM player_notes WHERE steam_id = ?"));
     query.addBindValue(QString::fromLatin1(note.steamId));
@@ -1333,12 +1646,14 @@ int MatchStore::rowsWithoutPlayersData()
     return query.value(0).toInt();
 }
 
-bool MatchStore::copyFile(const QString &storePath, const QString &target, QString *why)
+bool MatchStore::copyFile(const QString &storePath, const QString &target, QString *why,
+                          int *code)
 {
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("ostrel-copy-%1").arg(++serial);
     bool done = false;
     QString problem;
+    int sqliteCode = 0;
     if (!QFileInfo(storePath).isFile()) {
         problem = QStringLiteral("no such file");
     } else {
@@ -1348,19 +1663,24 @@ bool MatchStore::copyFile(const QString &storePath, const QString &target, QStri
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             problem = db.lastError().text();
+            sqliteCode = db.lastError().nativeErrorCode().toInt() & 0xff;
         } else {
             QSqlQuery query(db);
             query.prepare(QStringLiteral("VACUUM INTO ?"));
             query.addBindValue(target);
             done = query.exec();
-            if (!done)
+            if (!done) {
                 problem = query.lastError().text();
+                sqliteCode = query.lastError().nativeErrorCode().toInt() & 0xff;
+            }
         }
         db.close();
     }
     removeConnection(name);
     if (!done && why)
         *why = problem;
+    if (!done && code)
+        *code = sqliteCode;
     if (!done)
         qCDebug(lcStore).noquote() << "store: copy of" << storePath << "failed:" << problem;
     return done;

@@ -100,11 +100,18 @@ public:
     // What the player wrote about another player. Kept only here: never sent.
     struct PlayerNote
     {
+        // Longer notes are cut: a note is a reminder, not a diary. The tags
+        // are typed in one line of at most maxTagsLength characters.
+        static constexpr int maxNoteLength = 2000;
+        static constexpr int maxTagsLength = 500;
+
         QByteArray steamId;
         QString note;
         QStringList tags; // trimmed, none empty, none twice (ignoring case)
         QDateTime changedAt;
         bool isEmpty() const { return note.trimmed().isEmpty() && tags.isEmpty(); }
+        // The note held to the limits the note dialog sets, as if typed there.
+        PlayerNote limited() const;
     };
     // Every note, by Steam id. Empty when nothing is kept.
     QVector<PlayerNote> playerNotes();
@@ -121,8 +128,39 @@ public:
 
     // Opens the file only to read it, whatever version of the program wrote
     // it, as it is (an older schema is read as the store reads it, never
-    // changed); false with lastError() for a damaged or foreign file.
+    // changed); false with lastError() and refusal() for a damaged or
+    // foreign file. The file is not trusted: one whose tables compute their
+    // values, that SQLite's check finds damaged or that holds a value longer
+    // than readValueLimit is refused before anything is read from it.
     bool openForReading();
+
+    // Why openForReading() refused the file.
+    enum class Refusal {
+        None,
+        Missing,
+        Unreadable,  // SQLite cannot open or read it
+        NotAHistory, // another kind of file or database
+        Newer,       // written by a newer version that this one may not read
+        Damaged,     // SQLite's check of the file finds errors
+        Computed,    // generated columns, views or virtual tables
+        TooLarge,    // a value longer than readValueLimit
+    };
+    Refusal refusal() const { return refused; }
+    // The refusal in words for the player, to follow "could not be ...: ".
+    static QString refusalText(Refusal refusal);
+    // The longest text or blob (and row, in bytes) a file opened for reading
+    // may hand over; a history's longest is a few kilobytes.
+    static constexpr int readValueLimit = 1 << 20;
+
+    // Of a file opened for reading, in batches: the next matches, notes or
+    // pins after the row `*afterRow` of their table, at most `count` of
+    // them, and `*afterRow` moved on. Empty at the end; lastError() tells a
+    // failure.
+    std::vector<Entry> loadBatch(qint64 *afterRow, int count);
+    QVector<PlayerNote> playerNotesBatch(qint64 *afterRow, int count);
+    QStringList pinnedReplaysBatch(qint64 *afterRow, int count);
+    // How many notes the open file holds; 0 when it has none or cannot be read.
+    int playerNoteCount();
 
     // What a merge did with the matches it was given.
     struct Merged
@@ -151,7 +189,9 @@ public:
     // A consistent copy of the SQLite file at `storePath` written to
     // `target` (which must not exist) by SQLite itself, on a connection of
     // its own made in the calling thread: the store may be written meanwhile.
-    static bool copyFile(const QString &storePath, const QString &target, QString *why);
+    // `code`: SQLite's primary result code of a failure.
+    static bool copyFile(const QString &storePath, const QString &target, QString *why,
+                         int *code = nullptr);
 
     // Caps the file at this many pages, as a full disk would (tests).
     void setPageLimit(int pages);
@@ -168,9 +208,15 @@ private:
     Check readsTables();
     Check failWith(const QString &what, const QSqlError &sqlError);
     bool openNewerForReading();
+    bool refuse(Refusal refusal, const QString &why);
+    void capValues();
+    Refusal checkTables();
+    Refusal checkValueLengths();
     std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
                                 bool withPlayersData, bool withNotSentHere,
-                                qint64 afterRow = 0);
+                                qint64 afterRow = 0, int count = -1, qint64 *lastRow = nullptr);
+    QVector<PlayerNote> readNotes(qint64 *afterRow, int count);
+    QStringList readPins(qint64 *afterRow, int count);
     void close();
     void closeNewer();
     void tune();
@@ -185,6 +231,7 @@ private:
     QString movedAside;
     QString error;
     int errorCode = 0; // SQLite's primary result code of the last failure, 0 if none
+    Refusal refused = Refusal::None;
     bool kept = false;
     bool waiting = false;
     int newer = 0;

@@ -2,7 +2,10 @@
 // files in a temporary home, the tasks' real thread, the real loopback
 // league for the reports of imported matches.
 
+#include "app/application.h"
 #include "app/historyfileactions.h"
+#include "app/mainwindow.h"
+#include "app/messagebar.h"
 #include "history/matchhistory.h"
 #include "history/matchlistmodel.h"
 #include "httpserver.h"
@@ -15,10 +18,13 @@
 #include "temphome.h"
 #include "testservices.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <atomic>
@@ -125,6 +131,75 @@ MatchStore::PlayerNote note(const char *steamId, const QString &text, qint64 cha
     return note;
 }
 
+// Runs `statements` in one go on a connection of the test's own; false
+// with a warning when one fails.
+bool sqlAll(const QString &path, const QStringList &statements)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("test-all-%1").arg(++serial);
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        done = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (done && !query.exec(statement)) {
+                qWarning() << statement << query.lastError().text();
+                done = false;
+            }
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+// The table `table` of the history at `path` made anew with its column
+// `column` declared as `declaration` instead, its rows kept.
+bool redeclare(const QString &path, const QString &table, const QString &column,
+               const QString &declaration)
+{
+    const QString created = sql(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'")
+                                          .arg(table))
+                                .toString();
+    QStringList columns;
+    QString changed;
+    for (const QString &part : created.mid(created.indexOf(QLatin1Char('(')) + 1).split(QLatin1Char(','))) {
+        const QString name = part.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (name == column) {
+            changed += (changed.isEmpty() ? QString() : QStringLiteral(", ")) + declaration;
+            continue;
+        }
+        columns << name;
+        changed += (changed.isEmpty() ? QString() : QStringLiteral(", ")) + part.trimmed();
+    }
+    if (!changed.endsWith(QLatin1Char(')')))
+        changed += QLatin1Char(')');
+    return sqlAll(path, {QStringLiteral("ALTER TABLE %1 RENAME TO plain").arg(table),
+                         QStringLiteral("CREATE TABLE %1 (%2").arg(table, changed),
+                         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM plain")
+                             .arg(table, columns.join(QStringLiteral(", "))),
+                         QStringLiteral("DROP TABLE plain")});
+}
+
+// Overwrites part of the cells of the index of match keys of the closed
+// history at `path`: SQLite still opens the file and counts its matches,
+// and its check of the file finds the damage.
+void damage(const QString &path)
+{
+    const int page = sql(path, QStringLiteral("SELECT rootpage FROM sqlite_master"
+                                              " WHERE name = 'sqlite_autoindex_matches_1'"))
+                         .toInt();
+    const int size = sql(path, QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(page > 1 && size > 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(qint64(page) * size - 400));
+    QCOMPARE(file.write(QByteArray(200, 'A')), qint64(200));
+}
+
 } // namespace
 
 class TestHistoryTransfer : public QObject
@@ -141,18 +216,28 @@ private slots:
     void importOlderSchema();
     void importRefusesOtherFiles_data();
     void importRefusesOtherFiles();
+    void importRefusesHostileFiles_data();
+    void importRefusesHostileFiles();
+    void refusedImportTold();
+    void importedNotesHeldToLimits();
+    void importReadsEveryBatch();
     void importedReportsSentOnlyWhenAsked_data();
     void importedReportsSentOnlyWhenAsked();
     void acceptedElsewhereShownSent();
     void exportReadsBack();
+    void exportNeverOverTheHistory_data();
+    void exportNeverOverTheHistory();
     void backupsOnceADayKeepSeven_data();
     void backupsOnceADayKeepSeven();
     void backupWhileMatchesAreRegistered();
     void restoreKeepsCurrentAside();
+    void damagedBackupNeverRestored();
+    void failedBackupTold();
     void playersDataFilledAndResumed();
 
 private:
-    std::unique_ptr<Application> startProgram(const QString &storePath);
+    std::unique_ptr<Application> startProgram(const QString &storePath,
+                                              int backupDelayMs = 3600 * 1000);
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<HttpServer> server;
@@ -184,11 +269,12 @@ void TestHistoryTransfer::cleanup()
     home.reset();
 }
 
-std::unique_ptr<Application> TestHistoryTransfer::startProgram(const QString &path)
+std::unique_ptr<Application> TestHistoryTransfer::startProgram(const QString &path,
+                                                               int backupDelayMs)
 {
     Application::Services services = testServices(server->url(), home->logFile(), &seams);
     services.storePath = path;
-    services.backupDelayMs = 3600 * 1000; // backups are taken by the tests themselves
+    services.backupDelayMs = backupDelayMs; // by default backups are taken by the tests themselves
     return std::make_unique<Application>(services);
 }
 
@@ -364,6 +450,171 @@ void TestHistoryTransfer::importRefusesOtherFiles()
     QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM matches")).toInt(), 2);
 }
 
+void TestHistoryTransfer::importRefusesHostileFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("refusal");
+
+    QTest::newRow("report computed when read")
+        << QStringLiteral("generated report") << int(MatchStore::Refusal::Computed);
+    QTest::newRow("note computed when read")
+        << QStringLiteral("generated note") << int(MatchStore::Refusal::Computed);
+    QTest::newRow("virtual table of matches")
+        << QStringLiteral("virtual") << int(MatchStore::Refusal::Computed);
+    QTest::newRow("map longer than any")
+        << QStringLiteral("long text") << int(MatchStore::Refusal::TooLarge);
+    QTest::newRow("report longer than any")
+        << QStringLiteral("long blob") << int(MatchStore::Refusal::TooLarge);
+    QTest::newRow("damaged") << QStringLiteral("damaged") << int(MatchStore::Refusal::Damaged);
+}
+
+// A file is taken whole or not at all: whatever it holds, the history
+// stays as it was, byte for byte, when it is refused.
+void TestHistoryTransfer::importRefusesHostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, refusal);
+    writeStore(storePath, {1, 2});
+    const QString source = home->path() + QStringLiteral("/hostile.sqlite");
+    QList<qint64> ids;
+    for (qint64 id = 21; id <= 80; ++id)
+        ids << id;
+    writeStore(source, ids);
+    {
+        MatchStore there(source);
+        QCOMPARE(there.open(), MatchStore::Opened::Kept);
+        QVERIFY(there.savePlayerNote(note("111", QStringLiteral("friendly"), 100000)));
+    }
+    if (kind == QLatin1String("generated report")) {
+        QVERIFY(redeclare(source, QStringLiteral("matches"), QStringLiteral("report"),
+                          QStringLiteral("report BLOB GENERATED ALWAYS AS (zeroblob(20000000))")));
+    } else if (kind == QLatin1String("generated note")) {
+        QVERIFY(redeclare(source, QStringLiteral("player_notes"), QStringLiteral("note"),
+                          QStringLiteral("note TEXT GENERATED ALWAYS AS (hex(zeroblob(5000000)))")));
+    } else if (kind == QLatin1String("virtual")) {
+        const QString columns = QStringLiteral(
+            "match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
+            " ended_at, players, registered_at, report, reported, reported_at, report_error,"
+            " next_try, tries, failing_since");
+        QVERIFY(sqlAll(source, {QStringLiteral("ALTER TABLE matches RENAME TO plain"),
+                                QStringLiteral("CREATE VIRTUAL TABLE matches USING fts4(%1)").arg(columns),
+                                QStringLiteral("INSERT INTO matches SELECT %1 FROM plain").arg(columns),
+                                QStringLiteral("DROP TABLE plain")}));
+    } else if (kind == QLatin1String("long text")) {
+        QVERIFY(sqlAll(source, {QStringLiteral(
+                                   "UPDATE matches SET map = hex(zeroblob(600000)) WHERE id = 22")}));
+    } else if (kind == QLatin1String("long blob")) {
+        QVERIFY(sqlAll(source, {QStringLiteral(
+                                   "UPDATE matches SET report = zeroblob(1100000) WHERE id = 22")}));
+    } else if (kind == QLatin1String("damaged")) {
+        damage(source);
+    }
+    const QByteArray before = hashOf(storePath);
+    const qint64 size = QFileInfo(storePath).size();
+
+    const ImportOutcome outcome = importInto(storePath, source, false);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.why, MatchStore::refusalText(MatchStore::Refusal(refusal)));
+    QCOMPARE(outcome.added, 0);
+    QCOMPARE(QFileInfo(storePath).size(), size);
+    QCOMPARE(hashOf(storePath), before);
+    QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM matches")).toInt(), 2);
+    QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM player_notes")).toInt(), 0);
+}
+
+void TestHistoryTransfer::refusedImportTold()
+{
+    writeStore(storePath, {1});
+    const QString source = home->path() + QStringLiteral("/hostile.sqlite");
+    writeStore(source, {21, 22, 23});
+    QVERIFY(redeclare(source, QStringLiteral("matches"), QStringLiteral("report"),
+                      QStringLiteral("report BLOB GENERATED ALWAYS AS (zeroblob(20000000))")));
+
+    std::unique_ptr<Application> program = startProgram(storePath);
+    HistoryFileActions *actions = program->historyFileActions();
+    QStringList told;
+    actions->seams().chooseImportFile = [source](QWidget *) { return source; };
+    actions->seams().confirmImport = [](QWidget *, const QString &, bool *) { return true; };
+    actions->seams().tell = [&told](QWidget *, const QString &, const QString &text) {
+        told << text;
+    };
+    QSignalSpy finished(actions, &HistoryFileActions::finished);
+    actions->importHistory();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(told, QStringList{QStringLiteral("The history could not be imported: the file's "
+                                              "tables compute their values (generated columns, "
+                                              "views or virtual tables), which a history never "
+                                              "does")});
+    QCOMPARE(program->matchHistory()->count(), 1);
+}
+
+// Notes from elsewhere are held to what the note dialog lets the player
+// write, and one about no player is left out.
+void TestHistoryTransfer::importedNotesHeldToLimits()
+{
+    writeStore(storePath, {1});
+    const QString other = home->path() + QStringLiteral("/other.sqlite");
+    writeStore(other, {2});
+    QStringList tags;
+    for (int i = 0; i < 100; ++i)
+        tags << QStringLiteral("tag%1").arg(i, 2, 10, QLatin1Char('0'));
+    {
+        MatchStore there(other);
+        QCOMPARE(there.open(), MatchStore::Opened::Kept);
+        MatchStore::PlayerNote longNote = note("111", QString(5000, QLatin1Char('x')), 200000);
+        longNote.tags = tags;
+        QVERIFY(there.savePlayerNote(longNote));
+        QVERIFY(there.savePlayerNote(note("no player", QStringLiteral("odd"), 200000)));
+    }
+
+    const ImportOutcome outcome = importInto(storePath, other, false);
+    QVERIFY2(outcome.ok, qPrintable(outcome.why));
+    MatchStore store(storePath);
+    QCOMPARE(store.open(), MatchStore::Opened::Kept);
+    const QVector<MatchStore::PlayerNote> notes = store.playerNotes();
+    QCOMPARE(notes.size(), 1);
+    const MatchStore::PlayerNote &kept = notes.first();
+    QCOMPARE(kept.steamId, QByteArray("111"));
+    QCOMPARE(kept.note, QString(MatchStore::PlayerNote::maxNoteLength, QLatin1Char('x')));
+    QVERIFY(kept.tags.join(QStringLiteral(", ")).size() <= MatchStore::PlayerNote::maxTagsLength);
+    QVERIFY(kept.tags.size() > 50);
+    QCOMPARE(kept.tags.first(), QStringLiteral("tag00"));
+}
+
+// Rows, notes and pins come in batches; every one of them arrives.
+void TestHistoryTransfer::importReadsEveryBatch()
+{
+    writeStore(storePath, {1});
+    const QString other = home->path() + QStringLiteral("/other.sqlite");
+    QList<qint64> ids;
+    for (qint64 id = 1001; id <= 1600; ++id)
+        ids << id;
+    writeStore(other, ids);
+    {
+        MatchStore there(other);
+        QCOMPARE(there.open(), MatchStore::Opened::Kept);
+        for (int i = 0; i < 260; ++i) {
+            const QByteArray steamId = QByteArray::number(7656119800000000LL + i);
+            QVERIFY(there.savePlayerNote(note(steamId.constData(), QStringLiteral("n"), 100000)));
+            QVERIFY(there.setReplayPinned(QStringLiteral("%1.rec").arg(i), true));
+        }
+    }
+
+    HistoryTasks tasks(storePath);
+    QSignalSpy progress(&tasks, &HistoryTasks::progress);
+    QSignalSpy done(&tasks, &HistoryTasks::imported);
+    tasks.importFrom(other, false);
+    QVERIFY(done.wait(30000));
+    QVERIFY2(done.first().at(0).toBool(), qPrintable(done.first().at(5).toString()));
+    QCOMPARE(done.first().at(2).toInt(), 600);
+    QCOMPARE(done.first().at(4).toInt(), 260);
+    QCOMPARE(progress.last().at(0).toInt(), 860);
+    QCOMPARE(progress.last().at(1).toInt(), 860);
+    QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM matches")).toInt(), 601);
+    QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM player_notes")).toInt(), 260);
+    QCOMPARE(sql(storePath, QStringLiteral("SELECT count(*) FROM replay_pins")).toInt(), 260);
+}
+
 void TestHistoryTransfer::importedReportsSentOnlyWhenAsked_data()
 {
     QTest::addColumn<bool>("send");
@@ -497,6 +748,62 @@ void TestHistoryTransfer::exportReadsBack()
     QCOMPARE(statesOf(target), statesOf(storePath));
 }
 
+void TestHistoryTransfer::exportNeverOverTheHistory_data()
+{
+    QTest::addColumn<QString>("target"); // below the home folder; "linked" leads to it
+
+    QTest::newRow("the file itself") << QStringLiteral("matches.sqlite");
+    QTest::newRow("through a linked folder") << QStringLiteral("linked/matches.sqlite");
+    QTest::newRow("its journal through a linked folder")
+        << QStringLiteral("linked/matches.sqlite-wal");
+    QTest::newRow("a link to the file") << QStringLiteral("link.sqlite");
+}
+
+void TestHistoryTransfer::exportNeverOverTheHistory()
+{
+    QFETCH(QString, target);
+    writeStore(storePath, {1, 2, 3});
+    QVERIFY(QFile::link(home->path(), home->path() + QStringLiteral("/linked")));
+    QVERIFY(QFile::link(storePath, home->path() + QStringLiteral("/link.sqlite")));
+    const QString file = home->path() + QLatin1Char('/') + target;
+    const QByteArray before = hashOf(storePath);
+
+    {
+        HistoryTasks tasks(storePath);
+        QSignalSpy done(&tasks, &HistoryTasks::exported);
+        tasks.exportTo(file, {});
+        QVERIFY(done.wait(30000));
+        QVERIFY(!done.first().at(0).toBool());
+        QVERIFY(!done.first().at(3).toString().isEmpty());
+    }
+    QCOMPARE(hashOf(storePath), before);
+    QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-wal")));
+
+    // The window says so before anything is written.
+    std::unique_ptr<Application> program = startProgram(storePath);
+    HistoryFileActions *actions = program->historyFileActions();
+    QStringList told;
+    actions->seams().chooseExportFile = [file](QWidget *, const QString &, bool *withReplays) {
+        *withReplays = false;
+        return file;
+    };
+    actions->seams().tell = [&told](QWidget *, const QString &, const QString &text) {
+        told << text;
+    };
+    QSignalSpy finished(actions, &HistoryFileActions::finished);
+    actions->exportHistory();
+    if (told.isEmpty())
+        QVERIFY(finished.wait(30000));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("The history cannot be exported onto itself")),
+             qPrintable(told.first()));
+    program.reset();
+
+    MatchStore store(storePath);
+    QVERIFY2(store.openForReading(), qPrintable(store.lastError()));
+    QCOMPARE(store.matchCount(), 3);
+}
+
 void TestHistoryTransfer::backupsOnceADayKeepSeven_data()
 {
     QTest::addColumn<QList<int>>("days");   // days after 2026-12-01 the program backs up on
@@ -612,6 +919,7 @@ void TestHistoryTransfer::restoreKeepsCurrentAside()
     };
     QSignalSpy requested(actions, &HistoryFileActions::restoreRequested);
     actions->restoreHistory();
+    QVERIFY(requested.wait(30000)); // the backups are checked beside the window
     QCOMPARE(requested.count(), 1);
     QCOMPARE(offered.size(), 1);
     QCOMPARE(offered.first().date, QDate(2026, 12, 17));
@@ -629,6 +937,124 @@ void TestHistoryTransfer::restoreKeepsCurrentAside()
     QCOMPARE(program->matchHistory()->count(), 5);
     QCOMPARE(program->matchHistory()->reportCount(ReportState::Sent), 5);
     QCOMPARE(server->requestCount(reportPath), 0);
+}
+
+void TestHistoryTransfer::damagedBackupNeverRestored()
+{
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 60; ++id)
+        ids << id;
+    writeStore(storePath, ids, ids);
+    QString why;
+    QVERIFY2(HistoryBackups(storePath).backUp(QDate(2026, 12, 17), &why), qPrintable(why));
+    QVERIFY2(HistoryBackups(storePath).backUp(QDate(2026, 12, 18), &why), qPrintable(why));
+    const QString damaged = HistoryBackups(storePath).fileFor(QDate(2026, 12, 18));
+    damage(damaged);
+    // What a damaged file looks like: it opens and counts its matches.
+    QCOMPARE(sql(damaged, QStringLiteral("SELECT count(*) FROM matches")).toInt(), 60);
+    QVERIFY(sql(damaged, QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"));
+    writeStore(storePath, {61, 62});
+    const QByteArray before = hashOf(storePath);
+
+    const QVector<HistoryBackups::Backup> backups = HistoryBackups(storePath).list(true);
+    QCOMPARE(backups.size(), 2);
+    QVERIFY(backups.at(0).damaged);
+    QCOMPARE(backups.at(0).matches, -1);
+    QVERIFY(!backups.at(1).damaged);
+    QCOMPARE(backups.at(1).matches, 60);
+
+    // Put in place of nothing, even when asked.
+    QString aside;
+    QVERIFY(!HistoryBackups::restore(storePath, damaged, &aside, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(hashOf(storePath), before);
+    QVERIFY(QDir(home->path()).entryList({QStringLiteral("*.before-restore-*")}).isEmpty());
+
+    std::unique_ptr<Application> program = startProgram(storePath);
+    HistoryFileActions *actions = program->historyFileActions();
+    QSignalSpy requested(actions, &HistoryFileActions::restoreRequested);
+    QStringList told;
+    actions->seams().tell = [&told](QWidget *, const QString &, const QString &text) {
+        told << text;
+    };
+    // The player sees it in the list as damaged, and cannot choose it.
+    QStringList shown;
+    bool chosenDisabled = false;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *list = dialog ? dialog->findChild<QTreeWidget *>(QStringLiteral("backupList")) : nullptr;
+        if (!list)
+            return;
+        answer.stop();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            shown << list->topLevelItem(row)->text(1);
+        chosenDisabled = list->topLevelItem(0)->isDisabled();
+        dialog->reject();
+    });
+    answer.start();
+    actions->restoreHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
+    QCOMPARE(shown, (QStringList{QStringLiteral("damaged"), QStringLiteral("60")}));
+    QVERIFY(chosenDisabled);
+    QCOMPARE(requested.count(), 0);
+
+    // Chosen all the same, it is refused there too.
+    actions->seams().chooseBackup = [damaged](QWidget *, const QVector<HistoryBackups::Backup> &) {
+        return damaged;
+    };
+    actions->restoreHistory();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+    QCOMPARE(requested.count(), 0);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("is damaged")), qPrintable(told.first()));
+    program.reset();
+    QCOMPARE(statesOf(storePath).size(), 62);
+}
+
+// A backup that cannot be written is told in the window once for its
+// reason, with the folder; the hourly tries do not tell it again.
+void TestHistoryTransfer::failedBackupTold()
+{
+    writeStore(storePath, {1, 2});
+    const QString folder = HistoryBackups(storePath).folder();
+    {
+        QFile blocking(folder); // a file where the folder should be
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+    }
+    std::unique_ptr<Application> program = startProgram(storePath, 0);
+    HistoryTasks *tasks = program->historyTasks();
+    QSignalSpy backedUp(tasks, &HistoryTasks::backedUp);
+    QVERIFY(backedUp.wait(30000));
+    QVERIFY(!backedUp.last().at(0).toBool());
+    MessageBar *bar = program->window()->messageBar();
+    QTRY_VERIFY(bar->hasMessage(Application::backupProblemKey));
+    const QString text = bar->text(Application::backupProblemKey);
+    QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("cannot be written to")), qPrintable(text));
+
+    // Closed by the player; the next try fails the same way.
+    bar->clearMessage(Application::backupProblemKey);
+    tasks->backUpIfDue(QDate::currentDate());
+    QVERIFY(backedUp.wait(30000));
+    QVERIFY(!backedUp.last().at(0).toBool());
+    QCoreApplication::processEvents();
+    QVERIFY(!bar->hasMessage(Application::backupProblemKey));
+
+    // Once one is written, the next failure is told again.
+    QVERIFY(QFile::remove(folder));
+    tasks->backUpIfDue(QDate::currentDate());
+    QVERIFY(backedUp.wait(30000));
+    QVERIFY(backedUp.last().at(0).toBool());
+    QVERIFY(QDir(folder).removeRecursively());
+    {
+        QFile blocking(folder);
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+    }
+    tasks->backUpIfDue(QDate::currentDate());
+    QVERIFY(backedUp.wait(30000));
+    QTRY_VERIFY(bar->hasMessage(Application::backupProblemKey));
 }
 
 void TestHistoryTransfer::playersDataFilledAndResumed()
