@@ -37,8 +37,13 @@ void Notifier::setTrayBalloon(std::function<bool(const QString &, const QString 
     options.trayBalloon = std::move(balloon);
 }
 
-void Notifier::notify(const QString &title, const QString &text, bool warning, const QString &topic)
+void Notifier::notify(const QString &fullTitle, const QString &fullText, bool warning,
+                      const QString &topic)
 {
+    // Read at a glance: however long what it tells of (a note pasted into
+    // the dossier), the window holds the rest.
+    const QString title = PlainText::elided(fullTitle, 200);
+    const QString text = PlainText::elided(fullText, 4000, 60);
     if (!options.useDesktopService) {
         fallBack(title, text, warning, topic);
         return;

@@ -50,7 +50,8 @@ public:
     // program mends it by itself. A notification replaces the last one of
     // the same `topic` (a report sent replaces the one that said it was
     // not). The route is known when routed() comes, at once or once the
-    // service has answered.
+    // service has answered. A long title or text is cut short (routed()
+    // tells what was shown).
     void notify(const QString &title, const QString &text, bool warning = false,
                 const QString &topic = QString());
 

@@ -2,6 +2,7 @@
 
 #include "matchhistory.h"
 #include "playernotes.h"
+#include "plaintext.h"
 #include "scanner/loadingmatch.h"
 
 #include <QCoreApplication>
@@ -85,14 +86,45 @@ QString Dossier::racesText(const Entry &entry)
     return tr("Races against you: %1").arg(races.join(QStringLiteral(", ")));
 }
 
-QString Dossier::noteText(const Entry &entry)
+namespace {
+
+// The tags as the note dialog writes them, read no further than `length`
+// characters, so that a huge list costs no more than a short one.
+QString boundedTags(const QStringList &tags, int length)
+{
+    QString joined;
+    for (const QString &tag : tags) {
+        if (joined.size() > length)
+            break;
+        if (!joined.isEmpty())
+            joined += QStringLiteral(", ");
+        joined += tag.left(std::max(0, length + 1 - joined.size()));
+    }
+    return joined;
+}
+
+QString noteLines(const MatchStore::PlayerNote &note, int noteLength, int noteLines, int tagsLength)
 {
     QStringList parts;
-    if (!entry.note.note.isEmpty())
-        parts << tr("Note: %1").arg(entry.note.note);
-    if (!entry.note.tags.isEmpty())
-        parts << tr("Tags: %1").arg(PlayerNotes::tagsText(entry.note.tags));
+    if (!note.note.isEmpty())
+        parts << Dossier::tr("Note: %1").arg(PlainText::elided(note.note, noteLength, noteLines));
+    if (!note.tags.isEmpty())
+        parts << Dossier::tr("Tags: %1").arg(PlainText::elided(boundedTags(note.tags, tagsLength),
+                                                               tagsLength));
     return parts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString Dossier::noteText(const Entry &entry)
+{
+    return noteLines(entry.note, 160, 3, 100);
+}
+
+QString Dossier::noteToolTipText(const Entry &entry)
+{
+    // What the note dialog takes: 2,000 characters of note, 500 of tags.
+    return noteLines(entry.note, 2000, 40, 500);
 }
 
 QString Dossier::text() const

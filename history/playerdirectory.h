@@ -43,7 +43,11 @@ public:
     static QString recordText(const Entry &entry);
     static QString lastMetText(const Entry &entry);
     static QString racesText(const Entry &entry);
+    // The note and tags cut short, however long they are (the panel, the
+    // notification); the tooltip's text holds as much as the note dialog
+    // takes.
     static QString noteText(const Entry &entry);
+    static QString noteToolTipText(const Entry &entry);
     // Everything in plain text, a paragraph per player (the notification).
     QString text() const;
 };

@@ -1,5 +1,7 @@
 #include "dossierpanel.h"
 
+#include "history/plaintext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,11 +11,15 @@
 
 namespace {
 
+// The longest run of characters a label lays out without a break: a pasted
+// link or a long name wraps within its column instead of widening the window.
+constexpr int longestRun = 20;
+
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    label->setText(PlainText::breakable(text, longestRun));
     label->setWordWrap(true);
     return label;
 }
@@ -29,6 +35,7 @@ DossierPanel::DossierPanel(QWidget *parent)
     title = new QLabel(this);
     title->setObjectName(QStringLiteral("dossierTitle"));
     title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -55,7 +62,7 @@ void DossierPanel::showDossier(const Dossier &dossier)
 {
     shown = dossier;
     //: above the players of a match that loads; "2v2 on Calderis River"
-    title->setText(tr("Coming up: %1").arg(dossier.title()));
+    title->setText(PlainText::breakable(tr("Coming up: %1").arg(dossier.title()), longestRun));
     delete players;
     players = new QWidget(this);
     auto *columns = new QHBoxLayout(players);
@@ -80,10 +87,17 @@ void DossierPanel::showDossier(const Dossier &dossier)
         QLabel *record = plainLabel(Dossier::recordText(entry), box);
         record->setObjectName(QStringLiteral("dossierRecord"));
         lines->addWidget(record);
-        for (const QString &text : {Dossier::lastMetText(entry), Dossier::racesText(entry),
-                                    Dossier::noteText(entry)}) {
+        for (const QString &text : {Dossier::lastMetText(entry), Dossier::racesText(entry)}) {
             if (!text.isEmpty())
                 lines->addWidget(plainLabel(text, box));
+        }
+        const QString noteText = Dossier::noteText(entry);
+        if (!noteText.isEmpty()) {
+            // Cut short here; the tooltip and the note dialog hold the rest.
+            QLabel *noteLabel = plainLabel(noteText, box);
+            noteLabel->setObjectName(QStringLiteral("dossierNoteText"));
+            noteLabel->setToolTip(PlainText::wrappingToolTip(Dossier::noteToolTipText(entry)));
+            lines->addWidget(noteLabel);
         }
         auto *note = new QPushButton(entry.note.isEmpty() ? tr("Add note...") : tr("Edit note..."),
                                      box);

@@ -136,6 +136,8 @@ private slots:
     void markupShownAsText_data();
     void markupShownAsText();
     void replacesItsTopic();
+    void longTextCutShort_data();
+    void longTextCutShort();
 
 private:
     bool offerService(StandInService::Mode mode);
@@ -321,6 +323,45 @@ void TestNotifier::replacesItsTopic()
     QCOMPARE(standIn.shown.size(), 3);
     // The "sent" one takes the place of the failure; others stand alone.
     QCOMPARE(standIn.replaced, (QList<uint>{0, 0, 101}));
+}
+
+void TestNotifier::longTextCutShort_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::newRow("service") << int(StandInService::Answers);
+    QTest::newRow("balloon") << -1;
+}
+
+// A note pasted into the coming match's notification arrives as its
+// beginning, not as a megabyte.
+void TestNotifier::longTextCutShort()
+{
+    QFETCH(int, service);
+
+    if (service >= 0)
+        QVERIFY(offerService(StandInService::Mode(service)));
+    QStringList balloons;
+    Notifier::Options options;
+    options.serviceTimeoutMs = 1000;
+    options.trayBalloon = [&balloons](const QString &title, const QString &text, bool) {
+        balloons << title + QLatin1Char('|') + text;
+        return true;
+    };
+    Notifier notifier(options);
+    QSignalSpy routed(&notifier, &Notifier::routed);
+    const QString title = QStringLiteral("Coming up: ") + QString(100000, QLatin1Char('T'));
+    QString text = QStringLiteral("Yara (opponent, ranking 31)\nNote: ");
+    while (text.size() < (1 << 20))
+        text += QStringLiteral("https://example.org/");
+    notifier.notify(title, text, false, QStringLiteral("dossier"));
+    QVERIFY(routed.wait(10000));
+    const QString shown = service >= 0 ? standIn.shown.value(0) : balloons.value(0);
+    QVERIFY2(shown.startsWith(title.left(100)), qPrintable(shown.left(200)));
+    const QString shownText = shown.section(QLatin1Char('|'), 1, 1);
+    QVERIFY2(shownText.startsWith(QStringLiteral("Yara (opponent, ranking 31)\nNote: https://example.org/")),
+             qPrintable(shownText.left(200)));
+    QVERIFY2(shown.size() < 5000, qPrintable(QString::number(shown.size())));
+    QVERIFY(shownText.endsWith(QChar(0x2026)));
 }
 
 // The private bus is the session bus before Qt first looks for one.

@@ -131,6 +131,10 @@ class TestPlainText : public QObject
 private slots:
     void toolTipText_data();
     void toolTipText();
+    void elided_data();
+    void elided();
+    void breakable_data();
+    void breakable();
     void matchList_data();
     void matchList();
     void infoWindow_data() { matchList_data(); }
@@ -140,6 +144,57 @@ private slots:
     void messageBar_data() { matchList_data(); }
     void messageBar();
 };
+
+void TestPlainText::elided_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("expected");
+
+    const QString cut(QChar(0x2026));
+    QTest::newRow("short, kept") << QStringLiteral("walls early") << 20 << 1 << QStringLiteral("walls early");
+    QTest::newRow("as long as allowed") << QStringLiteral("walls") << 5 << 1 << QStringLiteral("walls");
+    QTest::newRow("cut") << QStringLiteral("walls early") << 5 << 1 << QStringLiteral("walls") + cut;
+    QTest::newRow("cut after a space") << QStringLiteral("walls early") << 6 << 1 << QStringLiteral("walls") + cut;
+    QTest::newRow("one line: breaks read as spaces")
+        << QStringLiteral("a\nb\r\nc\td") << 20 << 1 << QStringLiteral("a b c d");
+    QTest::newRow("lines kept") << QStringLiteral("a\r\nb\nc") << 20 << 3 << QStringLiteral("a\nb\nc");
+    QTest::newRow("lines cut") << QStringLiteral("a\nb\nc\nd") << 20 << 2 << QStringLiteral("a\nb") + cut;
+    QTest::newRow("never half a pair")
+        << QStringLiteral("ab\U0001F600") << 3 << 1 << QStringLiteral("ab") + cut;
+    QTest::newRow("nothing") << QString() << 5 << 1 << QString();
+}
+
+void TestPlainText::elided()
+{
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QFETCH(int, lines);
+    QFETCH(QString, expected);
+    QCOMPARE(PlainText::elided(text, length, lines), expected);
+}
+
+void TestPlainText::breakable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // '|' for a break
+
+    QTest::newRow("short words") << QStringLiteral("no wall here") << QStringLiteral("no wall here");
+    QTest::newRow("a long run") << QStringLiteral("abcdefghij") << QStringLiteral("abcd|efgh|ij");
+    QTest::newRow("a space starts again") << QStringLiteral("abc defgh") << QStringLiteral("abc defg|h");
+    QTest::newRow("a pair stays whole")
+        << QStringLiteral("abc\U0001F600d") << QStringLiteral("abc\U0001F600|d");
+    QTest::newRow("a mark stays with its letter")
+        << QStringLiteral("abcd\u0301ef") << QStringLiteral("abcd\u0301|ef");
+}
+
+void TestPlainText::breakable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(PlainText::breakable(text, 4), QString(expected).replace(QLatin1Char('|'), QChar(0x200B)));
+}
 
 void TestPlainText::toolTipText_data()
 {

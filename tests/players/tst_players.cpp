@@ -19,16 +19,22 @@
 #include "testservices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -97,6 +103,42 @@ QVector<Match> evening()
     };
 }
 
+// A 2v2 loading: A and Xeno on the first seats, Yara and a stranger on the others.
+LoadingMatch loadingTwoVersusTwo()
+{
+    LoadingMatch loading;
+    loading.id = 77;
+    loading.map = QStringLiteral("2p_hive_city");
+    loading.humans = 4;
+    loading.players = {participant(accountA, 0, -1, -1, true), participant(xeno, 1, -1, -1),
+                       participant(yara, 2, -1, -1), participant(newcomer, 3, -1, -1)};
+    loading.players[2].ranking = 31;
+    return loading;
+}
+
+// The tooltip label Qt shows, or null.
+QLabel *shownTip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    }
+    return nullptr;
+}
+
+// What a reader sees of a label's text, the breaks it may wrap at left out.
+QString readText(const QLabel *label)
+{
+    QString text = label->text();
+    if (label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    return text.remove(QChar(0x200B));
+}
+
 void alterStore(const QString &path, const QString &statement)
 {
     {
@@ -127,6 +169,8 @@ private slots:
     void windowFollowsTheChosenAccount();
     void openingAPlayerFiltersTheList();
     void dossierOfALoadingMatch();
+    void longNoteKeepsTheWindowsWidth_data();
+    void longNoteKeepsTheWindowsWidth();
     void noteFromAMatchInDetail();
 
 private:
@@ -371,15 +415,7 @@ void TestPlayers::dossierOfALoadingMatch()
     };
     TrayIcon tray(main, traySeams);
 
-    // A 2v2 loading: A and Xeno on the first seats, Yara and a stranger on the others.
-    LoadingMatch loading;
-    loading.id = 77;
-    loading.map = QStringLiteral("2p_hive_city");
-    loading.humans = 4;
-    loading.players = {participant(accountA, 0, -1, -1, true), participant(xeno, 1, -1, -1),
-                       participant(yara, 2, -1, -1), participant(newcomer, 3, -1, -1)};
-    loading.players[2].ranking = 31;
-    main->showLoadingMatch(loading);
+    main->showLoadingMatch(loadingTwoVersusTwo());
     DossierPanel *panel = main->dossierPanel();
     QVERIFY(panel->isVisible());
     const Dossier &dossier = panel->dossier();
@@ -417,6 +453,97 @@ void TestPlayers::dossierOfALoadingMatch()
 
     main->endLoadingMatch();
     QVERIFY(!panel->isVisible());
+}
+
+void TestPlayers::longNoteKeepsTheWindowsWidth_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("tip"); // what the tooltip reads
+
+    QString link = QStringLiteral("https://example.org/replays?match=");
+    while (link.size() < 2000)
+        link += QString::number(link.size() % 10);
+    QTest::newRow("a pasted link, as long as the dialog takes")
+        << link << QStringList() << QStringLiteral("Note: ") + link;
+    QString huge;
+    huge.reserve(1 << 20);
+    for (int i = 0; huge.size() < (1 << 20); ++i)
+        huge += QChar(QLatin1Char('a' + i % 26));
+    QTest::newRow("a megabyte without a space")
+        << huge << QStringList() << QStringLiteral("Note: ") + huge.left(2000) + QChar(0x2026);
+    QString lines;
+    QStringList tipLines;
+    for (int i = 0; lines.size() < (1 << 20); ++i) {
+        lines += QStringLiteral("line %1\n").arg(i);
+        if (i < 40)
+            tipLines << QStringLiteral("line %1").arg(i);
+    }
+    QTest::newRow("a megabyte of lines")
+        << lines << QStringList() << QStringLiteral("Note: ") + tipLines.join(QLatin1Char('\n')) + QChar(0x2026);
+    QStringList tags;
+    for (int i = 0; i < 10000; ++i)
+        tags << QStringLiteral("tag%1").arg(i) + QString(100, QLatin1Char('t'));
+    QTest::newRow("a megabyte of tags")
+        << QString() << tags << QStringLiteral("Tags: ") + tags.join(QStringLiteral(", ")).left(500) + QChar(0x2026);
+}
+
+// However long a note, the dossier shows its beginning at once, within the
+// window's width, with the rest in its tooltip and the note dialog.
+void TestPlayers::longNoteKeepsTheWindowsWidth()
+{
+    QFETCH(QString, note);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, tip);
+
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    MainWindow *main = application->window();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const int width = main->width();
+    QVERIFY(application->playerNotes()->setNote(yara, note, tags));
+    QSignalSpy told(main, &MainWindow::dossierShown);
+
+    QElapsedTimer clock;
+    clock.start();
+    main->showLoadingMatch(loadingTwoVersusTwo());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    DossierPanel *panel = main->dossierPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(main->width(), width);
+    QVERIFY2(main->minimumSizeHint().width() <= width,
+             qPrintable(QString::number(main->minimumSizeHint().width())));
+
+    QLabel *shown = panel->findChild<QLabel *>(QStringLiteral("dossierNoteText"));
+    QVERIFY(shown);
+    QVERIFY2(shown->minimumSizeHint().width() < width / 3, qPrintable(QString::number(shown->minimumSizeHint().width())));
+    const QString begins = tip.section(QLatin1Char('\n'), 0, 0).left(60);
+    QVERIFY2(readText(shown).startsWith(begins), qPrintable(readText(shown)));
+    QVERIFY2(readText(shown).size() < 300, qPrintable(readText(shown)));
+    QVERIFY(readText(shown).endsWith(QChar(0x2026)));
+
+    // The tooltip holds as much as the note dialog takes, wrapped to a
+    // tooltip's size.
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QToolTip::hideText();
+    QHelpEvent hover(QEvent::ToolTip, shown->rect().center(), shown->mapToGlobal(shown->rect().center()));
+    QApplication::sendEvent(shown, &hover);
+    QLabel *tipLabel = nullptr;
+    QVERIFY(QTest::qWaitFor([&tipLabel] { return (tipLabel = shownTip()) != nullptr; }, 5000));
+    QCOMPARE(readText(tipLabel), tip);
+    const QSize screen = main->screen()->geometry().size();
+    QVERIFY2(tipLabel->width() <= screen.width() && tipLabel->height() <= 2 * screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(tipLabel->width()).arg(tipLabel->height())));
+    QToolTip::hideText();
+
+    // The notification tells the beginning too.
+    QCOMPARE(told.count(), 1);
+    const QString text = told.at(0).at(1).toString();
+    QVERIFY2(text.size() < 2000, qPrintable(QString::number(text.size())));
+    QVERIFY(text.contains(begins));
 }
 
 // A player's row in a match's detail takes a note, which the players'
