@@ -15,6 +15,23 @@
         <source>Match history</source>
         <translation>Match-Verlauf</translation>
     </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>die Festplatte ist voll</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written to</source>
+        <translation>in den Ordner kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The daily backup of the history could not be written to %1: %2.</source>
+        <extracomment>%1 is a folder, %2 the reason (e.g. &quot;the disk is full&quot;)</extracomment>
+        <translation>Die tägliche Sicherung des Verlaufs konnte nicht in %1 geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>The history itself is unharmed. The backup is tried again each hour while the program runs: free some disk space or make the folder writable.</source>
+        <translation>Der Verlauf selbst ist unversehrt. Solange das Programm läuft, wird die Sicherung stündlich erneut versucht: Schaffe Platz auf der Festplatte oder mache den Ordner beschreibbar.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -452,10 +469,6 @@
         <translation>Der Verlauf wird diesmal in keiner Datei gespeichert: Es gibt nichts zu exportieren.</translation>
     </message>
     <message>
-        <source>The history cannot be exported onto itself.</source>
-        <translation>Der Verlauf kann nicht in sich selbst exportiert werden.</translation>
-    </message>
-    <message>
         <source>Exporting the history...</source>
         <translation>Verlauf wird exportiert...</translation>
     </message>
@@ -466,6 +479,34 @@
     <message>
         <source>Importing the history...</source>
         <translation>Verlauf wird importiert...</translation>
+    </message>
+    <message>
+        <source>damaged</source>
+        <extracomment>in the Matches column of a backup that cannot be restored</extracomment>
+        <translation>beschädigt</translation>
+    </message>
+    <message>
+        <source>SQLite&apos;s check of this backup finds errors: it cannot be restored.</source>
+        <translation>Die Prüfung durch SQLite findet Fehler in dieser Sicherung: Sie kann nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Checking the backups...</source>
+        <translation>Sicherungen werden geprüft...</translation>
+    </message>
+    <message>
+        <source>The backup %1 is damaged or cannot be read: it is not restored.</source>
+        <translation>Die Sicherung %1 ist beschädigt oder nicht lesbar: Sie wird nicht wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The history cannot be exported onto itself: %1 is the history the program keeps, or a file of it. Choose another file.</source>
+        <translation>Der Verlauf kann nicht in sich selbst exportiert werden: %1 ist der Verlauf, den das Programm führt, oder eine seiner Dateien. Wähle eine andere Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTasks</name>
+    <message>
+        <source>the file is the history itself</source>
+        <translation>die Datei ist der Verlauf selbst</translation>
     </message>
 </context>
 <context>
@@ -1170,6 +1211,34 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version cannot read. It was left as it is, and its reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To see every match again, use the newer version.</source>
         <translation>Die Match-Liste in %1 stammt von einer neueren Version dieses Programms; diese Version kann sie nicht lesen. Sie bleibt, wie sie ist, und ihre Berichte bleiben der neueren Version überlassen. Die jetzt gespielten Matches werden in %2 gespeichert und wie gewohnt gemeldet. Um wieder alle Matches zu sehen, verwende die neuere Version.</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the file is not a history of this program</source>
+        <translation>die Datei ist kein Verlauf dieses Programms</translation>
+    </message>
+    <message>
+        <source>the file was written by a newer version of this program</source>
+        <translation>die Datei wurde von einer neueren Version dieses Programms geschrieben</translation>
+    </message>
+    <message>
+        <source>the file is damaged (SQLite&apos;s check of it finds errors)</source>
+        <translation>die Datei ist beschädigt (die Prüfung durch SQLite findet Fehler)</translation>
+    </message>
+    <message>
+        <source>the file&apos;s tables compute their values (generated columns, views or virtual tables), which a history never does</source>
+        <translation>die Tabellen der Datei berechnen ihre Werte (generierte Spalten, Views oder virtuelle Tabellen), was ein Verlauf nie tut</translation>
+    </message>
+    <message>
+        <source>the file holds a value far longer than any a history holds</source>
+        <translation>die Datei enthält einen Wert, der weit länger ist als jeder in einem Verlauf</translation>
     </message>
 </context>
 <context>

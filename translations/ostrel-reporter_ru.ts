@@ -15,6 +15,23 @@
         <source>Match history</source>
         <translation>История матчей</translation>
     </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written to</source>
+        <translation>в папку нельзя записывать</translation>
+    </message>
+    <message>
+        <source>The daily backup of the history could not be written to %1: %2.</source>
+        <extracomment>%1 is a folder, %2 the reason (e.g. &quot;the disk is full&quot;)</extracomment>
+        <translation>Не удалось записать ежедневную резервную копию истории в %1: %2.</translation>
+    </message>
+    <message>
+        <source>The history itself is unharmed. The backup is tried again each hour while the program runs: free some disk space or make the folder writable.</source>
+        <translation>Сама история не пострадала. Пока программа работает, копия создаётся повторно каждый час: освободите место на диске или разрешите запись в папку.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -454,10 +471,6 @@
         <translation>Сейчас история не хранится в файле: экспортировать нечего.</translation>
     </message>
     <message>
-        <source>The history cannot be exported onto itself.</source>
-        <translation>Историю нельзя экспортировать в её же собственный файл.</translation>
-    </message>
-    <message>
         <source>Exporting the history...</source>
         <translation>Экспорт истории...</translation>
     </message>
@@ -468,6 +481,34 @@
     <message>
         <source>Importing the history...</source>
         <translation>Импорт истории...</translation>
+    </message>
+    <message>
+        <source>damaged</source>
+        <extracomment>in the Matches column of a backup that cannot be restored</extracomment>
+        <translation>повреждена</translation>
+    </message>
+    <message>
+        <source>SQLite&apos;s check of this backup finds errors: it cannot be restored.</source>
+        <translation>Проверка SQLite находит в этой резервной копии ошибки: восстановить её нельзя.</translation>
+    </message>
+    <message>
+        <source>Checking the backups...</source>
+        <translation>Проверка резервных копий...</translation>
+    </message>
+    <message>
+        <source>The backup %1 is damaged or cannot be read: it is not restored.</source>
+        <translation>Резервная копия %1 повреждена или не читается: она не восстановлена.</translation>
+    </message>
+    <message>
+        <source>The history cannot be exported onto itself: %1 is the history the program keeps, or a file of it. Choose another file.</source>
+        <translation>Нельзя экспортировать историю в саму себя: %1 — это история, которую ведёт программа, или один из её файлов. Выберите другой файл.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTasks</name>
+    <message>
+        <source>the file is the history itself</source>
+        <translation>файл и есть сама история</translation>
     </message>
 </context>
 <context>
@@ -1176,6 +1217,34 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version cannot read. It was left as it is, and its reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To see every match again, use the newer version.</source>
         <translation>Список матчей в %1 записан более новой версией программы, и эта версия не может его прочитать. Он оставлен как есть, а его отчёты отправит новая версия. Сыгранные сейчас матчи сохраняются в %2 и отправляются как обычно. Чтобы снова видеть все матчи, используйте новую версию.</translation>
+    </message>
+    <message>
+        <source>the file does not exist</source>
+        <translation>файл не существует</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>файл не читается</translation>
+    </message>
+    <message>
+        <source>the file is not a history of this program</source>
+        <translation>файл не является историей этой программы</translation>
+    </message>
+    <message>
+        <source>the file was written by a newer version of this program</source>
+        <translation>файл записан более новой версией этой программы</translation>
+    </message>
+    <message>
+        <source>the file is damaged (SQLite&apos;s check of it finds errors)</source>
+        <translation>файл повреждён (проверка SQLite находит ошибки)</translation>
+    </message>
+    <message>
+        <source>the file&apos;s tables compute their values (generated columns, views or virtual tables), which a history never does</source>
+        <translation>таблицы файла вычисляют свои значения (генерируемые столбцы, представления или виртуальные таблицы), чего история никогда не делает</translation>
+    </message>
+    <message>
+        <source>the file holds a value far longer than any a history holds</source>
+        <translation>в файле есть значение намного длиннее любого, что бывает в истории</translation>
     </message>
 </context>
 <context>
