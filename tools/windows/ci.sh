@@ -16,6 +16,13 @@ cd "$repo"
 say() { echo "windows-ci: $*" >&2; }
 start=$SECONDS
 build=build-windows
+# Wine before the build: its configuration looks for Wine to run the Windows
+# tests through ctest, and on a fresh machine would otherwise run them bare.
+# shellcheck source=tools/wincheck/wine.sh
+. "$repo/tools/wincheck/wine.sh"
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! wine_find; then
+    wine_install
+fi
 export QT_MINGW_ARCHIVE="${QT_MINGW_ARCHIVE:-$repo/../shared/toolchains/qt5-mingw64.tar.xz}"
 # Steam is not asked in CI: its address is a closed port on loopback.
 BUILD=$build CMAKE_FLAGS="-DOSTREL_WERROR=ON -DOSTREL_STEAM_URL=http://127.0.0.1:9" \
