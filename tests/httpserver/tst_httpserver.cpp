@@ -71,6 +71,7 @@ private slots:
     void keepAlive_data();
     void keepAlive();
     void expectContinue();
+    void rawBytesAsSent();
 
 private:
     QNetworkReply *get(const QString &pathAndQuery);
@@ -390,6 +391,31 @@ void TestHttpServer::expectContinue()
     QVERIFY(received.startsWith("HTTP/1.1 201 Created\r\n"));
     QVERIFY(received.contains("\r\nContent-Length: 6\r\n"));
     QCOMPARE(server->requests().first().body, QByteArray("hello world"));
+}
+
+// Two requests on one connection, written in pieces, with the spacing and
+// case of their headers as a client may send them: each is kept byte for byte.
+void TestHttpServer::rawBytesAsSent()
+{
+    server->setResponse("/a", answer(200, "ok"));
+    const QByteArray first("POST /a?x=1 HTTP/1.1\r\nHost: test:80\r\ncontent-TYPE:  application/json \r\n"
+                           "X-Twice: 1\r\nX-Twice: 2\r\nContent-Length: 9\r\n\r\n{\"k\": 1}\n");
+    const QByteArray second("GET /a HTTP/1.1\r\nHost: test\r\n\r\n");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(socket.waitForConnected(10000));
+    const QByteArray both = first + second;
+    for (int at = 0; at < both.size(); at += 7) {
+        socket.write(both.mid(at, 7));
+        QVERIFY(socket.waitForBytesWritten(10000));
+    }
+    QVERIFY(server->waitForRequests(2));
+    const QList<HttpRequest> requests = server->requests();
+    QCOMPARE(requests.at(0).raw(), first);
+    QCOMPARE(requests.at(0).head, first.left(first.indexOf("\r\n\r\n")));
+    QCOMPARE(requests.at(0).body, QByteArray("{\"k\": 1}\n"));
+    QCOMPARE(requests.at(1).raw(), second);
+    QCOMPARE(requests.at(1).connection, requests.at(0).connection);
 }
 
 QTEST_MAIN(TestHttpServer)

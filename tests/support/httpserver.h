@@ -21,6 +21,11 @@ struct HttpRequest
     QMap<QByteArray, QByteArray> headers;  // names in lower case; repeated headers joined by ", "
     QByteArray body;
     quint64 connection = 0;  // serial number of the TCP connection it came on, from 1
+    // The request line and header lines exactly as received, up to the blank
+    // line that ends them (not included).
+    QByteArray head;
+    // The request as it came on the wire: head, blank line and body.
+    QByteArray raw() const { return head + "\r\n\r\n" + body; }
 };
 
 struct HttpResponse
