@@ -76,8 +76,9 @@ Application::Application(const Services &services, QObject *parent)
     history = new MatchHistory(store.get(), uploader, profiles);
     history->setDocumentsFolder([this] { return gameDocuments(); });
     history->setStoreRetryPauses(services.firstRetryMs, services.longestRetryMs);
-    // Listed before the view sees them, so that they are sorted once.
-    history->load();
+    // Listed before the view sees them, so that they are sorted once. Rows
+    // of an older version, slow to read, follow as they are filled.
+    const bool filling = history->loadCompactFirst() > 0;
     listModel = new MatchListModel(history);
     replays = new ReplayLibrary(history, store.get());
     replays->setArchiveFolder([this] {
@@ -140,6 +141,8 @@ Application::Application(const Services &services, QObject *parent)
     scannerThread.start(QThread::InheritPriority);
     QMetaObject::invokeMethod(scanner, "scan", Qt::QueuedConnection);
     startHistoryTasks();
+    if (filling)
+        tasks->fillPlayersData(true);
 }
 
 void Application::startHistoryTasks()
@@ -151,6 +154,15 @@ void Application::startHistoryTasks()
         if (auto *action = mainWindow->findChild<QAction *>(QLatin1String(name)))
             connect(action, &QAction::triggered, fileActions, slot);
     };
+    // The matches of rows filled in the background, for the list.
+    connect(tasks, &HistoryTasks::filledRows, this, [this](const HistoryTasks::Entries &matches) {
+        if (!closing)
+            history->listFilled(std::move(*matches));
+    });
+    connect(tasks, &HistoryTasks::filled, this, [this](int, bool complete) {
+        if (!closing)
+            history->fillingEnded(complete);
+    });
     wire("restoreHistoryAction", &HistoryFileActions::restoreHistory);
     wire("exportHistoryAction", &HistoryFileActions::exportHistory);
     wire("importHistoryAction", &HistoryFileActions::importHistory);

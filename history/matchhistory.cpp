@@ -197,6 +197,43 @@ void MatchHistory::load()
     loadEntries(store->load());
 }
 
+int MatchHistory::loadCompactFirst()
+{
+    // Only this version's own file can be filled.
+    if (!store || !store->isKept() || store->newerVersion() > 0) {
+        load();
+        return 0;
+    }
+    const QStringList later = store->keysWithoutPlayersData();
+    if (later.isEmpty()) {
+        load();
+        return 0;
+    }
+    awaited = QSet<QString>(later.begin(), later.end());
+    loadEntries(store->load(MatchStore::Rows::Compact));
+    return awaited.size();
+}
+
+void MatchHistory::listFilled(std::vector<MatchStore::Entry> entries)
+{
+    if (awaited.isEmpty())
+        return;
+    for (const MatchStore::Entry &entry : entries)
+        awaited.remove(entry.match->matchKey());
+    loadEntries(std::move(entries), false);
+}
+
+void MatchHistory::fillingEnded(bool complete)
+{
+    if (awaited.isEmpty())
+        return;
+    // Each row is listed once whatever the store gives again.
+    if (!complete && store && store->isKept())
+        loadEntries(store->load(MatchStore::Rows::NotCompact), false);
+    awaited.clear();
+    lookUpRecentNames();
+}
+
 void MatchHistory::loadAdded(qint64 afterRow, const QStringList &accepted)
 {
     if (!store || store->opensLater())
@@ -219,7 +256,7 @@ void MatchHistory::loadAdded(qint64 afterRow, const QStringList &accepted)
     loadEntries(store->loadAfter(afterRow));
 }
 
-void MatchHistory::loadEntries(std::vector<MatchStore::Entry> entries)
+void MatchHistory::loadEntries(std::vector<MatchStore::Entry> entries, bool lookUpNames)
 {
     if (entries.empty())
         return;
@@ -300,7 +337,8 @@ void MatchHistory::loadEntries(std::vector<MatchStore::Entry> entries)
                               report.tries, report.failingSince);
         }
     }
-    lookUpRecentNames();
+    if (lookUpNames)
+        lookUpRecentNames();
 }
 
 void MatchHistory::take(const Match &match)
@@ -328,7 +366,7 @@ void MatchHistory::flush()
     QSet<QString> keys;
     for (Match &match : pending) {
         const QString key = match.matchKey();
-        if (match.id == -1 || rows.contains(key) || keys.contains(key))
+        if (match.id == -1 || rows.contains(key) || awaited.contains(key) || keys.contains(key))
             continue;
         keys.insert(key);
         batch.push_back(std::move(match));

@@ -52,6 +52,19 @@ public:
     // waits. A store that could not be opened yet is tried again with the
     // store-retry pauses, and listed once it opens.
     void load();
+    // As load(), but the stored rows without the compact players form (an
+    // older version's, slow to read) are left out: the history tasks hand
+    // them to listFilled() as they give them that form, and a match handed
+    // over meanwhile with the key of one of them counts as listed. Returns
+    // how many rows were left out.
+    int loadCompactFirst();
+    // Lists rows left out by loadCompactFirst().
+    void listFilled(std::vector<MatchStore::Entry> entries);
+    // The rows were filled, or the filling stopped (`complete` false): what
+    // was left out and not handed over yet is listed from the store now.
+    void fillingEnded(bool complete);
+    // Rows left out by loadCompactFirst() not listed yet.
+    int awaitedCount() const { return awaited.size(); }
     // Lists the stored matches written after the store's row `afterRow`
     // (another history merged in), and takes the accepted reports of
     // `accepted` listed already.
@@ -143,7 +156,7 @@ signals:
 
 private:
     struct Loaded;
-    void loadEntries(std::vector<MatchStore::Entry> entries);
+    void loadEntries(std::vector<MatchStore::Entry> entries, bool lookUpNames = true);
     void append(std::vector<Match> &batch);
     void sending(const QString &matchKey);
     void accepted(const QString &matchKey, const QDateTime &at, bool afterFailure);
@@ -174,6 +187,7 @@ private:
     std::vector<Statistics::Entry> tallies;
     std::vector<qint64> ends; // Match::endTime() of each row, in ms since the epoch
     QHash<QString, int> rows;
+    QSet<QString> awaited; // stored, left out by loadCompactFirst(), not listed yet
     std::vector<Match> pending;
     bool flushQueued = false;
     bool closed = false;

@@ -7,8 +7,18 @@
 #include "scanner/platform.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <iterator>
+
+namespace {
+
+// How often rows filled for the window are handed over.
+const int handOverMs = 250;
+
+} // namespace
 
 // Lives in the tasks' thread: every MatchStore it makes is made, used and
 // ended there, as Qt SQL asks.
@@ -30,7 +40,7 @@ public:
     void listBackups() { emit backupsListed(HistoryBackups(path).list(true)); }
     void exportTo(const QString &target, const QStringList &replays);
     void importFrom(const QString &source, bool sendUnsent);
-    void fillPlayersData();
+    void fillPlayersData(bool handOver);
 
 signals:
     void progress(int done, int total);
@@ -40,6 +50,7 @@ signals:
     void exported(bool ok, bool cancelled, int replays, const QString &why);
     void imported(bool ok, bool cancelled, int added, int skipped, int merged, const QString &why);
     void importedRows(qint64 afterRow, const QStringList &accepted);
+    void filledRows(const HistoryTasks::Entries &matches);
     void filled(int rows, bool complete);
 
 private:
@@ -192,28 +203,53 @@ void HistoryWorker::importFrom(const QString &source, bool sendUnsent)
     finish(true, false, QString());
 }
 
-void HistoryWorker::fillPlayersData()
+void HistoryWorker::fillPlayersData(bool handOver)
 {
     MatchStore store(path);
-    if (stopping || store.open() != MatchStore::Opened::Kept)
+    if (stopping)
         return;
+    if (store.open() != MatchStore::Opened::Kept) {
+        // The rows waited for are listed another way.
+        if (handOver)
+            emit filled(0, false);
+        return;
+    }
     qint64 after = 0;
     int rows = 0;
+    // Handed over a few times a second rather than per transaction: the
+    // window lists and paints each batch it gets.
+    auto matches = std::make_shared<std::vector<MatchStore::Entry>>();
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    const auto handOverNow = [&] {
+        if (matches->empty())
+            return;
+        emit filledRows(matches);
+        matches = std::make_shared<std::vector<MatchStore::Entry>>();
+        sinceHandedOver.restart();
+    };
     for (;;) {
         // Cancelled at quit: the rows left are filled at the next start.
         if (stopping) {
             emit filled(rows, false);
             return;
         }
-        const int done = store.fillPlayersData(&after, qMax(1, fillBatch.load()));
+        std::vector<MatchStore::Entry> batch;
+        const int done = store.fillPlayersData(&after, qMax(1, fillBatch.load()),
+                                               handOver ? &batch : nullptr);
         if (done < 0) {
+            handOverNow();
             emit filled(rows, false);
             return;
         }
         if (done == 0)
             break;
         rows += done;
+        std::move(batch.begin(), batch.end(), std::back_inserter(*matches));
+        if (sinceHandedOver.elapsed() >= handOverMs)
+            handOverNow();
     }
+    handOverNow();
     if (rows > 0)
         qCDebug(lcStore) << "store: compact players form written for" << rows << "rows";
     emit filled(rows, true);
@@ -226,6 +262,7 @@ HistoryTasks::HistoryTasks(const QString &storePath, QObject *parent)
     worker = new HistoryWorker(storePath, stopping, cancelled, fillBatch);
     qRegisterMetaType<HistoryBackups::Problem>();
     qRegisterMetaType<QVector<HistoryBackups::Backup>>();
+    qRegisterMetaType<HistoryTasks::Entries>("HistoryTasks::Entries");
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &HistoryWorker::progress, this, &HistoryTasks::progress);
@@ -234,6 +271,7 @@ HistoryTasks::HistoryTasks(const QString &storePath, QObject *parent)
     connect(worker, &HistoryWorker::exported, this, &HistoryTasks::exported);
     connect(worker, &HistoryWorker::importedRows, this, &HistoryTasks::importedRows);
     connect(worker, &HistoryWorker::imported, this, &HistoryTasks::imported);
+    connect(worker, &HistoryWorker::filledRows, this, &HistoryTasks::filledRows);
     connect(worker, &HistoryWorker::filled, this, &HistoryTasks::filled);
     thread.setObjectName(QStringLiteral("history tasks"));
     thread.start(QThread::LowPriority);
@@ -312,9 +350,10 @@ void HistoryTasks::importFrom(const QString &source, bool sendUnsent)
     }, Qt::QueuedConnection);
 }
 
-void HistoryTasks::fillPlayersData()
+void HistoryTasks::fillPlayersData(bool handOver)
 {
-    QMetaObject::invokeMethod(worker, [this] { worker->fillPlayersData(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker, [this, handOver] { worker->fillPlayersData(handOver); },
+                              Qt::QueuedConnection);
 }
 
 void HistoryTasks::cancel()

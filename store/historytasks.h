@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QThread>
 
+#include "matchstore.h"
+
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class HistoryWorker;
 
@@ -23,6 +26,9 @@ class HistoryTasks : public QObject
     Q_OBJECT
 
 public:
+    // Handed over by value across threads: the entries themselves only move.
+    using Entries = std::shared_ptr<std::vector<MatchStore::Entry>>;
+
     // `storePath`: the file the program writes its matches to.
     explicit HistoryTasks(const QString &storePath, QObject *parent = nullptr);
     // Stops what runs at its next step and waits for it.
@@ -46,8 +52,10 @@ public:
     // imported matches whose reports the league has not accepted are sent
     // from here too.
     void importFrom(const QString &source, bool sendUnsent);
-    // Writes the compact players form where older rows lack it.
-    void fillPlayersData();
+    // Writes the compact players form where older rows lack it; with
+    // `handOver`, the matches of the rows written are handed to the window
+    // batch by batch (filledRows()), for a history listed without them.
+    void fillPlayersData(bool handOver = false);
     // The export or import under way stops at its next step.
     void cancel();
     // Everything stops at its next step (the program ends).
@@ -68,6 +76,9 @@ signals:
     // Before imported(): the rows added come after `afterRow` of the store;
     // `accepted`: matches here whose accepted report came with the file.
     void importedRows(qint64 afterRow, const QStringList &accepted);
+    // The matches of rows just given their compact form, oldest first,
+    // before filled().
+    void filledRows(const HistoryTasks::Entries &matches);
     // `complete`: no row lacks the compact form any more.
     void filled(int rows, bool complete);
 

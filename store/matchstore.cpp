@@ -782,11 +782,11 @@ bool MatchStore::moveAside(const QString &file)
     return true;
 }
 
-std::vector<MatchStore::Entry> MatchStore::load()
+std::vector<MatchStore::Entry> MatchStore::load(Rows rows)
 {
     std::vector<Entry> entries;
     QSet<QString> newerKeys;
-    if (newerReadable) {
+    if (newerReadable && rows != Rows::NotCompact) {
         entries = loadFrom(newerConnection, newerHasDateTime, newerHasPlayersData, false);
         for (Entry &entry : entries) {
             entry.keptByNewer = true;
@@ -795,8 +795,15 @@ std::vector<MatchStore::Entry> MatchStore::load()
     }
     if (!QSqlDatabase::contains(connection))
         return entries;
+    if (!hasPlayersData && rows == Rows::NotCompact)
+        return loadFrom(connection, fileVersion >= 2, false, hasNotSentHere);
+    QString which;
+    if (hasPlayersData && rows != Rows::All) {
+        which = rows == Rows::Compact ? QStringLiteral("players_data IS NOT NULL")
+                                      : QStringLiteral("players_data IS NULL");
+    }
     std::vector<Entry> own = loadFrom(connection, fileVersion >= 2, hasPlayersData,
-                                      hasNotSentHere);
+                                      hasNotSentHere, which);
     if (entries.empty())
         return own;
     // A match both files hold is the newer version's: it sent the report, or will.
@@ -809,8 +816,8 @@ std::vector<MatchStore::Entry> MatchStore::load()
 
 std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionName,
                                                     bool withDateTime, bool withPlayersData,
-                                                    bool withNotSentHere, qint64 afterRow,
-                                                    int count, qint64 *lastRow)
+                                                    bool withNotSentHere, const QString &rows,
+                                                    qint64 afterRow, int count, qint64 *lastRow)
 {
     std::vector<Entry> entries;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
@@ -819,14 +826,15 @@ std::vector<MatchStore::Entry> MatchStore::loadFrom(const QString &connectionNam
             "SELECT match_key, id, map, humans, computers, frames, winner, reporter_won, aborted,"
             " ended_at, %3, registered_at, reported, reported_at, report_error, next_try,"
             " tries, failing_since, CASE WHEN reported THEN NULL ELSE report END, %1, %2, %4,"
-            " rowid FROM matches WHERE rowid > %5 ORDER BY rowid LIMIT %6")
+            " rowid FROM matches WHERE rowid > %5 AND (%7) ORDER BY rowid LIMIT %6")
             .arg(withDateTime ? QStringLiteral("ended_date_time") : QStringLiteral("NULL"),
                  withPlayersData ? QStringLiteral("players_data") : QStringLiteral("NULL"),
                  // The text form only where the fast one is missing.
                  withPlayersData ? QStringLiteral("CASE WHEN players_data IS NULL THEN players END")
                                 : QStringLiteral("players"),
                  withNotSentHere ? QStringLiteral("not_sent_here") : QStringLiteral("NULL"),
-                 QString::number(afterRow), QString::number(count)))) {
+                 QString::number(afterRow), QString::number(count),
+                 rows.isEmpty() ? QStringLiteral("1") : rows))) {
         fail(QStringLiteral("load"), query.lastError().text());
         return entries;
     }
@@ -1467,8 +1475,8 @@ std::vector<MatchStore::Entry> MatchStore::loadBatch(qint64 *afterRow, int count
     error.clear();
     if (!QSqlDatabase::contains(connection))
         return {};
-    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, *afterRow,
-                    qMax(1, count), afterRow);
+    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, QString(),
+                    *afterRow, qMax(1, count), afterRow);
 }
 
 namespace {
@@ -1588,7 +1596,7 @@ bool MatchStore::mergePlayerNote(const PlayerNote &given, bool *taken)
     return true;
 }
 
-int MatchStore::fillPlayersData(qint64 *afterRow, int batch)
+int MatchStore::fillPlayersData(qint64 *afterRow, int batch, std::vector<Entry> *filled)
 {
     if (!kept || !hasPlayersData) {
         fail(QStringLiteral("fill players"), QStringLiteral("history not kept"));
@@ -1623,10 +1631,23 @@ int MatchStore::fillPlayersData(qint64 *afterRow, int batch)
                 why = update.lastError().text();
         }
     }
+    // Read back before the commit: rows written are also handed over.
+    if (why.isEmpty() && filled && !rows.empty()) {
+        QStringList ids;
+        ids.reserve(int(rows.size()));
+        for (const auto &row : rows)
+            ids.append(QString::number(row.first));
+        error.clear();
+        *filled = loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere,
+                           QStringLiteral("rowid IN (%1)").arg(ids.join(QLatin1Char(','))));
+        why = error;
+    }
     if (why.isEmpty() && !db.commit())
         why = db.lastError().text();
     if (!why.isEmpty()) {
         db.rollback();
+        if (filled)
+            filled->clear();
         fail(QStringLiteral("fill players"), why);
         return -1;
     }
@@ -1644,6 +1665,22 @@ int MatchStore::rowsWithoutPlayersData()
         || !query.next())
         return 0;
     return query.value(0).toInt();
+}
+
+QStringList MatchStore::keysWithoutPlayersData()
+{
+    QStringList keys;
+    if (!QSqlDatabase::contains(connection) || !hasPlayersData)
+        return keys;
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT match_key FROM matches WHERE players_data IS NULL"))) {
+        fail(QStringLiteral("read keys"), query.lastError().text());
+        return keys;
+    }
+    while (query.next())
+        keys.append(query.value(0).toString());
+    return keys;
 }
 
 bool MatchStore::copyFile(const QString &storePath, const QString &target, QString *why,
@@ -1700,7 +1737,8 @@ std::vector<MatchStore::Entry> MatchStore::loadAfter(qint64 afterRow)
 {
     if (!QSqlDatabase::contains(connection))
         return {};
-    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere, afterRow);
+    return loadFrom(connection, fileVersion >= 2, hasPlayersData, hasNotSentHere,
+                    QStringLiteral("rowid > %1").arg(afterRow));
 }
 
 qint64 MatchStore::lastRowId()

@@ -73,9 +73,14 @@ public:
     // What went wrong last, for the debug output.
     QString lastError() const { return error; }
 
+    // Which of this version's rows load() reads: all, only those with the
+    // compact players form (the text form is slow to read at start), or only
+    // those without it.
+    enum class Rows { All, Compact, NotCompact };
     // Every stored match, oldest registration first. Empty when nothing is kept
-    // or the rows cannot be read.
-    std::vector<Entry> load();
+    // or the rows cannot be read. A newer version's rows are read whole with
+    // Rows::All and Rows::Compact.
+    std::vector<Entry> load(Rows rows = Rows::All);
     // The matches written after the row `afterRow` (lastRowId()) of this
     // version's file, oldest first.
     std::vector<Entry> loadAfter(qint64 afterRow);
@@ -181,10 +186,13 @@ public:
 
     // Writes the compact players form of up to `batch` rows after the row
     // `*afterRow` that lack it, in one transaction, and moves `*afterRow`
-    // on; how many rows were looked at, or -1 when it failed.
-    int fillPlayersData(qint64 *afterRow, int batch);
+    // on; how many rows were looked at, or -1 when it failed. With `rows`,
+    // the matches of the rows looked at are read into it once written.
+    int fillPlayersData(qint64 *afterRow, int batch, std::vector<Entry> *rows = nullptr);
     // How many rows lack the compact players form.
     int rowsWithoutPlayersData();
+    // The match keys of the rows that lack it.
+    QStringList keysWithoutPlayersData();
 
     // A consistent copy of the SQLite file at `storePath` written to
     // `target` (which must not exist) by SQLite itself, on a connection of
@@ -212,9 +220,12 @@ private:
     void capValues();
     Refusal checkTables();
     Refusal checkValueLengths();
+    // `rows`: an SQL condition on the rows read, all when empty; at most
+    // `count` rows after `afterRow` (-1: all), the last one read in `lastRow`.
     std::vector<Entry> loadFrom(const QString &connectionName, bool withDateTime,
                                 bool withPlayersData, bool withNotSentHere,
-                                qint64 afterRow = 0, int count = -1, qint64 *lastRow = nullptr);
+                                const QString &rows = QString(), qint64 afterRow = 0,
+                                int count = -1, qint64 *lastRow = nullptr);
     QVector<PlayerNote> readNotes(qint64 *afterRow, int count);
     QStringList readPins(qint64 *afterRow, int count);
     void close();

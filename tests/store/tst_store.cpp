@@ -10,8 +10,10 @@
 #include "httpserver.h"
 #include "matchlist/matchtable.h"
 #include "programdebug.h"
+#include "reporting/matchreport.h"
 #include "scanner/logdates.h"
 #include "scanner/match.h"
+#include "store/historytasks.h"
 #include "store/matchstore.h"
 #include "temphome.h"
 #include "testservices.h"
@@ -239,6 +241,8 @@ private slots:
     void stoppedDuringCatchUp();
     void batchInOneTransaction();
     void longHistoryReadWhole();
+    void olderHistoryListedWhileFilled_data();
+    void olderHistoryListedWhileFilled();
 
 private:
     std::unique_ptr<Application> startProgram(const QString &storePath, bool realScanner = false);
@@ -1233,6 +1237,89 @@ void TestStore::longHistoryReadWhole()
         QCOMPARE(entries.at(std::size_t(i)).document,
                  id % 5 == 0 ? QByteArray() : QByteArray::number(id));
     }
+}
+
+void TestStore::olderHistoryListedWhileFilled_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("older");
+    QTest::newRow("rows of an older copy") << QStringLiteral("UPDATE matches SET players_data = NULL")
+                                           << 1203;
+    QTest::newRow("some rows of an older copy")
+        << QStringLiteral("UPDATE matches SET players_data = NULL WHERE id % 3 = 0") << 401;
+    QTest::newRow("file from before the compact form")
+        << QStringLiteral("ALTER TABLE matches DROP COLUMN players_data") << 1203;
+}
+
+// A history whose players are only in the text form is listed whole, each
+// match once with its players, while the compact form is written in the
+// background; a match of the log that the store holds is not taken again.
+void TestStore::olderHistoryListedWhileFilled()
+{
+    QFETCH(QString, change);
+    QFETCH(int, older);
+    const QString path = home->path() + QStringLiteral("/older.sqlite");
+    const int rows = 1203;
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        std::vector<std::unique_ptr<Match>> matches;
+        QVector<const Match *> batch;
+        QVector<QByteArray> documents;
+        for (int id = 1; id <= rows; ++id) {
+            matches.emplace_back(newMatch(id));
+            Match &match = *matches.back();
+            match.players[1].name = QStringLiteral("Rival %1").arg(id);
+            match.players[1].race = id % 6;
+            match.reported = id % 50 != 0;
+            batch << &match;
+            documents << matchReportDocument(match);
+        }
+        QVERIFY(store.insertAll(batch, documents));
+    }
+    alterStore(path, change);
+    {
+        MatchStore store(path);
+        QCOMPARE(store.open(), MatchStore::Opened::Kept);
+        QCOMPARE(store.rowsWithoutPlayersData(), older);
+    }
+
+    std::unique_ptr<Application> application = startProgram(path);
+    HistoryTasks *tasks = application->historyTasks();
+    tasks->setFillBatch(100);
+    QSignalSpy filled(tasks, &HistoryTasks::filled);
+    MatchHistory *history = application->matchHistory();
+    // The log read at start brings a stored match and a new one.
+    registerMatch(*application, newMatch(3));
+    registerMatch(*application, newMatch(rows + 1));
+    // Started with the program, not with the daily backup a minute later.
+    QVERIFY(filled.wait(30000));
+    QVERIFY(filled.first().at(1).toBool());
+    QCOMPARE(filled.first().at(0).toInt(), older);
+
+    const QAbstractItemModel *model = matchTableOf(application->window())->model();
+    QTRY_COMPARE(model->rowCount(), rows + 1);
+    QCOMPARE(history->count(), rows + 1);
+    QSet<qint64> ids;
+    for (int row = 0; row < history->count(); ++row) {
+        const Match &match = history->at(row);
+        ids.insert(match.id);
+        QCOMPARE(match.players.size(), 2);
+        if (match.id <= rows) {
+            QCOMPARE(match.players.at(1).name, QStringLiteral("Rival %1").arg(match.id));
+            QCOMPARE(match.players.at(1).race, int(match.id % 6));
+        }
+        QVERIFY(match.players.at(0).isReporter);
+    }
+    QCOMPARE(ids.size(), rows + 1);
+    QVERIFY(!history->isStoreFailing());
+    QCOMPARE(application->matchStore()->rowsWithoutPlayersData(), 0);
+    QCOMPARE(application->matchStore()->matchCount(), rows + 1);
+    // The reports that waited in the older rows go, each once.
+    const int unsent = rows / 50 + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(reportPath), unsent, 30000);
+    QTRY_VERIFY(allReported(application.get()));
+    QCOMPARE(server->requestCount(reportPath), unsent);
 }
 
 int main(int argc, char *argv[])
