@@ -133,7 +133,10 @@ QString Dossier::text() const
     for (const Entry &entry : players) {
         QStringList lines;
         lines << QStringLiteral("%1 (%2, %3)")
-                     .arg(entry.name, entry.opponent ? tr("opponent") : tr("ally"), ranking(entry));
+                     .arg(entry.name,
+                          entry.opponent ? tr("opponent")
+                                         : entry.observer ? tr("observer") : tr("ally"),
+                          ranking(entry));
         for (const QString &line : {recordText(entry), lastMetText(entry), racesText(entry),
                                     noteText(entry)}) {
             if (!line.isEmpty())
@@ -197,9 +200,15 @@ Dossier PlayerDirectory::dossier(const LoadingMatch &match) const
     }
     const QByteArray account = own ? own->steamId : accountFor(QByteArray());
     // While it loads, the log gives seats, not teams: the game seats the
-    // first half of the humans on one team and the rest on the other.
+    // first half of the humans on one team and the rest on the other, and
+    // whoever only watches after them.
     const int half = std::max(1, match.humans / 2);
     const auto teamOf = [half](const Player &player) { return player.slot < half ? 0 : 1; };
+    const auto watches = [&match](const Player &player) {
+        return match.humans > 0 && player.slot >= match.humans;
+    };
+    // A user who watches has no side: the players of both are listed alike.
+    const Player *side = own && !watches(*own) ? own : nullptr;
 
     for (const Player &player : match.players) {
         if (&player == own || player.isAi || (own && player.steamId == own->steamId))
@@ -208,7 +217,8 @@ Dossier PlayerDirectory::dossier(const LoadingMatch &match) const
         entry.steamId = player.steamId;
         entry.name = matches->nameOf(player);
         entry.ranking = player.ranking;
-        entry.opponent = !own || teamOf(player) != teamOf(*own);
+        entry.observer = watches(player);
+        entry.opponent = !entry.observer && (!side || teamOf(player) != teamOf(*side));
         if (const PlayerRecords::Record *record = book.find(account, player.steamId)) {
             entry.met = true;
             entry.record = *record;
@@ -219,7 +229,10 @@ Dossier PlayerDirectory::dossier(const LoadingMatch &match) const
     }
     std::stable_sort(dossier.players.begin(), dossier.players.end(),
                      [](const Dossier::Entry &a, const Dossier::Entry &b) {
-                         return a.opponent && !b.opponent;
+                         const auto order = [](const Dossier::Entry &entry) {
+                             return entry.opponent ? 0 : entry.observer ? 2 : 1;
+                         };
+                         return order(a) < order(b);
                      });
     return dossier;
 }

@@ -14,7 +14,7 @@ class Player;
 struct LoadingMatch;
 
 // Who the user is about to play, from the history: the map, and for every
-// other player of the match (opponents first, then allies) the record with
+// other player of the match (opponents first, then allies, then observers) the record with
 // and against them, the last meeting, their races and the user's note.
 struct Dossier
 {
@@ -27,6 +27,7 @@ public:
         QString name; // the name known, else the list's placeholder
         int ranking = 0;
         bool opponent = true;
+        bool observer = false; // seated to watch: on neither side
         bool met = false; // false: the first meeting
         PlayerRecords::Record record;
         MatchStore::PlayerNote note;

@@ -81,7 +81,9 @@ void DossierPanel::showDossier(const Dossier &dossier)
         name->setToolTip(QString::fromLatin1(entry.steamId));
         lines->addWidget(name);
         lines->addWidget(plainLabel(QStringLiteral("%1, %2").arg(
-                                        entry.opponent ? tr("Opponent") : tr("Ally"),
+                                        entry.opponent   ? tr("Opponent")
+                                        : entry.observer ? tr("Observer")
+                                                         : tr("Ally"),
                                         Dossier::ranking(entry)),
                                     box));
         QLabel *record = plainLabel(Dossier::recordText(entry), box);

@@ -202,6 +202,10 @@
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
         <translation>%1 Spiele, %2–%3</translation>
     </message>
+    <message>
+        <source>observer</source>
+        <translation>Zuschauer</translation>
+    </message>
 </context>
 <context>
     <name>DossierPanel</name>
@@ -237,6 +241,10 @@
     <message>
         <source>No other player yet.</source>
         <translation>Noch kein anderer Spieler.</translation>
+    </message>
+    <message>
+        <source>Observer</source>
+        <translation>Zuschauer</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,10 @@
         <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
         <translation>Игр: %1, %2–%3</translation>
     </message>
+    <message>
+        <source>observer</source>
+        <translation>наблюдатель</translation>
+    </message>
 </context>
 <context>
     <name>DossierPanel</name>
@@ -237,6 +241,10 @@
     <message>
         <source>No other player yet.</source>
         <translation>Других игроков пока нет.</translation>
+    </message>
+    <message>
+        <source>Observer</source>
+        <translation>Наблюдатель</translation>
     </message>
 </context>
 <context>

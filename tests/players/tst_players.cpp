@@ -169,6 +169,8 @@ private slots:
     void windowFollowsTheChosenAccount();
     void openingAPlayerFiltersTheList();
     void dossierOfALoadingMatch();
+    void observerIsNeverAnOpponent_data();
+    void observerIsNeverAnOpponent();
     void longNoteKeepsTheWindowsWidth_data();
     void longNoteKeepsTheWindowsWidth();
     void noteFromAMatchInDetail();
@@ -453,6 +455,58 @@ void TestPlayers::dossierOfALoadingMatch()
 
     main->endLoadingMatch();
     QVERIFY(!panel->isVisible());
+}
+
+// Seats past the humans' are the observers': on neither side, listed last.
+void TestPlayers::observerIsNeverAnOpponent_data()
+{
+    QTest::addColumn<int>("humans");
+    QTest::addColumn<QList<QByteArray>>("seats"); // by slot; accountA is the user
+    QTest::addColumn<QStringList>("shown");       // the dossier's players, in order
+
+    QTest::newRow("1v1 watched")
+        << 2 << QList<QByteArray>{accountA, yara, xeno}
+        << QStringList{QStringLiteral("Yara: Opponent"), QStringLiteral("Xeno: Observer")};
+    QTest::newRow("observer seated first of the listed")
+        << 2 << QList<QByteArray>{yara, accountA, xeno}
+        << QStringList{QStringLiteral("Yara: Opponent"), QStringLiteral("Xeno: Observer")};
+    QTest::newRow("2v2 watched")
+        << 4 << QList<QByteArray>{accountA, xeno, yara, newcomer, zed}
+        << QStringList{QStringLiteral("Yara: Opponent"), QStringLiteral("Player \u20269004: Opponent"),
+                       QStringLiteral("Xeno: Ally"), QStringLiteral("Zed: Observer")};
+    QTest::newRow("the user watches")
+        << 2 << QList<QByteArray>{yara, xeno, accountA}
+        << QStringList{QStringLiteral("Yara: Opponent"), QStringLiteral("Xeno: Opponent")};
+}
+
+void TestPlayers::observerIsNeverAnOpponent()
+{
+    QFETCH(int, humans);
+    QFETCH(QList<QByteArray>, seats);
+    QFETCH(QStringList, shown);
+    const std::unique_ptr<Application> application = start();
+    MainWindow *main = application->window();
+    main->show();
+    LoadingMatch loading;
+    loading.id = 78;
+    loading.map = QStringLiteral("2p_hive_city");
+    loading.humans = humans;
+    for (int slot = 0; slot < seats.size(); ++slot)
+        loading.players << participant(seats.at(slot), slot, -1, -1, seats.at(slot) == accountA);
+
+    main->showLoadingMatch(loading);
+    DossierPanel *panel = main->dossierPanel();
+    QVERIFY(panel->isVisible());
+    QStringList seen;
+    for (QFrame *box : panel->findChildren<QFrame *>(QStringLiteral("dossierPlayer"))) {
+        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        QVERIFY(labels.size() >= 2);
+        seen << QStringLiteral("%1: %2").arg(readText(labels.at(0)),
+                                             readText(labels.at(1)).section(QLatin1Char(','), 0, 0));
+    }
+    QCOMPARE(seen, shown);
+    QCOMPARE(panel->dossier().text().contains(QStringLiteral("(observer, ")),
+             shown.last().endsWith(QStringLiteral("Observer")));
 }
 
 void TestPlayers::longNoteKeepsTheWindowsWidth_data()
