@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,6 +63,17 @@ PlayersWindow::PlayersWindow(PlayerDirectory *directory, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(view, 1);
     layout->addWidget(count);
+
+    // Escape empties the search being typed, else closes the window, as it
+    // does the statistics and a match's details.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (text->hasFocus() && !text->text().isEmpty())
+            text->clear();
+        else
+            close();
+    });
 
     connect(text, &QLineEdit::textChanged, filter, &PlayersFilter::setText);
     connect(text, &QLineEdit::textChanged, this, &PlayersWindow::showCount);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -71,6 +72,11 @@ ReplaysWindow::ReplaysWindow(ReplayLibrary *library, MatchHistory *history, cons
     layout->addWidget(summary);
     layout->addWidget(view);
     layout->addLayout(buttons);
+
+    // Escape closes the window, as it does the statistics and a match's details.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(showButton, &QPushButton::clicked, this, &ReplaysWindow::showInFolder);
     connect(saveButton, &QPushButton::clicked, this, &ReplaysWindow::saveAs);

@@ -171,6 +171,7 @@ private slots:
     void dossierOfALoadingMatch();
     void observerIsNeverAnOpponent_data();
     void observerIsNeverAnOpponent();
+    void escapeClearsThenCloses();
     void longNoteKeepsTheWindowsWidth_data();
     void longNoteKeepsTheWindowsWidth();
     void noteFromAMatchInDetail();
@@ -632,6 +633,21 @@ void TestPlayers::noteFromAMatchInDetail()
     PlayersWindow *window = main->showPlayersWindow();
     QCOMPARE(window->model()->index(window->model()->rowOf(xeno), PlayersModel::NoteColumn).data().toString(),
              QStringLiteral("walls early"));
+}
+
+// Escape empties the search first, then closes the window.
+void TestPlayers::escapeClearsThenCloses()
+{
+    const std::unique_ptr<Application> application = start();
+    PlayersWindow *window = application->window()->showPlayersWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->filterEdit()->setFocus();
+    QTest::keyClicks(window->filterEdit(), QStringLiteral("xe"));
+    QTest::keyClick(window->filterEdit(), Qt::Key_Escape);
+    QCOMPARE(window->filterEdit()->text(), QString());
+    QVERIFY(window->isVisible());
+    QTest::keyClick(window->filterEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestPlayers)

@@ -63,6 +63,7 @@ private slots:
     void trashWithoutTrashAsks();
     void settingsGroup();
     void retentionLineInTheMessageBar();
+    void escapeCloses();
 
 private:
     void start();
@@ -294,6 +295,18 @@ void TestReplaysWindow::retentionLineInTheMessageBar()
     QCOMPARE(bar->text(MainWindow::replayRetentionKey),
              QStringLiteral("Moved 1 old replay (120 MB) to the trash"));
     QVERIFY(!QFileInfo::exists(home->archiveFolder() + QLatin1Char('/') + name));
+}
+
+void TestReplaysWindow::escapeCloses()
+{
+    start();
+    ReplaysWindow *window = openWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestReplaysWindow)
