@@ -479,14 +479,25 @@ bool MatchTable::filteredEmpty() const
     return source && proxy->rowCount() == 0 && proxy->totalCount() > 0;
 }
 
+QRect MatchTable::noMatchTextRect() const
+{
+    const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, qMax(1, area.width()), 0),
+                                                  Qt::AlignHCenter | Qt::TextWordWrap, noMatchText());
+    const int gap = fontMetrics().height() / 2;
+    const int height = text.height() + gap + clearButton->sizeHint().height();
+    const int top = qMax(area.top(), area.center().y() - height / 2);
+    return QRect(area.left(), top, area.width(), text.height());
+}
+
 void MatchTable::placeClearButton()
 {
     const bool show = filteredEmpty();
     if (show) {
-        const QRect area = viewport()->rect();
+        const QRect text = noMatchTextRect();
         const QSize size = clearButton->sizeHint();
-        clearButton->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2,
-                                              area.center().y() + fontMetrics().height()),
+        clearButton->setGeometry(QRect(QPoint(text.center().x() - size.width() / 2,
+                                              text.bottom() + 1 + fontMetrics().height() / 2),
                                        size));
     }
     clearButton->setVisible(show);
@@ -511,9 +522,8 @@ void MatchTable::paintEvent(QPaintEvent *event)
     const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
     if (filteredEmpty()) {
         // Above the button that clears the filter.
-        const QRect above(area.left(), area.top(), area.width(),
-                          area.height() / 2 + 24 + fontMetrics().height() / 2);
-        painter.drawText(above, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, noMatchText());
+        painter.drawText(noMatchTextRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         noMatchText());
         return;
     }
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText());

@@ -45,6 +45,9 @@ public:
     static QString noMatchText();
     // The button below noMatchText() that clears the filter.
     QPushButton *clearFilterButton() const { return clearButton; }
+    // Where noMatchText() is written: above the button, the two centred
+    // together in the list.
+    QRect noMatchTextRect() const;
 
     // The selected rows as tab-separated text with a header, for a
     // spreadsheet; empty when none is selected.

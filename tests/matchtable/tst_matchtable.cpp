@@ -103,6 +103,7 @@ private slots:
     void rowColours();
     void modelPassesTheTester();
     void emptyListSaysWhatHappens();
+    void filterLeavingNothingSaysSo_data();
     void filterLeavingNothingSaysSo();
     void batchIsOneInsertion();
 
@@ -951,9 +952,24 @@ void TestMatchTable::emptyListSaysWhatHappens()
     QCOMPARE(inkInTheMiddle(), 0);
 }
 
+void TestMatchTable::filterLeavingNothingSaysSo_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("height");
+    QTest::newRow("small font") << 8 << 400;
+    QTest::newRow("usual font") << 10 << 400;
+    QTest::newRow("large font") << 20 << 400;
+    QTest::newRow("low list") << 10 << 160;
+}
+
 void TestMatchTable::filterLeavingNothingSaysSo()
 {
-    table->resize(900, 400);
+    QFETCH(int, pointSize);
+    QFETCH(int, height);
+    QFont font = table->font();
+    font.setPointSize(pointSize);
+    table->setFont(font);
+    table->resize(900, height);
     table->show();
     QVERIFY(QTest::qWaitForWindowExposed(table.get()));
     QPushButton *clear = table->clearFilterButton();
@@ -971,6 +987,14 @@ void TestMatchTable::filterLeavingNothingSaysSo()
     QCOMPARE(clear->text(), QStringLiteral("Clear the filter"));
     QCOMPARE(MatchTable::noMatchText(), QStringLiteral("No match fits the filter."));
     QVERIFY(table->viewport()->rect().contains(clear->geometry()));
+    // The text stands above its button, whole, never under it.
+    const QRect text = table->noMatchTextRect();
+    QVERIFY(table->viewport()->rect().contains(text));
+    QVERIFY2(text.bottom() < clear->geometry().top(),
+             qPrintable(QStringLiteral("text ends at %1, button begins at %2")
+                            .arg(text.bottom())
+                            .arg(clear->geometry().top())));
+    QVERIFY(text.height() >= table->fontMetrics().height());
     QSignalSpy cleared(table.get(), &MatchTable::clearFilterRequested);
     QTest::mouseClick(clear, Qt::LeftButton);
     QCOMPARE(cleared.size(), 1);
