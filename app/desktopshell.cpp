@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -34,8 +35,10 @@ DesktopShell::DesktopShell(MainWindow *window, QSettings *settings, const QUrl &
     });
 
     // "Settings..." goes above "Exit" in the window's File menu.
-    settingsEntry = new QAction(tr("Settings..."), window);
+    settingsEntry = new QAction(tr("&Settings..."), window);
+    settingsEntry->setObjectName(QStringLiteral("settingsAction"));
     settingsEntry->setMenuRole(QAction::PreferencesRole);
+    settingsEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settingsEntry, &QAction::triggered, this, &DesktopShell::openSettings);
     const QList<QAction *> menus = window->menuBar()->actions();
     if (QMenu *fileMenu = menus.isEmpty() ? nullptr : menus.first()->menu()) {

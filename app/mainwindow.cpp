@@ -268,6 +268,10 @@ void MainWindow::createActions()
 {
     // The shortcut of "Exit" is the platform's own.
     ui->exitAction->setShortcuts(QKeySequence::Close);
+    ui->exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ui->exportHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    ui->importHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    ui->restoreHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(ui->exitAction, &QAction::triggered, this, &MainWindow::exit);
     connect(ui->chooseLogAction, &QAction::triggered, this, &MainWindow::chooseLogFile);
     connect(ui->findLogAction, &QAction::triggered, this, &MainWindow::findLogAutomatically);

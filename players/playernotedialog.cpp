@@ -24,6 +24,8 @@ PlayerNoteDialog::PlayerNoteDialog(PlayerNotes *notes, const QByteArray &steamId
     who->setToolTip(QString::fromLatin1(steamId));
     noteText = new QPlainTextEdit(this);
     noteText->setObjectName(QStringLiteral("noteText"));
+    // Tab goes on to the tags and the buttons; Enter still begins a line.
+    noteText->setTabChangesFocus(true);
     tagsText = new QLineEdit(this);
     tagsText->setObjectName(QStringLiteral("noteTags"));
     tagsText->setPlaceholderText(tr("Tags, separated by commas"));

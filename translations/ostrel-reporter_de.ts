@@ -120,16 +120,16 @@
         <translation>Läuft im Infobereich weiter: Matches werden weiterhin aufgelistet und gemeldet.</translation>
     </message>
     <message>
-        <source>Settings...</source>
-        <translation>Einstellungen...</translation>
-    </message>
-    <message>
         <source>This build has no league address, so finished matches are listed and their reports kept, not sent. Give the league&apos;s address in File &gt; Settings (it is kept as &quot;leagueUrl&quot; in %1) or start the program with --league-url, and they are sent at the next start.</source>
         <translation>Diese Version wurde ohne Liga-Adresse gebaut, daher werden beendete Matches aufgelistet und ihre Berichte aufbewahrt, aber nicht gesendet. Gib die Adresse der Liga unter Datei &gt; Einstellungen an (sie wird als &quot;leagueUrl&quot; in %1 gespeichert) oder starte das Programm mit --league-url, dann werden sie beim nächsten Start gesendet.</translation>
     </message>
     <message>
         <source>No league address yet: reports are kept until one is set</source>
         <translation>Noch keine Liga-Adresse: Berichte warten, bis eine gesetzt ist</translation>
+    </message>
+    <message>
+        <source>&amp;Settings...</source>
+        <translation>Ein&amp;stellungen...</translation>
     </message>
 </context>
 <context>
@@ -668,32 +668,12 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
         <translation>Fraymark</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
         <source>Choose log file...</source>
         <translation>Logdatei wählen...</translation>
-    </message>
-    <message>
-        <source>Find automatically</source>
-        <translation>Automatisch finden</translation>
-    </message>
-    <message>
-        <source>Export shown matches...</source>
-        <translation>Angezeigte Matches exportieren...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Statistics...</source>
-        <translation>Statistik...</translation>
     </message>
     <message>
         <source>&amp;Show info</source>
@@ -895,26 +875,6 @@ Version %1 ist verfügbar; dies ist Version %2.</translation>
         <translation>Angezeigte Matches exportieren</translation>
     </message>
     <message>
-        <source>Export history...</source>
-        <translation>Verlauf exportieren...</translation>
-    </message>
-    <message>
-        <source>Import history...</source>
-        <translation>Verlauf importieren...</translation>
-    </message>
-    <message>
-        <source>Restore history...</source>
-        <translation>Verlauf wiederherstellen...</translation>
-    </message>
-    <message>
-        <source>Replays...</source>
-        <translation>Replays...</translation>
-    </message>
-    <message>
-        <source>Players...</source>
-        <translation>Spieler...</translation>
-    </message>
-    <message>
         <source>Note about the player...</source>
         <translation>Notiz zum Spieler...</translation>
     </message>
@@ -922,6 +882,50 @@ Version %1 ist verfügbar; dies ist Version %2.</translation>
         <source>Coming up: %1</source>
         <extracomment>the title of the notification of a match that loads</extracomment>
         <translation>Als Nächstes: %1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Choose log file...</source>
+        <translation>Logdatei &amp;wählen...</translation>
+    </message>
+    <message>
+        <source>&amp;Find automatically</source>
+        <translation>&amp;Automatisch finden</translation>
+    </message>
+    <message>
+        <source>&amp;Export shown matches...</source>
+        <translation>Angezeigte Matches &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>Export &amp;history...</source>
+        <translation>&amp;Verlauf exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Import history...</source>
+        <translation>Verlauf &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore history...</source>
+        <translation>Verlauf wieder&amp;herstellen...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics...</source>
+        <translation>&amp;Statistik...</translation>
+    </message>
+    <message>
+        <source>&amp;Replays...</source>
+        <translation>&amp;Replays...</translation>
+    </message>
+    <message>
+        <source>&amp;Players...</source>
+        <translation>S&amp;pieler...</translation>
     </message>
 </context>
 <context>

@@ -120,16 +120,16 @@
         <translation>Программа работает в трее: матчи попадают в список и отправляются в лигу.</translation>
     </message>
     <message>
-        <source>Settings...</source>
-        <translation>Настройки...</translation>
-    </message>
-    <message>
         <source>This build has no league address, so finished matches are listed and their reports kept, not sent. Give the league&apos;s address in File &gt; Settings (it is kept as &quot;leagueUrl&quot; in %1) or start the program with --league-url, and they are sent at the next start.</source>
         <translation>В этой сборке нет адреса лиги, поэтому завершённые матчи попадают в список, а их отчёты сохраняются, но не отправляются. Укажите адрес лиги в меню Файл &gt; Настройки (он хранится как «leagueUrl» в %1) или запустите программу с --league-url, и при следующем запуске отчёты будут отправлены.</translation>
     </message>
     <message>
         <source>No league address yet: reports are kept until one is set</source>
         <translation>Адрес лиги не задан: отчёты хранятся, пока его не укажут</translation>
+    </message>
+    <message>
+        <source>&amp;Settings...</source>
+        <translation>&amp;Настройки...</translation>
     </message>
 </context>
 <context>
@@ -671,32 +671,12 @@ The replay could not be saved as %1.</source>
         <translation>Fraymark</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Вид</translation>
     </message>
     <message>
         <source>Choose log file...</source>
         <translation>Выбрать файл журнала...</translation>
-    </message>
-    <message>
-        <source>Find automatically</source>
-        <translation>Находить автоматически</translation>
-    </message>
-    <message>
-        <source>Export shown matches...</source>
-        <translation>Экспорт показанных матчей...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Statistics...</source>
-        <translation>Статистика...</translation>
     </message>
     <message>
         <source>&amp;Show info</source>
@@ -901,26 +881,6 @@ Version %1 is available; this is version %2.</source>
         <translation>Экспорт показанных матчей</translation>
     </message>
     <message>
-        <source>Export history...</source>
-        <translation>Экспорт истории...</translation>
-    </message>
-    <message>
-        <source>Import history...</source>
-        <translation>Импорт истории...</translation>
-    </message>
-    <message>
-        <source>Restore history...</source>
-        <translation>Восстановить историю...</translation>
-    </message>
-    <message>
-        <source>Replays...</source>
-        <translation>Реплеи...</translation>
-    </message>
-    <message>
-        <source>Players...</source>
-        <translation>Игроки...</translation>
-    </message>
-    <message>
         <source>Note about the player...</source>
         <translation>Заметка об игроке...</translation>
     </message>
@@ -928,6 +888,50 @@ Version %1 is available; this is version %2.</source>
         <source>Coming up: %1</source>
         <extracomment>the title of the notification of a match that loads</extracomment>
         <translation>Начинается матч: %1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Choose log file...</source>
+        <translation>&amp;Выбрать файл журнала...</translation>
+    </message>
+    <message>
+        <source>&amp;Find automatically</source>
+        <translation>Находить &amp;автоматически</translation>
+    </message>
+    <message>
+        <source>&amp;Export shown matches...</source>
+        <translation>&amp;Экспорт показанных матчей...</translation>
+    </message>
+    <message>
+        <source>Export &amp;history...</source>
+        <translation>Экспорт &amp;истории...</translation>
+    </message>
+    <message>
+        <source>&amp;Import history...</source>
+        <translation>И&amp;мпорт истории...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore history...</source>
+        <translation>Восс&amp;тановить историю...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics...</source>
+        <translation>&amp;Статистика...</translation>
+    </message>
+    <message>
+        <source>&amp;Replays...</source>
+        <translation>&amp;Реплеи...</translation>
+    </message>
+    <message>
+        <source>&amp;Players...</source>
+        <translation>&amp;Игроки...</translation>
     </message>
 </context>
 <context>

@@ -179,7 +179,7 @@ void TestHistoryToolsWindow::toolsInTheWindow()
             inViewMenu = menu->menu()->actions().contains(statistics);
     }
     QVERIFY(inViewMenu);
-    QCOMPARE(statistics->text(), QStringLiteral("Statistics..."));
+    QCOMPARE(statistics->text(), QStringLiteral("&Statistics..."));
     statistics->trigger();
     StatisticsWindow *shown
         = window.findChild<StatisticsWindow *>(QStringLiteral("statisticsWindow"));

@@ -150,20 +150,25 @@ void TestMainWindow::formAndMenus()
     for (QAction *action : window.menuBar()->actions())
         menus << action->menu();
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus.at(0)->title(), QStringLiteral("File"));
+    QCOMPARE(menus.at(0)->title(), QStringLiteral("&File"));
     QCOMPARE(menus.at(1)->title(), QStringLiteral("&View"));
     const QList<QAction *> file = menus.at(0)->actions();
     QCOMPARE(file.size(), 9);
-    QCOMPARE(file.at(0)->text(), QStringLiteral("Choose log file..."));
-    QCOMPARE(file.at(1)->text(), QStringLiteral("Find automatically"));
-    QCOMPARE(file.at(2)->text(), QStringLiteral("Export shown matches..."));
+    QCOMPARE(file.at(0)->text(), QStringLiteral("&Choose log file..."));
+    QCOMPARE(file.at(1)->text(), QStringLiteral("&Find automatically"));
+    QCOMPARE(file.at(2)->text(), QStringLiteral("&Export shown matches..."));
     QVERIFY(file.at(3)->isSeparator());
-    QCOMPARE(file.at(4)->text(), QStringLiteral("Export history..."));
-    QCOMPARE(file.at(5)->text(), QStringLiteral("Import history..."));
-    QCOMPARE(file.at(6)->text(), QStringLiteral("Restore history..."));
+    QCOMPARE(file.at(4)->text(), QStringLiteral("Export &history..."));
+    QCOMPARE(file.at(5)->text(), QStringLiteral("&Import history..."));
+    QCOMPARE(file.at(6)->text(), QStringLiteral("&Restore history..."));
     QVERIFY(file.at(7)->isSeparator());
-    QCOMPARE(file.at(8)->text(), QStringLiteral("Exit"));
+    QCOMPARE(file.at(8)->text(), QStringLiteral("E&xit"));
     QCOMPARE(file.at(8)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
+    // Each file of the history a key away.
+    QCOMPARE(file.at(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(file.at(4)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+    QCOMPARE(file.at(5)->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    QCOMPARE(file.at(6)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
     const QList<QAction *> popup
         = window.findChild<QMenu *>(QStringLiteral("popupMenu"))->actions();
     QCOMPARE(popup.size(), 3);

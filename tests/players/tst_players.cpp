@@ -624,6 +624,14 @@ void TestPlayers::noteFromAMatchInDetail()
     action->trigger();
     PlayerNoteDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = info->findChild<PlayerNoteDialog *>()) != nullptr);
+    // From the keyboard: Tab leaves the note for the tags, typing no tab.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    dialog->noteEdit()->setFocus();
+    QTRY_VERIFY(dialog->noteEdit()->hasFocus());
+    QTest::keyClick(dialog->noteEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(dialog->tagsEdit()->hasFocus());
+    QVERIFY(!dialog->noteEdit()->toPlainText().contains(QLatin1Char('\t')));
     dialog->noteEdit()->setPlainText(QStringLiteral("walls early"));
     dialog->tagsEdit()->setText(QStringLiteral("eldar, eldar"));
     dialog->accept();

@@ -30,12 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -344,6 +346,8 @@ private slots:
     void windowFormatsFollowTheLanguage_data();
     void windowFormatsFollowTheLanguage();
     void installFollowsTheChoice();
+    void menuKeysUniqueInEachLanguage_data();
+    void menuKeysUniqueInEachLanguage();
     void placeholdersKept_data();
     void placeholdersKept();
     void translationsComplete_data();
@@ -552,6 +556,64 @@ void TestTranslations::installFollowsTheChoice()
     QLocale::setDefault(before);
     QCOMPARE(language, QLocale::German);
     QCOMPARE(ctrl, QStringLiteral("Strg+F"));
+}
+
+void TestTranslations::menuKeysUniqueInEachLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const QString &code : Languages::available())
+        QTest::newRow(qPrintable(code)) << code;
+}
+
+// Alt and a letter reach every menu of the window and every entry of a menu,
+// one letter for one entry, in each language.
+void TestTranslations::menuKeysUniqueInEachLanguage()
+{
+    QFETCH(QString, language);
+    const QLocale before;
+    Languages::install(QCoreApplication::instance(), language);
+    const auto uninstall = qScopeGuard([&before] {
+        const QList<QTranslator *> installed = QCoreApplication::instance()->findChildren<QTranslator *>();
+        for (QTranslator *translator : installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QLocale::setDefault(before);
+    });
+    TempHome home;
+    home.createGameFolders();
+    HttpServer server;
+    QVERIFY(server.start());
+    serveCurrentVersion(server);
+    TestSeams seams;
+    Application application(testServices(server.url(), home.logFile(), &seams));
+    MainWindow &window = *application.window();
+    QSettings settings;
+    DesktopShell shell(&window, &settings, QUrl(QStringLiteral("http://league.invalid")));
+
+    const auto checkKeys = [](const QList<QAction *> &entries, const QString &where) {
+        QHash<QKeySequence, QString> taken;
+        for (const QAction *entry : entries) {
+            if (entry->isSeparator() || !entry->isVisible())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(entry->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(where + QStringLiteral(": no key for ") + entry->text()));
+            QVERIFY2(!taken.contains(key),
+                     qPrintable(where + QStringLiteral(": ") + taken.value(key) + QStringLiteral(" and ")
+                                + entry->text() + QStringLiteral(" share ") + key.toString()));
+            taken.insert(key, entry->text());
+        }
+    };
+    const QList<QAction *> menus = window.menuBar()->actions();
+    checkKeys(menus, QStringLiteral("menu bar"));
+    if (QTest::currentTestFailed())
+        return;
+    for (const QAction *menu : menus) {
+        QVERIFY(menu->menu());
+        checkKeys(menu->menu()->actions(), menu->text());
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestTranslations::placeholdersKept_data()

@@ -136,11 +136,12 @@ void TestTray::menus()
               QStringLiteral("Statistics..."), QString(),
                           QStringLiteral("Quit")}));
     QCOMPARE(texts(desktop.fileMenu()->actions()),
-             (QStringList{QStringLiteral("Choose log file..."), QStringLiteral("Find automatically"),
-                          QStringLiteral("Export shown matches..."), QString(),
-                          QStringLiteral("Export history..."), QStringLiteral("Import history..."),
-                          QStringLiteral("Restore history..."),
-                          QString(), QStringLiteral("Settings..."), QStringLiteral("Exit")}));
+             (QStringList{QStringLiteral("&Choose log file..."), QStringLiteral("&Find automatically"),
+                          QStringLiteral("&Export shown matches..."), QString(),
+                          QStringLiteral("Export &history..."), QStringLiteral("&Import history..."),
+                          QStringLiteral("&Restore history..."),
+                          QString(), QStringLiteral("&Settings..."), QStringLiteral("E&xit")}));
+    QCOMPARE(desktop.fileMenu()->actions().at(8)->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     QVERIFY(desktop.tray()->isShown());
     QCOMPARE(TrayIcon::programIcon().availableSizes().size(), 7);
 }
