@@ -144,7 +144,14 @@ StatisticsWindow::StatisticsWindow(MatchFilterProxy *proxy, QWidget *parent)
     overviewLayout->setContentsMargins(0, 0, 0, 0);
     QTableView *modeView = tableOf(modes, overview, false);
     modeView->setObjectName(QStringLiteral("modeTable"));
-    overviewLayout->addWidget(modeView, 2);
+    // The three modes and their sum, whole, without a scroll bar; the races
+    // take the rest.
+    modeView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    modeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    modeView->setFixedHeight(modeView->horizontalHeader()->sizeHint().height()
+                             + 4 * modeView->verticalHeader()->defaultSectionSize()
+                             + 2 * modeView->frameWidth());
+    overviewLayout->addWidget(modeView);
     QTableView *raceView = tableOf(races, overview, true);
     raceView->setObjectName(QStringLiteral("raceTable"));
     overviewLayout->addWidget(raceView, 3);
@@ -276,8 +283,11 @@ void StatisticsWindow::showAccount()
     modes->appendRow(tallyRow(tr("All"), a.total));
 
     resetTallyModel(races, tr("Your race"));
-    for (int race = 0; race < MatchFacts::raceCount; ++race)
-        races->appendRow(tallyRow(MatchFacts::shownRaceName(race), a.perRace[std::size_t(race)]));
+    // Only the races played: the others would be rows of naught.
+    for (int race = 0; race < MatchFacts::raceCount; ++race) {
+        if (a.perRace[std::size_t(race)].games > 0)
+            races->appendRow(tallyRow(MatchFacts::shownRaceName(race), a.perRace[std::size_t(race)]));
+    }
 
     resetTallyModel(maps, tr("Map"));
     for (auto it = a.perMap.cbegin(); it != a.perMap.cend(); ++it) {

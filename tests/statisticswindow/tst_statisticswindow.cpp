@@ -106,6 +106,7 @@ private slots:
     void sortArrowTellsOrder_data();
     void sortArrowTellsOrder();
     void escapeCloses();
+    void modesWholeAndOnlyRacesPlayed();
 
 private:
     QTableView *shownTable(const QString &name);
@@ -285,6 +286,32 @@ void TestStatisticsWindow::escapeCloses()
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
                     Qt::Key_Escape);
     QTRY_VERIFY(!window->isVisible());
+}
+
+// At the default size the three modes and their sum are all in sight, with
+// nothing to scroll; the races table lists only the races played.
+void TestStatisticsWindow::modesWholeAndOnlyRacesPlayed()
+{
+    QTableView *modes = shownTable(QStringLiteral("modeTable"));
+    QVERIFY(modes);
+    QCOMPARE(modes->model()->rowCount(), 4);
+    QCOMPARE(modes->verticalScrollBar()->maximum(), 0);
+    const int last = modes->model()->rowCount() - 1;
+    QVERIFY2(modes->rowViewportPosition(last) + modes->rowHeight(last) <= modes->viewport()->height(),
+             qPrintable(QStringLiteral("the last row ends at %1 of %2")
+                            .arg(modes->rowViewportPosition(last) + modes->rowHeight(last))
+                            .arg(modes->viewport()->height())));
+
+    // A match or two shown: as many races played at the most.
+    MatchFilter filter;
+    filter.setText(longName(19));
+    proxy->setMatchFilter(filter);
+    QTRY_VERIFY(proxy->rowCount() > 0 && proxy->rowCount() < 3);
+    QTableView *races = shownTable(QStringLiteral("raceTable"));
+    QVERIFY(races);
+    QTRY_VERIFY(races->model()->rowCount() > 0 && races->model()->rowCount() <= proxy->rowCount());
+    for (int row = 0; row < races->model()->rowCount(); ++row)
+        QVERIFY(races->model()->index(row, 1).data().toInt() > 0);
 }
 
 QTEST_MAIN(TestStatisticsWindow)
