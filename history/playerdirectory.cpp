@@ -19,8 +19,7 @@ QString tally(const PlayerRecords::Tally &t)
     if (t.games == 1)
         return QCoreApplication::translate("Dossier", "1 game, %1\u2013%2").arg(t.wins).arg(t.losses);
     //: games, then won–lost: "3 games, 2–1"
-    return QCoreApplication::translate("Dossier", "%1 games, %2\u2013%3")
-        .arg(t.games)
+    return QCoreApplication::translate("Dossier", "%n games, %1\u2013%2", nullptr, t.games)
         .arg(t.wins)
         .arg(t.losses);
 }

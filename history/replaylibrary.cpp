@@ -457,14 +457,14 @@ QString ReplayLibrary::movedText(int count, qint64 bytes)
 {
     if (count == 1)
         return tr("Moved 1 old replay (%1) to the trash").arg(sizeText(bytes));
-    return tr("Moved %1 old replays (%2) to the trash").arg(QLocale().toString(count), sizeText(bytes));
+    return tr("Moved %Ln old replays (%1) to the trash", nullptr, count).arg(sizeText(bytes));
 }
 
 QString ReplayLibrary::archiveText(int count, qint64 bytes)
 {
     if (count == 1)
         return tr("1 replay, %1").arg(sizeText(bytes));
-    return tr("%1 replays, %2").arg(QLocale().toString(count), sizeText(bytes));
+    return tr("%Ln replays, %1", nullptr, count).arg(sizeText(bytes));
 }
 
 QString ReplayLibrary::noTrashText()

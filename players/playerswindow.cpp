@@ -48,12 +48,19 @@ PlayersWindow::PlayersWindow(PlayerDirectory *directory, QWidget *parent)
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setColumnWidth(PlayersModel::NameColumn, 180);
+    // Never narrower than the header, whose words differ in length from language to language.
+    const auto setWidth = [this](int column, int width) {
+        view->setColumnWidth(column,
+                             qMax(width, view->horizontalHeader()->sectionSizeHint(column)));
+    };
+    for (int column = 0; column < view->horizontalHeader()->count(); ++column)
+        setWidth(column, view->columnWidth(column));
+    setWidth(PlayersModel::NameColumn, 180);
     for (int column : {PlayersModel::AgainstColumn, PlayersModel::WithColumn})
-        view->setColumnWidth(column, 70);
+        setWidth(column, 70);
     for (int column : {PlayersModel::AgainstRecordColumn, PlayersModel::WithRecordColumn})
-        view->setColumnWidth(column, 120);
-    view->setColumnWidth(PlayersModel::NoteColumn, 220);
+        setWidth(column, 120);
+    setWidth(PlayersModel::NoteColumn, 220);
     view->sortByColumn(PlayersModel::AgainstColumn, Qt::DescendingOrder);
 
     auto *top = new QHBoxLayout;
@@ -115,6 +122,6 @@ void PlayersWindow::showCount()
     const int all = players->rowCount();
     const int shown = filter->rowCount();
     //: players shown of all players met
-    count->setText(shown == all ? (all == 1 ? tr("1 player") : tr("%1 players").arg(all))
-                                : tr("%1 of %2 players").arg(shown).arg(all));
+    count->setText(shown == all ? (all == 1 ? tr("1 player") : tr("%n players", nullptr, all))
+                                : tr("%1 of %n players", nullptr, all).arg(shown));
 }

@@ -140,6 +140,16 @@ void ReplaysWindow::updateButtons()
     trashButton->setEnabled(!names.isEmpty());
 }
 
+namespace {
+
+QString notRemovedText(int count)
+{
+    return count == 1 ? ReplaysWindow::tr("1 replay could not be removed.")
+                      : ReplaysWindow::tr("%n replays could not be removed.", nullptr, count);
+}
+
+} // namespace
+
 void ReplaysWindow::error(const QString &text)
 {
     if (seams.showError) {
@@ -196,11 +206,11 @@ void ReplaysWindow::trashSelected()
         return;
     ReplayLibrary::Outcome outcome = library->moveToTrash(names);
     if (outcome.noTrash) {
-        const QString question =
-            names.size() == 1
-                ? tr("This desktop has no trash. Delete the replay %1 for good?").arg(names.first())
-                : tr("This desktop has no trash. Delete these %1 replays for good?")
-                      .arg(names.size());
+        const QString question
+            = names.size() == 1 ? tr("This desktop has no trash. Delete the replay %1 for good?")
+                                      .arg(names.first())
+                                : tr("This desktop has no trash. Delete these %n replays for good?",
+                                     nullptr, int(names.size()));
         if (seams.confirmDelete) {
             if (seams.confirmDelete(this, question))
                 deleteForGood(names);
@@ -219,12 +229,12 @@ void ReplaysWindow::trashSelected()
         return;
     }
     if (!outcome.failed.isEmpty())
-        error(tr("%1 replays could not be removed.").arg(outcome.failed.size()));
+        error(notRemovedText(int(outcome.failed.size())));
 }
 
 void ReplaysWindow::deleteForGood(const QStringList &names)
 {
     const ReplayLibrary::Outcome outcome = library->deleteForGood(names);
     if (!outcome.failed.isEmpty())
-        error(tr("%1 replays could not be removed.").arg(outcome.failed.size()));
+        error(notRemovedText(int(outcome.failed.size())));
 }

@@ -22,8 +22,13 @@ RetentionGroup::RetentionGroup(const QSettings &settings, ReplayLibrary *library
     daysSpin->setObjectName(QStringLiteral("keepDaysSpin"));
     daysSpin->setAccessibleName(tr("Days of replays to keep"));
     daysSpin->setRange(1, 3650);
-    daysSpin->setSuffix(tr(" days"));
+    // The suffix follows the number: " day" for 1, and each language's own plural forms.
+    const auto setDaysSuffix = [this](int days) {
+        daysSpin->setSuffix(days == 1 ? tr(" day") : tr(" days", nullptr, days));
+    };
+    connect(daysSpin, qOverload<int>(&QSpinBox::valueChanged), this, setDaysSuffix);
     daysSpin->setValue(rules.keepDays > 0 ? rules.keepDays : 90);
+    setDaysSuffix(daysSpin->value());
     daysBox->setChecked(rules.keepDays > 0);
 
     sizeBox = new QCheckBox(tr("Keep at most"), this);

@@ -311,10 +311,10 @@ void StatisticsWindow::showAccount()
             auto *item = new QStandardItem(cell.text());
             item->setData(cell.ratio(), Qt::UserRole);
             //: %1 is the user's race, %2 the opponent's.
-            item->setToolTip(tr("%1 against %2: %3 games, %4 won, %5 lost")
-
+            item->setToolTip((cell.games == 1 ? tr("%1 against %2: 1 game, %3 won, %4 lost")
+                                              : tr("%1 against %2: %n games, %3 won, %4 lost",
+                                                   nullptr, cell.games))
                                  .arg(raceNames.at(own), raceNames.at(other))
-                                 .arg(cell.games)
                                  .arg(cell.wins)
                                  .arg(cell.losses));
             item->setTextAlignment(Qt::AlignCenter);

@@ -90,7 +90,7 @@
     <message>
         <source>url</source>
         <extracomment>The value&apos;s name in the help: --league-url &lt;url&gt;.</extracomment>
-        <translation>url</translation>
+        <translation>URL</translation>
     </message>
     <message>
         <source>Write the program&apos;s debug lines.</source>
@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>This build has no league address, so finished matches are listed and their reports kept, not sent. Give the league&apos;s address in File &gt; Settings (it is kept as &quot;leagueUrl&quot; in %1) or start the program with --league-url, and they are sent at the next start.</source>
-        <translation>Diese Version wurde ohne Liga-Adresse gebaut, daher werden beendete Matches aufgelistet und ihre Berichte aufbewahrt, aber nicht gesendet. Gib die Adresse der Liga unter Datei &gt; Einstellungen an (sie wird als &quot;leagueUrl&quot; in %1 gespeichert) oder starte das Programm mit --league-url, dann werden sie beim nächsten Start gesendet.</translation>
+        <translation>Diese Version wurde ohne Liga-Adresse gebaut, daher werden beendete Matches aufgelistet und ihre Berichte aufbewahrt, aber nicht gesendet. Gib die Adresse der Liga unter Datei &gt; Einstellungen an (sie wird als „leagueUrl“ in %1 gespeichert) oder starte das Programm mit --league-url, dann werden sie beim nächsten Start gesendet.</translation>
     </message>
     <message>
         <source>No league address yet: reports are kept until one is set</source>
@@ -161,11 +161,11 @@
     </message>
     <message>
         <source>against</source>
-        <translation>gegen</translation>
+        <translation>als Gegner</translation>
     </message>
     <message>
         <source>with</source>
-        <translation>mit</translation>
+        <translation>im Team</translation>
     </message>
     <message>
         <source>Last met %1 on %2 (%3: %4)</source>
@@ -198,13 +198,16 @@
         <translation>1 Spiel, %1–%2</translation>
     </message>
     <message>
-        <source>%1 games, %2–%3</source>
-        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation>%1 Spiele, %2–%3</translation>
-    </message>
-    <message>
         <source>observer</source>
         <translation>Zuschauer</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n games, %1–%2</source>
+        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
+        <translation>
+            <numerusform>%n Spiel, %1–%2</numerusform>
+            <numerusform>%n Spiele, %1–%2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -307,7 +310,7 @@
     </message>
     <message>
         <source>Waiting</source>
-        <translation>Wartend</translation>
+        <translation>Ausstehend</translation>
     </message>
     <message>
         <source>Refused</source>
@@ -664,10 +667,6 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Fraymark</source>
-        <translation>Fraymark</translation>
-    </message>
-    <message>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -770,7 +769,7 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
     </message>
     <message>
         <source>Awaiting match start...</source>
-        <translation>Warte auf Match-Beginn...</translation>
+        <translation>Warten auf Match-Beginn...</translation>
     </message>
     <message>
         <source>Game loading...</source>
@@ -782,7 +781,7 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
     </message>
     <message>
         <source>Reporting result...</source>
-        <translation>Melde Ergebnis...</translation>
+        <translation>Ergebnis wird gemeldet...</translation>
     </message>
     <message>
         <source>Stopped</source>
@@ -791,7 +790,7 @@ Das Replay konnte nicht als %1 gespeichert werden.</translation>
     <message>
         <source>Reading log (%1)</source>
         <extracomment>%1 is where the log lies: Proton, Wine, Documents or the file&apos;s name.</extracomment>
-        <translation>Lese Log (%1)</translation>
+        <translation>Log wird gelesen (%1)</translation>
     </message>
     <message>
         <source>Log (%1)</source>
@@ -1008,7 +1007,7 @@ Version %1 ist verfügbar; dies ist Version %2.</translation>
     <message>
         <source>laststand</source>
         <extracomment>The match&apos;s mode: the game&apos;s Last Stand, players together against waves.</extracomment>
-        <translation>laststand</translation>
+        <translation>Last Stand</translation>
     </message>
 </context>
 <context>
@@ -1122,7 +1121,7 @@ In place of a name not known yet; %1 is the end of the player&apos;s Steam id.</
     <message>
         <source>sending...</source>
         <extracomment>The report&apos;s state: on its way to the league.</extracomment>
-        <translation>wird gesendet...</translation>
+        <translation>Wird gesendet...</translation>
     </message>
     <message>
         <source>Sending the report to the league</source>
@@ -1148,7 +1147,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <extracomment>The report&apos;s state: not with the league yet.
 ----------
 %1 is why the report did not get through, %2 a time, or a date and time.</extracomment>
-        <translation>nicht gesendet</translation>
+        <translation>Nicht gesendet</translation>
     </message>
     <message>
         <source>Waiting for a league address</source>
@@ -1173,19 +1172,19 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Aborted (your side was named the winner; counts in no ratio)</source>
-        <translation>Abgebrochen (deine Seite wurde zum Sieger erklärt; zählt in keiner Winrate)</translation>
+        <translation>Abgebrochen (deine Seite wurde zum Sieger erklärt; zählt nicht zur Winrate)</translation>
     </message>
     <message>
         <source>Aborted (the other side was named the winner; counts in no ratio)</source>
-        <translation>Abgebrochen (die andere Seite wurde zum Sieger erklärt; zählt in keiner Winrate)</translation>
+        <translation>Abgebrochen (die andere Seite wurde zum Sieger erklärt; zählt nicht zur Winrate)</translation>
     </message>
     <message>
         <source>Aborted (no winner; counts in no ratio)</source>
-        <translation>Abgebrochen (kein Sieger; zählt in keiner Winrate)</translation>
+        <translation>Abgebrochen (kein Sieger; zählt nicht zur Winrate)</translation>
     </message>
     <message>
         <source>Against the computer (counts in no ratio)</source>
-        <translation>Gegen den Computer (zählt in keiner Winrate)</translation>
+        <translation>Gegen den Computer (zählt nicht zur Winrate)</translation>
     </message>
     <message>
         <source>%1 on %2</source>
@@ -1211,14 +1210,14 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Not sent from this machine: imported from another history whose report the league has not accepted.</source>
-        <translation>Nicht von diesem Rechner gesendet: aus einem anderen Verlauf importiert, dessen Bericht die Liga nicht angenommen hat.</translation>
+        <translation>Nicht von diesem Computer gesendet: aus einem anderen Verlauf importiert, dessen Bericht die Liga nicht angenommen hat.</translation>
     </message>
 </context>
 <context>
     <name>MatchStore</name>
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version may not change. It was left as it is: its matches are listed, and their reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To have every match in one list again, use the newer version.</source>
-        <translation>Die Match-Liste in %1 stammt von einer neueren Version dieses Programms; diese Version darf sie nicht verändern. Sie bleibt, wie sie ist: Ihre Matches werden aufgelistet, ihre Berichte bleiben der neueren Version überlassen. Die jetzt gespielten Matches werden in %2 gespeichert und wie gewohnt gemeldet. Um wieder alle Matches in einer Liste zu haben, verwende die neuere Version.</translation>
+        <translation>Die Match-Liste in %1 stammt von einer neueren Version dieses Programms; diese Version darf sie nicht verändern. Sie bleibt unverändert: Die darin enthaltenen Matches werden aufgelistet, ihre Berichte bleiben der neueren Version überlassen. Die jetzt gespielten Matches werden in %2 gespeichert und wie gewohnt gemeldet. Um wieder alle Matches in einer Liste zu haben, verwende die neuere Version.</translation>
     </message>
     <message>
         <source>The list of matches in %1 was written by a newer version of this program, which this version cannot read. It was left as it is, and its reports are left to the newer version. The matches played now are kept in %2 and reported as usual. To see every match again, use the newer version.</source>
@@ -1353,7 +1352,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Won–lost against</source>
         <extracomment>won–lost against the player</extracomment>
-        <translation>Siege–Niederlagen gegen</translation>
+        <translation>Bilanz gegen</translation>
     </message>
     <message>
         <source>With</source>
@@ -1362,15 +1361,15 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Won–lost with</source>
         <extracomment>won–lost with the player as ally</extracomment>
-        <translation>Siege–Niederlagen mit</translation>
+        <translation>Bilanz mit</translation>
     </message>
     <message>
         <source>Last met</source>
-        <translation>Zuletzt begegnet</translation>
+        <translation>Zuletzt</translation>
     </message>
     <message>
         <source>Most played race</source>
-        <translation>Meistgespielte Rasse</translation>
+        <translation>Hauptrasse</translation>
     </message>
     <message>
         <source>Note</source>
@@ -1404,13 +1403,19 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <extracomment>players shown of all players met</extracomment>
         <translation>1 Spieler</translation>
     </message>
-    <message>
-        <source>%1 players</source>
-        <translation>%1 Spieler</translation>
+    <message numerus="yes">
+        <source>%n players</source>
+        <translation>
+            <numerusform>%n Spieler</numerusform>
+            <numerusform>%n Spieler</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 of %2 players</source>
-        <translation>%1 von %2 Spielern</translation>
+    <message numerus="yes">
+        <source>%1 of %n players</source>
+        <translation>
+            <numerusform>%1 von %n Spieler</numerusform>
+            <numerusform>%1 von %n Spielern</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1436,20 +1441,26 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <translation>1 altes Replay (%1) in den Papierkorb verschoben</translation>
     </message>
     <message>
-        <source>Moved %1 old replays (%2) to the trash</source>
-        <translation>%1 alte Replays (%2) in den Papierkorb verschoben</translation>
-    </message>
-    <message>
         <source>1 replay, %1</source>
         <translation>1 Replay, %1</translation>
     </message>
     <message>
-        <source>%1 replays, %2</source>
-        <translation>%1 Replays, %2</translation>
-    </message>
-    <message>
         <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
         <translation>Alte Replays wurden nicht entfernt: Dieser Desktop hat keinen Papierkorb, und Replays werden nie von selbst gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Moved %Ln old replays (%1) to the trash</source>
+        <translation>
+            <numerusform>%Ln altes Replay (%1) in den Papierkorb verschoben</numerusform>
+            <numerusform>%Ln alte Replays (%1) in den Papierkorb verschoben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln replays, %1</source>
+        <translation>
+            <numerusform>%Ln Replay, %1</numerusform>
+            <numerusform>%Ln Replays, %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1550,12 +1561,22 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <translation>Dieser Desktop hat keinen Papierkorb. Das Replay %1 endgültig löschen?</translation>
     </message>
     <message>
-        <source>This desktop has no trash. Delete these %1 replays for good?</source>
-        <translation>Dieser Desktop hat keinen Papierkorb. Diese %1 Replays endgültig löschen?</translation>
+        <source>1 replay could not be removed.</source>
+        <translation>1 Replay konnte nicht entfernt werden.</translation>
     </message>
-    <message>
-        <source>%1 replays could not be removed.</source>
-        <translation>%1 Replays konnten nicht entfernt werden.</translation>
+    <message numerus="yes">
+        <source>%n replays could not be removed.</source>
+        <translation>
+            <numerusform>%n Replay konnte nicht entfernt werden.</numerusform>
+            <numerusform>%n Replays konnten nicht entfernt werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This desktop has no trash. Delete these %n replays for good?</source>
+        <translation>
+            <numerusform>Dieser Desktop hat keinen Papierkorb. Dieses %n Replay endgültig löschen?</numerusform>
+            <numerusform>Dieser Desktop hat keinen Papierkorb. Diese %n Replays endgültig löschen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1579,7 +1600,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>League address wrong (%1): the league&apos;s address has moved%2; the league&apos;s new address is needed</source>
         <extracomment>A redirect the program does not follow with a report.</extracomment>
-        <translation>Liga-Adresse falsch (%1): Die Adresse der Liga ist umgezogen%2; die neue Adresse der Liga wird benötigt</translation>
+        <translation>Liga-Adresse falsch (%1): Die Liga ist umgezogen%2; ihre neue Adresse wird benötigt</translation>
     </message>
     <message>
         <source> to %1</source>
@@ -1616,13 +1637,16 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <source>Days of replays to keep</source>
         <translation>Aufbewahrungsdauer der Replays in Tagen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source> days</source>
-        <translation> Tage</translation>
+        <translation>
+            <numerusform> Tag</numerusform>
+            <numerusform> Tage</numerusform>
+        </translation>
     </message>
     <message>
         <source>Keep at most</source>
-        <translation>Replays aufbewahren bis insgesamt</translation>
+        <translation>Insgesamt höchstens</translation>
     </message>
     <message>
         <source>Gigabytes of replays to keep at most</source>
@@ -1643,6 +1667,10 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>Archive: %1</source>
         <translation>Archiv: %1</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> Tag</translation>
     </message>
 </context>
 <context>
@@ -1740,7 +1768,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>--log-file was not applied: &quot;%1&quot; is not a full path.</source>
         <extracomment>--log-file is a command-line option, not translated; %1 is the path given.</extracomment>
-        <translation>--log-file wurde nicht übernommen: &quot;%1&quot; ist kein vollständiger Pfad.</translation>
+        <translation>--log-file wurde nicht übernommen: „%1“ ist kein vollständiger Pfad.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy cannot change its log.</source>
@@ -1760,7 +1788,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>The running copy follows %1 now; it stays the chosen log until File &gt; Find automatically.</source>
-        <translation>Die laufende Instanz verfolgt jetzt %1; es bleibt das gewählte Log bis Datei &gt; Automatisch finden.</translation>
+        <translation>Die laufende Instanz verfolgt jetzt %1; es bleibt das gewählte Log, bis du Datei &gt; Automatisch finden wählst.</translation>
     </message>
     <message>
         <source>--log-file was not applied: the running copy takes no options from a later start. Quit it and start again with them.</source>
@@ -1780,7 +1808,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>Matches you only watched, aborted ones, last stands and matches against the computer count in no ratio.</source>
-        <translation>Matches, denen du nur zugeschaut hast, abgebrochene, Last Stands und Matches gegen den Computer zählen in keiner Winrate.</translation>
+        <translation>Matches, denen du nur zugeschaut hast, abgebrochene, Last Stands und Matches gegen den Computer zählen nicht zur Winrate.</translation>
     </message>
     <message>
         <source>1v1 %1 · 2v2 %2 · 3v3 %3   total time: %4</source>
@@ -1859,7 +1887,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     <message>
         <source>, %1 h %2 min played.</source>
         <extracomment>%1 hours and %2 minutes.</extracomment>
-        <translation>, %1 h %2 min gespielt.</translation>
+        <translation>, %1&#xa0;h&#xa0;%2&#xa0;min gespielt.</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -1879,17 +1907,12 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <translation>Karte</translation>
     </message>
     <message>
-        <source>%1 against %2: %3 games, %4 won, %5 lost</source>
-        <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
-        <translation>%1 gegen %2: %3 Spiele, %4 gewonnen, %5 verloren</translation>
-    </message>
-    <message>
         <source>Win ratio per mode</source>
         <translation>Winrate pro Modus</translation>
     </message>
     <message>
         <source>Win ratio per own race</source>
-        <translation>Winrate pro eigener Rasse</translation>
+        <translation>Winrate nach eigener Rasse</translation>
     </message>
     <message>
         <source>Win ratio of each own race against each opposing race</source>
@@ -1918,6 +1941,18 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
         <translation>vs
 %1</translation>
     </message>
+    <message>
+        <source>%1 against %2: 1 game, %3 won, %4 lost</source>
+        <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
+        <translation>%1 gegen %2: 1 Spiel, %3 gewonnen, %4 verloren</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 against %2: %n games, %3 won, %4 lost</source>
+        <translation>
+            <numerusform>%1 gegen %2: %n Spiel, %3 gewonnen, %4 verloren</numerusform>
+            <numerusform>%1 gegen %2: %n Spiele, %3 gewonnen, %4 verloren</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TrayIcon</name>
@@ -1944,7 +1979,7 @@ Wird nicht von selbst erneut gesendet: „Erneut senden“ (F5) versucht es noch
     </message>
     <message>
         <source>a match</source>
-        <translation>ein Match</translation>
+        <translation>einem Match</translation>
     </message>
     <message>
         <source>Report sent</source>

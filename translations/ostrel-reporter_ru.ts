@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Win ratio per week (wins of decided games)</source>
-        <translation>Доля побед по неделям (среди матчей с итогом)</translation>
+        <translation>Доля побед по неделям (только победы и поражения)</translation>
     </message>
     <message>
         <source>%1%</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>ranking %1</source>
-        <translation>рейтинг %1</translation>
+        <translation>место %1</translation>
     </message>
     <message>
         <source>First meeting</source>
@@ -198,13 +198,17 @@
         <translation>1 игра, %1–%2</translation>
     </message>
     <message>
-        <source>%1 games, %2–%3</source>
-        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
-        <translation>Игр: %1, %2–%3</translation>
-    </message>
-    <message>
         <source>observer</source>
         <translation>наблюдатель</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n games, %1–%2</source>
+        <extracomment>games, then won–lost: &quot;3 games, 2–1&quot;</extracomment>
+        <translation>
+            <numerusform>%n игра, %1–%2</numerusform>
+            <numerusform>%n игры, %1–%2</numerusform>
+            <numerusform>%n игр, %1–%2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -324,7 +328,7 @@
     </message>
     <message>
         <source>Show every match (Escape)</source>
-        <translation>Показать все матчи (Escape)</translation>
+        <translation>Показать все матчи (Esc)</translation>
     </message>
     <message>
         <source>Show the matches with every player</source>
@@ -472,7 +476,7 @@
     </message>
     <message>
         <source>There is no backup of the history yet. One is made each day the program runs, in %1.</source>
-        <translation>Резервных копий истории пока нет. Копия создаётся в каждый день работы программы, в папке %1.</translation>
+        <translation>Резервных копий истории пока нет. Копия создаётся в папке %1 каждый день, когда работает программа.</translation>
     </message>
     <message>
         <source>The history is not kept in a file this time: there is nothing to export.</source>
@@ -610,16 +614,16 @@ The replay could not be saved as %1.</source>
     <message>
         <source>%1 - aborted</source>
         <extracomment>%1 is &quot;Team 1&quot; or &quot;Team 2&quot;.</extracomment>
-        <translation>%1 - матч прерван</translation>
+        <translation>%1 — матч прерван</translation>
     </message>
     <message>
         <source>%1 - won</source>
         <extracomment>%1 is &quot;Team 1&quot; or &quot;Team 2&quot;.</extracomment>
-        <translation>%1 - победа</translation>
+        <translation>%1 — победа</translation>
     </message>
     <message>
         <source>%1 - lost</source>
-        <translation>%1 - поражение</translation>
+        <translation>%1 — поражение</translation>
     </message>
     <message>
         <source>%1 (aborted)</source>
@@ -636,12 +640,12 @@ The replay could not be saved as %1.</source>
     <message>
         <source>unranked</source>
         <extracomment>A player without a ranking in the league.</extracomment>
-        <translation>без рейтинга</translation>
+        <translation>вне рейтинга</translation>
     </message>
     <message>
         <source>rank: %1</source>
         <extracomment>%1 is the player&apos;s ranking.</extracomment>
-        <translation>рейтинг: %1</translation>
+        <translation>место: %1</translation>
     </message>
     <message>
         <source>%1 (you)</source>
@@ -666,10 +670,6 @@ The replay could not be saved as %1.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>Fraymark</source>
-        <translation>Fraymark</translation>
-    </message>
     <message>
         <source>&amp;View</source>
         <translation>&amp;Вид</translation>
@@ -700,7 +700,7 @@ The replay could not be saved as %1.</source>
     </message>
     <message>
         <source>Vantor - Recent Matches</source>
-        <translation>Vantor - Последние матчи</translation>
+        <translation>Vantor — Последние матчи</translation>
     </message>
     <message>
         <source>Proton</source>
@@ -766,7 +766,7 @@ The replay could not be saved as %1.</source>
     </message>
     <message>
         <source>Idle</source>
-        <translation>Бездействие</translation>
+        <translation>Ожидание</translation>
     </message>
     <message>
         <source>Initializing</source>
@@ -915,7 +915,7 @@ Version %1 is available; this is version %2.</source>
     </message>
     <message>
         <source>&amp;Restore history...</source>
-        <translation>Восс&amp;тановить историю...</translation>
+        <translation>Восс&amp;тановление истории...</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -944,7 +944,7 @@ Version %1 is available; this is version %2.</source>
     <message>
         <source>Eldar</source>
         <extracomment>A race of the game.</extracomment>
-        <translation>Эльдар</translation>
+        <translation>Эльдары</translation>
     </message>
     <message>
         <source>Imperial Guard</source>
@@ -1128,7 +1128,7 @@ In place of a name not known yet; %1 is the end of the player&apos;s Steam id.</
     <message>
         <source>sending...</source>
         <extracomment>The report&apos;s state: on its way to the league.</extracomment>
-        <translation>отправка...</translation>
+        <translation>Отправка...</translation>
     </message>
     <message>
         <source>Sending the report to the league</source>
@@ -1154,7 +1154,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <extracomment>The report&apos;s state: not with the league yet.
 ----------
 %1 is why the report did not get through, %2 a time, or a date and time.</extracomment>
-        <translation>не отправлен</translation>
+        <translation>Не отправлен</translation>
     </message>
     <message>
         <source>Waiting for a league address</source>
@@ -1359,7 +1359,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>Won–lost against</source>
         <extracomment>won–lost against the player</extracomment>
-        <translation>Побед–поражений против</translation>
+        <translation>Счёт против</translation>
     </message>
     <message>
         <source>With</source>
@@ -1368,15 +1368,15 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>Won–lost with</source>
         <extracomment>won–lost with the player as ally</extracomment>
-        <translation>Побед–поражений вместе</translation>
+        <translation>Счёт вместе</translation>
     </message>
     <message>
         <source>Last met</source>
-        <translation>Последняя встреча</translation>
+        <translation>Посл. встреча</translation>
     </message>
     <message>
         <source>Most played race</source>
-        <translation>Самая частая раса</translation>
+        <translation>Основная раса</translation>
     </message>
     <message>
         <source>Note</source>
@@ -1410,13 +1410,21 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <extracomment>players shown of all players met</extracomment>
         <translation>1 игрок</translation>
     </message>
-    <message>
-        <source>%1 players</source>
-        <translation>Игроков: %1</translation>
+    <message numerus="yes">
+        <source>%n players</source>
+        <translation>
+            <numerusform>%n игрок</numerusform>
+            <numerusform>%n игрока</numerusform>
+            <numerusform>%n игроков</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 of %2 players</source>
-        <translation>Показано игроков: %1 из %2</translation>
+    <message numerus="yes">
+        <source>%1 of %n players</source>
+        <translation>
+            <numerusform>Показано игроков: %1 из %n</numerusform>
+            <numerusform>Показано игроков: %1 из %n</numerusform>
+            <numerusform>Показано игроков: %1 из %n</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1442,20 +1450,28 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <translation>1 старый реплей (%1) перемещён в корзину</translation>
     </message>
     <message>
-        <source>Moved %1 old replays (%2) to the trash</source>
-        <translation>Старых реплеев перемещено в корзину: %1 (%2)</translation>
-    </message>
-    <message>
         <source>1 replay, %1</source>
         <translation>1 реплей, %1</translation>
     </message>
     <message>
-        <source>%1 replays, %2</source>
-        <translation>реплеев: %1, %2</translation>
-    </message>
-    <message>
         <source>Old replays were not removed: this desktop has no trash, and replays are never deleted on their own.</source>
-        <translation>Старые реплеи не убраны: в этой среде рабочего стола нет корзины, а автоматически реплеи никогда не удаляются.</translation>
+        <translation>Старые реплеи не удалены: в этой среде рабочего стола нет корзины, а автоматически реплеи никогда не удаляются.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Moved %Ln old replays (%1) to the trash</source>
+        <translation>
+            <numerusform>%Ln старый реплей (%1) перемещён в корзину</numerusform>
+            <numerusform>%Ln старых реплея (%1) перемещены в корзину</numerusform>
+            <numerusform>%Ln старых реплеев (%1) перемещены в корзину</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln replays, %1</source>
+        <translation>
+            <numerusform>%Ln реплей, %1</numerusform>
+            <numerusform>%Ln реплея, %1</numerusform>
+            <numerusform>%Ln реплеев, %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1549,19 +1565,31 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>The pins cannot be kept: the match history cannot be written now.</source>
-        <translation>Не удаётся сохранить закрепление: историю матчей сейчас невозможно записать.</translation>
+        <translation>Закрепление не сохранится: историю матчей сейчас невозможно записать.</translation>
     </message>
     <message>
         <source>This desktop has no trash. Delete the replay %1 for good?</source>
         <translation>В этой среде рабочего стола нет корзины. Удалить реплей %1 безвозвратно?</translation>
     </message>
     <message>
-        <source>This desktop has no trash. Delete these %1 replays for good?</source>
-        <translation>В этой среде рабочего стола нет корзины. Удалить эти реплеи (%1) безвозвратно?</translation>
+        <source>1 replay could not be removed.</source>
+        <translation>Не удалось удалить 1 реплей.</translation>
     </message>
-    <message>
-        <source>%1 replays could not be removed.</source>
-        <translation>Не удалось убрать реплеев: %1.</translation>
+    <message numerus="yes">
+        <source>%n replays could not be removed.</source>
+        <translation>
+            <numerusform>Не удалось удалить %n реплей.</numerusform>
+            <numerusform>Не удалось удалить %n реплея.</numerusform>
+            <numerusform>Не удалось удалить %n реплеев.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This desktop has no trash. Delete these %n replays for good?</source>
+        <translation>
+            <numerusform>В этой среде рабочего стола нет корзины. Удалить эти реплеи (%n) безвозвратно?</numerusform>
+            <numerusform>В этой среде рабочего стола нет корзины. Удалить эти реплеи (%n) безвозвратно?</numerusform>
+            <numerusform>В этой среде рабочего стола нет корзины. Удалить эти реплеи (%n) безвозвратно?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1622,9 +1650,13 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <source>Days of replays to keep</source>
         <translation>Сколько дней хранить реплеи</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source> days</source>
-        <translation> дн.</translation>
+        <translation>
+            <numerusform> день</numerusform>
+            <numerusform> дня</numerusform>
+            <numerusform> дней</numerusform>
+        </translation>
     </message>
     <message>
         <source>Keep at most</source>
@@ -1649,6 +1681,10 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>Archive: %1</source>
         <translation>В архиве %1</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> день</translation>
     </message>
 </context>
 <context>
@@ -1856,7 +1892,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>: %1 played, %2 watched, %3 against the computer, %4 aborted; %5 won, %6 lost</source>
         <extracomment>Follows &quot;All 12 matches&quot; or &quot;The 5 of 12 matches shown in the list&quot;.</extracomment>
-        <translation>: сыграно %1, просмотрено %2, против компьютера %3, прервано %4; выиграно %5, проиграно %6</translation>
+        <translation>: сыграно %1, как наблюдатель %2, против компьютера %3, прервано %4; выиграно %5, проиграно %6</translation>
     </message>
     <message>
         <source> (ratio %1)</source>
@@ -1866,7 +1902,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>, %1 h %2 min played.</source>
         <extracomment>%1 hours and %2 minutes.</extracomment>
-        <translation>, в игре %1 ч %2 мин.</translation>
+        <translation>, в игре %1&#xa0;ч %2&#xa0;мин.</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -1884,11 +1920,6 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     <message>
         <source>Map</source>
         <translation>Карта</translation>
-    </message>
-    <message>
-        <source>%1 against %2: %3 games, %4 won, %5 lost</source>
-        <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
-        <translation>%1 vs %2: игр %3, побед %4, поражений %5</translation>
     </message>
     <message>
         <source>Win ratio per mode</source>
@@ -1925,6 +1956,19 @@ Not sent again by itself: Send again (F5) tries once more.</source>
         <translation>vs
 %1</translation>
     </message>
+    <message>
+        <source>%1 against %2: 1 game, %3 won, %4 lost</source>
+        <extracomment>%1 is the user&apos;s race, %2 the opponent&apos;s.</extracomment>
+        <translation>%1 vs %2: игр 1, побед %3, поражений %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 against %2: %n games, %3 won, %4 lost</source>
+        <translation>
+            <numerusform>%1 vs %2: игр %n, побед %3, поражений %4</numerusform>
+            <numerusform>%1 vs %2: игр %n, побед %3, поражений %4</numerusform>
+            <numerusform>%1 vs %2: игр %n, побед %3, поражений %4</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TrayIcon</name>
@@ -1951,7 +1995,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>a match</source>
-        <translation>матч</translation>
+        <translation>без названия</translation>
     </message>
     <message>
         <source>Report sent</source>
@@ -1959,7 +2003,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>The league has taken the report of %1 at last.</source>
-        <translation>Лига наконец приняла отчёт (%1).</translation>
+        <translation>Лига наконец приняла отчёт о матче «%1».</translation>
     </message>
     <message>
         <source>Report not sent</source>
@@ -1967,7 +2011,7 @@ Not sent again by itself: Send again (F5) tries once more.</source>
     </message>
     <message>
         <source>The report of %1 has not reached the league since %2. It is sent again by itself.</source>
-        <translation>Отчёт (%1) не доходит до лиги с %2. Он будет отправлен снова автоматически.</translation>
+        <translation>Отчёт о матче «%1» не доходит до лиги с %2. Он будет отправлен повторно автоматически.</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/languages.h"
 #include "app/mainwindow.h"
 #include "app/trayicon.h"
 #include "history/matchfilterproxy.h"
@@ -22,11 +23,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -35,6 +38,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -166,6 +170,8 @@ private slots:
     void notesSurviveARestart();
     void windowFilters_data();
     void windowFilters();
+    void headersFitInEachLanguage_data();
+    void headersFitInEachLanguage();
     void windowFollowsTheChosenAccount();
     void openingAPlayerFiltersTheList();
     void dossierOfALoadingMatch();
@@ -350,6 +356,41 @@ void TestPlayers::windowFilters()
     for (int row = 0; row < window->proxy()->rowCount(); ++row)
         names << window->proxy()->index(row, PlayersModel::NameColumn).data().toString();
     QCOMPARE(names, shown);
+}
+
+void TestPlayers::headersFitInEachLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("German") << QStringLiteral("de");
+    QTest::newRow("Russian") << QStringLiteral("ru");
+}
+
+void TestPlayers::headersFitInEachLanguage()
+{
+    QFETCH(QString, language);
+    const QLocale before;
+    Languages::install(QCoreApplication::instance(), language);
+    const auto restore = qScopeGuard([&before] {
+        const QList<QTranslator *> installed
+            = QCoreApplication::instance()->findChildren<QTranslator *>();
+        for (QTranslator *translator : installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QLocale::setDefault(before);
+    });
+    const std::unique_ptr<Application> application = start();
+    addEvening(*application);
+    PlayersWindow *window = application->window()->showPlayersWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QHeaderView *header = window->table()->horizontalHeader();
+    // The last column stretches to the window's edge.
+    for (int column = 0; column < header->count() - 1; ++column) {
+        const QString title
+            = window->table()->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(title));
+    }
 }
 
 void TestPlayers::windowFollowsTheChosenAccount()

@@ -267,7 +267,11 @@ void TestReplaysWindow::settingsGroup()
              QStringLiteral("Archive: 1 replay, 2 MB"));
 
     days->setChecked(true);
-    dialog.findChild<QSpinBox *>(QStringLiteral("keepDaysSpin"))->setValue(45);
+    auto *daysSpin = dialog.findChild<QSpinBox *>(QStringLiteral("keepDaysSpin"));
+    daysSpin->setValue(1);
+    QCOMPARE(daysSpin->text(), QStringLiteral("1 day"));
+    daysSpin->setValue(45);
+    QCOMPARE(daysSpin->text(), QStringLiteral("45 days"));
     size->setChecked(true);
     dialog.findChild<QDoubleSpinBox *>(QStringLiteral("keepSizeSpin"))->setValue(1.5);
     dialog.accept();

@@ -12,6 +12,7 @@
 #include "app/settingsdialog.h"
 #include "analysis/localformat.h"
 #include "history/matchhistory.h"
+#include "history/replaylibrary.h"
 #include "infowindow/infowindow.h"
 #include "infowindow/listdelegate.h"
 #include "scanner/mapnames.h"
@@ -249,10 +250,10 @@ void collectWindow(const QWidget *window, QList<Shown> *found)
         collectWidget(child, found);
 }
 
-// The placeholders of a text: %1 to %99 and %n, each as often as it comes.
+// The placeholders of a text: %1 to %99 and %n (or %Ln), each as often as it comes.
 QStringList placeholders(const QString &text)
 {
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d{1,2}|n)"));
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d{1,2}|L?n)"));
     QStringList found;
     auto it = placeholder.globalMatch(text);
     while (it.hasNext())
@@ -346,6 +347,8 @@ private slots:
     void windowFormatsFollowTheLanguage_data();
     void windowFormatsFollowTheLanguage();
     void installFollowsTheChoice();
+    void countsTakeTheLanguagesPlural_data();
+    void countsTakeTheLanguagesPlural();
     void menuKeysUniqueInEachLanguage_data();
     void menuKeysUniqueInEachLanguage();
     void placeholdersKept_data();
@@ -381,6 +384,8 @@ void TestTranslations::everyTextIsTranslatable()
     services.showError = nullptr;
     Application application(services);
     MainWindow &window = *application.window();
+    // As main() does: the form's title is a placeholder.
+    window.setWindowTitle(MainWindow::tr("Vantor - Recent Matches"));
     MatchHistory *history = application.matchHistory();
     for (int id = 1; id <= 4; ++id)
         history->take(played(id, id <= 3 ? hiveCity : mirage, id != 2));
@@ -541,6 +546,41 @@ void TestTranslations::windowFormatsFollowTheLanguage()
     QCOMPARE(shownNumber, number);
 }
 
+void TestTranslations::countsTakeTheLanguagesPlural_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("English, one") << QStringLiteral("en") << 1 << QStringLiteral("1 replay, ");
+    QTest::newRow("English, many") << QStringLiteral("en") << 2 << QStringLiteral("2 replays, ");
+    QTest::newRow("German, one") << QStringLiteral("de") << 1 << QStringLiteral("1 Replay, ");
+    QTest::newRow("German, many") << QStringLiteral("de") << 2 << QStringLiteral("2 Replays, ");
+    QTest::newRow("Russian, 21") << QStringLiteral("ru") << 21 << QStringLiteral("21 реплей, ");
+    QTest::newRow("Russian, 3") << QStringLiteral("ru") << 3 << QStringLiteral("3 реплея, ");
+    QTest::newRow("Russian, 11") << QStringLiteral("ru") << 11 << QStringLiteral("11 реплеев, ");
+    QTest::newRow("Russian, 1 234")
+        << QStringLiteral("ru") << 1234 << QStringLiteral("1\u00a0234 реплея, ");
+}
+
+void TestTranslations::countsTakeTheLanguagesPlural()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, archive);
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    QTranslator translator;
+    if (language != QLatin1String("en")) {
+        QVERIFY(translator.load(QStringLiteral(":/i18n/ostrel-reporter_") + language
+                                + QStringLiteral(".qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const QString shown = ReplayLibrary::archiveText(count, 3000000);
+    QCoreApplication::removeTranslator(&translator);
+    QLocale::setDefault(before);
+    QVERIFY2(shown.startsWith(archive), qPrintable(shown));
+}
+
 void TestTranslations::installFollowsTheChoice()
 {
     const QLocale before;
@@ -641,9 +681,12 @@ void TestTranslations::placeholdersKept()
                 continue;
             QStringList have = placeholders(translation);
             // A plural form for one may say "one" instead of %n.
-            if (entry.translations.size() > 1 && !have.contains(QStringLiteral("%n"))) {
-                have << QStringLiteral("%n");
-                have.sort();
+            for (const QString &count : {QStringLiteral("%n"), QStringLiteral("%Ln")}) {
+                if (entry.translations.size() > 1 && wanted.contains(count)
+                    && !have.contains(count)) {
+                    have << count;
+                    have.sort();
+                }
             }
             if (have != wanted)
                 wrong << entry.context + QStringLiteral(": \"") + entry.source + QStringLiteral("\" -> \"")
