@@ -3,14 +3,12 @@
 #include "logging.h"
 #include "reportbody.h"
 
-#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <cstring>
 #include <limits>
 
 #ifdef __GLIBC__
@@ -44,53 +42,6 @@ int portOf(const QUrl &url)
     return url.port(isHttps(url) ? 443 : 80);
 }
 
-// A report's body for one request. Qt sends a request again on a new
-// connection when the old one broke before an answer, which a league closing
-// a kept-alive connection makes happen now and then; but it also does so, up
-// to three times, for bytes that are no HTTP answer. The body may go once
-// more; a further resend is refused, and the try fails for the retry
-// schedule to decide when the report goes again.
-class ReportBodyDevice : public QIODevice
-{
-public:
-    ReportBodyDevice(const QByteArray &bytes, QObject *parent)
-        : QIODevice(parent)
-        , bytes(bytes)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return bytes.size(); }
-
-    bool reset() override
-    {
-        if (sent && resent)
-            return false;
-        resent = sent;
-        sent = false;
-        return QIODevice::reset();
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 count = qBound<qint64>(0, bytes.size() - pos(), maxSize);
-        if (count > 0) {
-            std::memcpy(data, bytes.constData() + pos(), size_t(count));
-            sent = true;
-        }
-        return count;
-    }
-
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const QByteArray bytes;
-    bool sent = false;
-    bool resent = false;
-};
-
 // What a network error says, in a few words.
 ReportFailure networkFailure(QNetworkReply::NetworkError error, const QString &errorString)
 {
@@ -104,7 +55,6 @@ ReportFailure networkFailure(QNetworkReply::NetworkError error, const QString &e
         failure.detail = QStringLiteral("host not found");
         break;
     case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ContentReSendError: // closed again, or no HTTP answer
         failure.detail = QStringLiteral("connection closed");
         break;
     case QNetworkReply::TimeoutError:
@@ -357,9 +307,7 @@ void ReportUploader::send(Upload upload)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(settings.transferTimeoutMs);
-    auto *body = new ReportBodyDevice(upload.body, nullptr);
-    QNetworkReply *reply = network->post(request, body);
-    body->setParent(reply);
+    QNetworkReply *reply = network->post(request, upload.body);
     auto *limit = new QTimer(reply);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, this, [this, reply] {

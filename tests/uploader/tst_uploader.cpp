@@ -103,9 +103,6 @@ private slots:
     void storedFinalRefusalWaits();
     void answerForms_data();
     void answerForms();
-    void oddAnswerTriedAsScheduled_data();
-    void oddAnswerTriedAsScheduled();
-    void droppedConnectionSentOnceMore();
     void redirect_data();
     void redirect();
     void followsRedirect_data();
@@ -735,115 +732,6 @@ void TestUploader::answerForms()
     QCOMPARE(refused.count(), 1);
     const QString given = refused.first().at(1).toString();
     QVERIFY2(given.startsWith(reason), qPrintable(given));
-}
-
-void TestUploader::oddAnswerTriedAsScheduled_data()
-{
-    QTest::addColumn<QByteArray>("odd");
-    QTest::addColumn<bool>("keptAlive"); // the connection carried a report before
-
-    const QList<QPair<const char *, QByteArray>> answers{
-        {"text of another protocol", "SSH-2.0-OpenSSH_9.2\r\n\r\n"},
-        {"bytes without a line", QByteArray("\x16\x03\x01\x00\xa5\x01", 6)},
-        {"status line without a status", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nok"},
-        {"html without a status line", "<html><body>It works</body></html>\r\n"},
-    };
-    for (const auto &odd : answers) {
-        QTest::addRow("%s", odd.first) << odd.second << false;
-        QTest::addRow("%s, kept-alive connection", odd.first) << odd.second << true;
-    }
-}
-
-// A league that answers with bytes that are no HTTP answer and closes gets
-// the report once per try of the schedule (Qt may send it once more on a new
-// connection), not once per resend Qt would make.
-void TestUploader::oddAnswerTriedAsScheduled()
-{
-    QFETCH(QByteArray, odd);
-    QFETCH(bool, keptAlive);
-
-    QAtomicInt oddAnswers(1);
-    server->setHandler([&oddAnswers, odd](const HttpRequest &request) -> std::optional<HttpResponse> {
-        if (request.path != reportPath || idOf(request) != 0x82 || !oddAnswers.loadRelaxed())
-            return std::nullopt;
-        HttpResponse garbage;
-        garbage.raw = odd;
-        return garbage;
-    });
-    ReportUploader::Settings settings = this->settings();
-    settings.firstPauseMs = 400;
-    ReportUploader uploader(network.get(), settings);
-    QSignalSpy sending(&uploader, &ReportUploader::sending);
-    QSignalSpy accepted(&uploader, &ReportUploader::accepted);
-    QSignalSpy refused(&uploader, &ReportUploader::refused);
-    if (keptAlive) {
-        uploader.add(Match::keyFor(0x81), documentOf(0x81), QString());
-        QVERIFY(accepted.wait(10000));
-        accepted.clear();
-    }
-    const auto posts = [this] {
-        int count = 0;
-        for (const HttpRequest &request : server->requests(reportPath))
-            count += idOf(request) == 0x82 ? 1 : 0;
-        return count;
-    };
-
-    const QString key = Match::keyFor(0x82);
-    uploader.add(key, documentOf(0x82), QString());
-    QVERIFY(refused.wait(10000));
-    QCOMPARE(refused.count(), 1);
-    QCOMPARE(accepted.count(), 0);
-    QCOMPARE(uploader.tries(key), 1);
-    const ReportFailure failure = refused.first().at(3).value<ReportFailure>();
-    QCOMPARE(failure.text(), QStringLiteral("League not reachable (connection closed)"));
-    const QDateTime nextTry = refused.first().at(2).toDateTime();
-    QVERIFY(nextTry.isValid());
-    const int firstTry = posts();
-    QVERIFY2(firstTry >= 1 && firstTry <= 2, qPrintable(QString::number(firstTry)));
-
-    // Nothing more goes before the pause is over.
-    QTest::qWait(200);
-    QCOMPARE(posts(), firstTry);
-    oddAnswers.storeRelaxed(0);
-    QVERIFY(accepted.wait(10000));
-    QVERIFY(QDateTime::currentDateTime() >= nextTry);
-    QCOMPARE(accepted.first().first().toString(), key);
-    QCOMPARE(accepted.first().at(2).toBool(), true);
-    QCOMPARE(sending.count(), keptAlive ? 3 : 2);
-    QCOMPARE(refused.count(), 1);
-    QVERIFY2(posts() <= 3, qPrintable(QString::number(posts())));
-    // Every one of them the same report to the same address.
-    for (const HttpRequest &request : server->requests(reportPath)) {
-        if (idOf(request) != 0x82)
-            continue;
-        QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.target, reportPath);
-        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
-        QCOMPARE(request.body, documentOf(0x82));
-    }
-}
-
-// A connection that breaks before the answer (a league closing a kept-alive
-// connection as the report comes) costs no try: Qt sends it once more.
-void TestUploader::droppedConnectionSentOnceMore()
-{
-    QAtomicInt drops(1);
-    server->setHandler([&drops](const HttpRequest &request) -> std::optional<HttpResponse> {
-        if (request.path != reportPath || !drops.fetchAndStoreRelaxed(0))
-            return std::nullopt;
-        HttpResponse dropped;
-        dropped.drop = true;
-        return dropped;
-    });
-    ReportUploader uploader(network.get(), settings());
-    QSignalSpy accepted(&uploader, &ReportUploader::accepted);
-    QSignalSpy refused(&uploader, &ReportUploader::refused);
-    uploader.add(Match::keyFor(0x83), documentOf(0x83), QString());
-    QVERIFY(accepted.wait(10000));
-    QCOMPARE(refused.count(), 0);
-    QCOMPARE(accepted.first().at(2).toBool(), false);
-    QCOMPARE(server->requestCount(reportPath), 2);
-    QCOMPARE(server->requests(reportPath).at(1).body, documentOf(0x83));
 }
 
 void TestUploader::redirect_data()
