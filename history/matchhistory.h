@@ -63,8 +63,6 @@ public:
     // The rows were filled, or the filling stopped (`complete` false): what
     // was left out and not handed over yet is listed from the store now.
     void fillingEnded(bool complete);
-    // Rows left out by loadCompactFirst() not listed yet.
-    int awaitedCount() const { return awaited.size(); }
     // Lists the stored matches written after the store's row `afterRow`
     // (another history merged in), and takes the accepted reports of
     // `accepted` listed already.
